@@ -9,6 +9,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <limits>
 
 static QString longPhotoLinkList(int lines)
 {
@@ -32,7 +33,7 @@ int main()
             timer.start();
             const QStringList photos = SetDownloader::linkLines(list);
             for (const QString &photo : photos)
-                checksum += (SiteRoot + photo).size();
+                checksum += QString(SiteRoot + photo).size();
             best = std::min(best, timer.nsecsElapsed());
         }
         out << lines << " links: " << double(best) / 1e6 << " ms (checksum " << checksum

@@ -196,14 +196,16 @@ void SetDownloader::getTheSet()
         return;
     }
 
-    QString photoLinks = getFirstPage(address);
+    // Pasted addresses often carry a stray space or line end, which curl refuses.
+    const QString pageAddress = address.trimmed();
+    QString photoLinks = getFirstPage(pageAddress);
     const QString setIdentifier = extractSet(photoLinks);
     // Whatever a page says, a run writes nowhere but one folder inside ~/Desktop.
     if (!isSafeFolderName(setIdentifier)) {
         m_view.MsgBox(AddressError);
         return;
     }
-    photoLinks = walkPages(photoLinks, getPages(address));
+    photoLinks = walkPages(photoLinks, getPages(pageAddress));
     const QStringList photos = linkLines(photoLinks);
     const qsizetype total = photos.size();
 

@@ -82,35 +82,36 @@ void TestPhotoFetch::fetchesOnePhoto_data()
     QTest::addColumn<QString>("largeFile");
     QTest::addColumn<QString>("mediumFile");
     QTest::addColumn<QString>("servedFrom");
+    QTest::addColumn<int>("servedSize"); // -1: the whole image
 
     QTest::newRow("large arrives")
         << QStringList{Farm + u"501_ab.jpg?v=0"_s} << u"501_ab_b.jpg"_s << QString()
-        << Farm + u"501_ab_b.jpg?v=0"_s;
+        << Farm + u"501_ab_b.jpg?v=0"_s << -1;
     QTest::newRow("thumbnail address gives the large name")
         << QStringList{Farm + u"502_ab_m.jpg"_s} << u"502_ab_b.jpg"_s << QString()
-        << Farm + u"502_ab_b.jpg"_s;
+        << Farm + u"502_ab_b.jpg"_s << -1;
     QTest::newRow("large missing falls back to medium")
         << QStringList{Farm + u"503_ab-large404.jpg"_s} << QString()
-        << u"503_ab-large404.jpg"_s << Farm + u"503_ab-large404.jpg"_s;
+        << u"503_ab-large404.jpg"_s << Farm + u"503_ab-large404.jpg"_s << -1;
     QTest::newRow("large server error falls back")
         << QStringList{Farm + u"504_ab-large500.jpg"_s} << QString()
-        << u"504_ab-large500.jpg"_s << Farm + u"504_ab-large500.jpg"_s;
+        << u"504_ab-large500.jpg"_s << Farm + u"504_ab-large500.jpg"_s << -1;
     QTest::newRow("large cut short falls back")
         << QStringList{Farm + u"505_ab-largeshort.jpg"_s} << QString()
-        << u"505_ab-largeshort.jpg"_s << Farm + u"505_ab-largeshort.jpg"_s;
+        << u"505_ab-largeshort.jpg"_s << Farm + u"505_ab-largeshort.jpg"_s << -1;
     QTest::newRow("large of 4 bytes is not arrived")
         << QStringList{Farm + u"506_ab-large4.jpg"_s} << QString() << u"506_ab-large4.jpg"_s
-        << Farm + u"506_ab-large4.jpg"_s;
+        << Farm + u"506_ab-large4.jpg"_s << -1;
     QTest::newRow("large of 5 bytes is arrived")
         << QStringList{Farm + u"507_ab-large5.jpg"_s} << u"507_ab-large5_b.jpg"_s << QString()
-        << Farm + u"507_ab-large5_b.jpg"_s;
+        << Farm + u"507_ab-large5_b.jpg"_s << 5;
     QTest::newRow("both missing leave nothing")
         << QStringList{Farm + u"508_ab-large404-medium404.jpg"_s} << QString() << QString()
-        << QString();
+        << QString() << -1;
     // Two addresses given to one curl used to be written into a single corrupt file.
     QTest::newRow("only the first of several images")
         << QStringList{Farm + u"509_ab.jpg"_s, Farm + u"510_cd.jpg"_s} << u"509_ab_b.jpg"_s
-        << QString() << Farm + u"509_ab_b.jpg"_s;
+        << QString() << Farm + u"509_ab_b.jpg"_s << -1;
 }
 
 void TestPhotoFetch::fetchesOnePhoto()
@@ -119,6 +120,7 @@ void TestPhotoFetch::fetchesOnePhoto()
     QFETCH(QString, largeFile);
     QFETCH(QString, mediumFile);
     QFETCH(QString, servedFrom);
+    QFETCH(int, servedSize);
     m_site.setPage(PhotoPage, PageFixtures::photoPage(srcs));
 
     RecordingView view;
@@ -133,7 +135,8 @@ void TestPhotoFetch::fetchesOnePhoto()
     if (!servedFrom.isEmpty()) {
         const QString saved = largeFile.isEmpty() ? folder(u"medium"_s) + u'/' + mediumFile
                                                   : folder(u"large"_s) + u'/' + largeFile;
-        QCOMPARE(readFile(saved), FakeSite::imageBytes(servedFrom));
+        const QByteArray served = FakeSite::imageBytes(servedFrom);
+        QCOMPARE(readFile(saved), servedSize < 0 ? served : served.left(servedSize));
     }
     for (const QString &request : imageRequests())
         QVERIFY2(!request.contains(u"510_cd"_s), qPrintable(request));

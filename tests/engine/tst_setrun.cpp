@@ -21,12 +21,6 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QString largeAddress(const QString &setId, int k)
-{
-    QString address = FakeSite::imageAddress(setId, k);
-    return address.replace(address.indexOf(u".jpg"_s), 4, u"_b.jpg"_s);
-}
-
 } // namespace
 
 // Whole runs from an address to a set folder, README.TXT and the completion message.
@@ -48,6 +42,7 @@ private slots:
     void addressWithoutSetWritesNothing_data();
     void addressWithoutSetWritesNothing();
     void guestPassLeadsToItsSet();
+    void pastedAddressWithStrayWhitespace();
     void missingDesktopIsCreated();
     void setFolderThatCannotBeMadeStopsTheRun();
     void hostilePageRunsAndWritesNothingElse();
@@ -108,7 +103,7 @@ void TestSetRun::wholeSetOverTwoPages()
         const QString name = FakeSite::largeFileName(setId, k);
         expected.append(name);
         QCOMPARE(readFile(setFolder(setId) + u"/large/"_s + name),
-                 FakeSite::imageBytes(largeAddress(setId, k)));
+                 FakeSite::imageBytes(FakeSite::largeImageAddress(setId, k)));
     }
     expected.sort();
     QCOMPARE(QDir(setFolder(setId) + u"/large"_s).entryList(QDir::Files, QDir::Name), expected);
@@ -254,6 +249,16 @@ void TestSetRun::guestPassLeadsToItsSet()
     QCOMPARE(QDir(setFolder(setId) + u"/large"_s).entryList(QDir::Files).size(), 5);
     QVERIFY(view.messages.value(0).startsWith(u"The Flickr Set '72157600000000005' was "
                                                "downloaded with 5 photos from url "_s));
+}
+
+void TestSetRun::pastedAddressWithStrayWhitespace()
+{
+    const QString setId = u"72157600000000001"_s;
+    RecordingView view;
+    view.addressText = u" "_s + FakeSite::setAddress(setId) + u"\n"_s;
+    run(view);
+    QCOMPARE(QDir(setFolder(setId) + u"/large"_s).entryList(QDir::Files).size(), 1);
+    QVERIFY(view.messages.value(0).contains(u"from url '"_s + view.addressText + u"' by"_s));
 }
 
 void TestSetRun::missingDesktopIsCreated()

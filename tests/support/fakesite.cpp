@@ -1,0 +1,193 @@
+#include "fakesite.h"
+
+#include "catalogueids.h"
+#include "fixturestore.h"
+#include "imagebytes.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int StartTimeoutMs = 10000;
+constexpr int StopTimeoutMs = 10000;
+
+QString webRoot()
+{
+    return QStringLiteral("http://") + CatalogueIds::WebHost;
+}
+
+QString photoFileStem(const QString &setId, int k)
+{
+    const QString id = CatalogueIds::photoId(setId, k);
+    return id + QLatin1Char('_') + CatalogueIds::secret(id);
+}
+
+} // namespace
+
+FakeSite::FakeSite(int lifetimeSeconds)
+    : m_lifetimeSeconds(lifetimeSeconds)
+{
+}
+
+FakeSite::~FakeSite()
+{
+    stop();
+}
+
+bool FakeSite::start()
+{
+    if (isRunning())
+        return true;
+
+    m_dir = std::make_unique<QTemporaryDir>();
+    if (!m_dir->isValid() || !QDir(m_dir->path()).mkdir(QStringLiteral("root")))
+        return false;
+
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process->start(QString::fromUtf8(ALBUMHAUL_FAKESITE_PATH),
+                     {QStringLiteral("--root"), rootPath(), QStringLiteral("--log"), logPath(),
+                      QStringLiteral("--lifetime"), QString::number(m_lifetimeSeconds)});
+    if (!m_process->waitForStarted(StartTimeoutMs)) {
+        m_process.reset();
+        return false;
+    }
+    m_pid = m_process->processId();
+    if (!readPort()) {
+        stop();
+        return false;
+    }
+    return true;
+}
+
+bool FakeSite::readPort()
+{
+    const QDeadlineTimer deadline(StartTimeoutMs);
+    while (!m_process->canReadLine()) {
+        if (deadline.hasExpired() || m_process->state() != QProcess::Running)
+            return false;
+        m_process->waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+    }
+    bool ok = false;
+    m_port = m_process->readLine().trimmed().toUShort(&ok);
+    return ok && m_port != 0;
+}
+
+void FakeSite::stop()
+{
+    if (m_process) {
+        if (m_process->state() != QProcess::NotRunning) {
+            m_process->kill();
+            m_process->waitForFinished(StopTimeoutMs);
+        }
+        m_process.reset();
+    }
+    m_port = 0;
+}
+
+bool FakeSite::isRunning() const
+{
+    return m_process && m_process->state() == QProcess::Running && m_port != 0;
+}
+
+QString FakeSite::proxyUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:") + QString::number(m_port);
+}
+
+void FakeSite::setPage(const QString &absoluteUrl, const QByteArray &body, int status, const QByteArray &contentType)
+{
+    if (!m_dir)
+        return;
+    FixtureStore::write(rootPath(), absoluteUrl.toUtf8(), {status, contentType, body});
+}
+
+QStringList FakeSite::requests() const
+{
+    if (!m_dir)
+        return {};
+    QFile file(logPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.isEmpty())
+            lines.append(QString::fromUtf8(line));
+    }
+    return lines;
+}
+
+void FakeSite::clearRequests()
+{
+    if (m_dir)
+        QFile::resize(logPath(), 0);
+}
+
+QString FakeSite::logPath() const
+{
+    return m_dir->filePath(QStringLiteral("requests.log"));
+}
+
+QString FakeSite::rootPath() const
+{
+    return m_dir->filePath(QStringLiteral("root"));
+}
+
+int FakeSite::photoCount(const QString &setId)
+{
+    return CatalogueIds::photoCount(setId);
+}
+
+QString FakeSite::setAddress(const QString &setId)
+{
+    return webRoot() + CatalogueIds::setLink(setId);
+}
+
+QString FakeSite::setPageAddress(const QString &setId, int page)
+{
+    return setAddress(setId) + QStringLiteral("?page=") + QString::number(page);
+}
+
+QString FakeSite::photoId(const QString &setId, int k)
+{
+    return CatalogueIds::photoId(setId, k);
+}
+
+QString FakeSite::photoLink(const QString &setId, int k)
+{
+    return CatalogueIds::photoLink(setId, photoId(setId, k));
+}
+
+QString FakeSite::photoPageAddress(const QString &setId, int k)
+{
+    return webRoot() + photoLink(setId, k);
+}
+
+QString FakeSite::imageAddress(const QString &setId, int k)
+{
+    return CatalogueIds::imageUrl(photoId(setId, k), QString()) + QStringLiteral("?v=0");
+}
+
+QString FakeSite::largeImageAddress(const QString &setId, int k)
+{
+    return CatalogueIds::imageUrl(photoId(setId, k), QStringLiteral("_b")) + QStringLiteral("?v=0");
+}
+
+QString FakeSite::largeFileName(const QString &setId, int k)
+{
+    return photoFileStem(setId, k) + QStringLiteral("_b.jpg");
+}
+
+QString FakeSite::mediumFileName(const QString &setId, int k)
+{
+    return photoFileStem(setId, k) + QStringLiteral(".jpg");
+}
+
+QByteArray FakeSite::imageBytes(const QString &imageUrl)
+{
+    return FakeImages::bytesFor(imageUrl);
+}

@@ -1,0 +1,50 @@
+#include "fixturestore.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSaveFile>
+
+namespace FixtureStore {
+
+namespace {
+
+QString pathFor(const QString &root, const QByteArray &absoluteUrl)
+{
+    const QByteArray hash = QCryptographicHash::hash(absoluteUrl, QCryptographicHash::Sha1).toHex();
+    return root + QLatin1Char('/') + QString::fromLatin1(hash) + QStringLiteral(".page");
+}
+
+} // namespace
+
+bool write(const QString &root, const QByteArray &absoluteUrl, const Fixture &fixture)
+{
+    // Replaced in one rename, so the server never reads half a page.
+    QSaveFile file(pathFor(root, absoluteUrl));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QByteArray::number(fixture.status) + ' ' + fixture.contentType + '\n');
+    file.write(fixture.body);
+    return file.commit();
+}
+
+std::optional<Fixture> read(const QString &root, const QByteArray &absoluteUrl)
+{
+    if (root.isEmpty())
+        return std::nullopt;
+    QFile file(pathFor(root, absoluteUrl));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray content = file.readAll();
+    const qsizetype lineEnd = content.indexOf('\n');
+    if (lineEnd < 0)
+        return std::nullopt;
+    const QByteArray firstLine = content.left(lineEnd);
+    const qsizetype space = firstLine.indexOf(' ');
+    Fixture fixture;
+    fixture.status = firstLine.left(space).toInt();
+    fixture.contentType = space < 0 ? QByteArray() : firstLine.mid(space + 1);
+    fixture.body = content.mid(lineEnd + 1);
+    return fixture;
+}
+
+} // namespace FixtureStore

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Pages the tests put in front of the catalogue. One file per absolute address in
+// the root folder, named by a hash of the address so that any bytes can be an
+// address: a first line "STATUS CONTENT-TYPE", then the body as given.
+// The server reads the folder on every request, so pages may be added at any time.
+namespace FixtureStore {
+
+struct Fixture
+{
+    int status = 200;
+    QByteArray contentType;
+    QByteArray body;
+};
+
+bool write(const QString &root, const QByteArray &absoluteUrl, const Fixture &fixture);
+std::optional<Fixture> read(const QString &root, const QByteArray &absoluteUrl);
+
+} // namespace FixtureStore
