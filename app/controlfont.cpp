@@ -1,0 +1,10 @@
+#include "controlfont.h"
+
+#include <QApplication>
+
+QFont controlFont()
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(12);
+    return font;
+}

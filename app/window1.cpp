@@ -1,0 +1,364 @@
+#include "window1.h"
+
+#include "controlfont.h"
+#include "menubar1.h"
+#include "scriptrunner.h"
+#include "siteprofile.h"
+#include "window2.h"
+
+#include <limits>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+
+namespace {
+
+// Off unless asked for (QT_LOGGING_RULES="albumhaul.startup.info=true"): the start-up
+// benchmark times the launch up to this line.
+Q_LOGGING_CATEGORY(lcStartup, "albumhaul.startup", QtWarningMsg)
+
+constexpr QSize ClientSize(415, 200);
+constexpr QRect UrlFieldArea(13, 42, 387, 22);
+constexpr QRect StaticText1Area(13, 15, 382, 21);
+constexpr QRect PushButton1Area(13, 78, 387, 35);
+constexpr QRect PushButton2Area(13, 161, 174, 25);
+constexpr QRect PushButton3Area(226, 161, 174, 25);
+constexpr QRect ProgressBar1Area(13, 133, 387, 16);
+
+bool isReturnKey(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+           modifiers == Qt::NoModifier;
+}
+
+} // namespace
+
+Window1::Window1() : SetDownloader(static_cast<RunView &>(*this))
+{
+    if (!MenuBar1::isGlobal())
+        setMenuBar(&MenuBar1::instance());
+    applyWindowProperties();
+    createControls();
+}
+
+Window1::~Window1() = default;
+
+Window1 &Window1::instance()
+{
+    if (!s_instance) {
+        s_instance = new Window1;
+        s_instance->show();
+    }
+    return *s_instance;
+}
+
+Window1 *Window1::existing()
+{
+    return s_instance.data();
+}
+
+void Window1::release()
+{
+    delete s_instance.data();
+}
+
+void Window1::applyWindowProperties()
+{
+    setObjectName(QStringLiteral("Window1"));
+    setWindowTitle(tr("Albumhaul"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(controlFont());
+
+    // The layout is in client-area coordinates; a menu bar inside the window sits above.
+    m_clientArea = new QWidget(this);
+    m_clientArea->setObjectName(QStringLiteral("clientArea"));
+    m_clientArea->setFixedSize(ClientSize);
+    setCentralWidget(m_clientArea);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void Window1::createControls()
+{
+    createUrlField();
+    createStaticText1();
+    createPushButton1();
+    createPushButton2();
+    createPushButton3();
+    createProgressBar1();
+    applyTabOrder();
+}
+
+void Window1::createUrlField()
+{
+    m_urlfield = new QLineEdit(SiteRoot + QStringLiteral("/"), m_clientArea);
+    m_urlfield->setObjectName(QStringLiteral("urlfield"));
+    m_urlfield->setGeometry(UrlFieldArea);
+    m_urlfield->setFrame(true);
+    m_urlfield->setAlignment(Qt::AlignCenter);
+    m_urlfield->setMaxLength(std::numeric_limits<int>::max());
+    QPalette colours = m_urlfield->palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Text, Qt::black);
+    m_urlfield->setPalette(colours);
+
+    m_urlfield->installEventFilter(this);
+    urlfield_Open();
+}
+
+void Window1::createStaticText1()
+{
+    m_staticText1 = new QLabel(tr("Flickr Set Page URL:"), m_clientArea);
+    m_staticText1->setObjectName(QStringLiteral("StaticText1"));
+    m_staticText1->setGeometry(StaticText1Area);
+    m_staticText1->setAlignment(Qt::AlignCenter);
+}
+
+QPushButton *Window1::createButton(const QString &name, const QString &caption, const QRect &area)
+{
+    auto *button = new QPushButton(caption, m_clientArea);
+    button->setObjectName(name);
+    button->setGeometry(area);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void Window1::createPushButton1()
+{
+    m_pushButton1 =
+        createButton(QStringLiteral("PushButton1"), tr("Get The Set!"), PushButton1Area);
+    // Outside a dialog this only draws the button as the default; Return reaches it
+    // through keyPressEvent.
+    m_pushButton1->setDefault(true);
+    connect(m_pushButton1, &QPushButton::clicked, this, &Window1::PushButton1_Action);
+}
+
+void Window1::createPushButton2()
+{
+    m_pushButton2 =
+        createButton(QStringLiteral("PushButton2"), tr("Instructions / About"), PushButton2Area);
+    connect(m_pushButton2, &QPushButton::clicked, this, &Window1::PushButton2_Action);
+}
+
+void Window1::createPushButton3()
+{
+    m_pushButton3 =
+        createButton(QStringLiteral("PushButton3"), tr("Donate a Dollar!"), PushButton3Area);
+    connect(m_pushButton3, &QPushButton::clicked, this, &Window1::PushButton3_Action);
+}
+
+void Window1::createProgressBar1()
+{
+    m_progressBar1 = new QProgressBar(m_clientArea);
+    m_progressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progressBar1->setGeometry(ProgressBar1Area);
+    m_progressBar1->setRange(0, 100);
+    m_progressBar1->setValue(0);
+    m_progressBar1->setTextVisible(false);
+    m_progressBar1->setVisible(true);
+    m_progressBar1->setEnabled(true);
+}
+
+void Window1::applyTabOrder()
+{
+    QWidget::setTabOrder(m_urlfield, m_pushButton1);
+    QWidget::setTabOrder(m_pushButton1, m_pushButton2);
+    QWidget::setTabOrder(m_pushButton2, m_pushButton3);
+}
+
+QAction *Window1::menuItem(const QString &name) const
+{
+    return MenuBar1::instance().item(name);
+}
+
+QAction *Window1::FileMenu() const
+{
+    return menuItem(QStringLiteral("FileMenu"));
+}
+
+QAction *Window1::FileQuit() const
+{
+    return menuItem(QStringLiteral("FileQuit"));
+}
+
+QAction *Window1::EditMenu() const
+{
+    return menuItem(QStringLiteral("EditMenu"));
+}
+
+QAction *Window1::EditUndo() const
+{
+    return menuItem(QStringLiteral("EditUndo"));
+}
+
+QAction *Window1::UntitledMenu0() const
+{
+    return menuItem(QStringLiteral("UntitledMenu0"));
+}
+
+QAction *Window1::EditCut() const
+{
+    return menuItem(QStringLiteral("EditCut"));
+}
+
+QAction *Window1::EditCopy() const
+{
+    return menuItem(QStringLiteral("EditCopy"));
+}
+
+QAction *Window1::EditPaste() const
+{
+    return menuItem(QStringLiteral("EditPaste"));
+}
+
+QAction *Window1::EditClear() const
+{
+    return menuItem(QStringLiteral("EditClear"));
+}
+
+void Window1::urlfield_Open()
+{
+    m_urlfield->setSelection(0, m_urlfield->text().length());
+    m_urlfield->setFocus(Qt::OtherFocusReason);
+}
+
+void Window1::urlfield_MouseEnter()
+{
+    m_urlfield->setSelection(0, m_urlfield->text().length());
+}
+
+void Window1::PushButton1_Action()
+{
+    if (runInProgress())
+        return;
+    m_inputBlocker.start();
+    const auto stopBlocking = qScopeGuard([this] { m_inputBlocker.stop(); });
+    getTheSet();
+}
+
+void Window1::PushButton2_Action()
+{
+    Window2::instance().Show();
+}
+
+void Window1::PushButton3_Action()
+{
+    ScriptRunner::run(DonationScript);
+}
+
+QString Window1::address() const
+{
+    return m_urlfield->text();
+}
+
+void Window1::setBarVisible(bool visible)
+{
+    m_progressBar1->setVisible(visible);
+}
+
+void Window1::setBarEnabled(bool enabled)
+{
+    m_progressBar1->setEnabled(enabled);
+}
+
+void Window1::setBarValue(int value)
+{
+    m_progressBar1->setValue(value);
+}
+
+void Window1::refreshWindow()
+{
+    update();
+}
+
+void Window1::refreshBar()
+{
+    m_progressBar1->update();
+}
+
+void Window1::UpdateNow()
+{
+    repaint();
+}
+
+bool Window1::UserCancelled()
+{
+    // The run gives the event loop no other chance: input that came in meanwhile is
+    // eaten here, and the cancel keystroke among it noted.
+    m_inputBlocker.drain();
+    return m_inputBlocker.cancelRequested();
+}
+
+void Window1::Beep()
+{
+    QApplication::beep();
+}
+
+void Window1::MsgBox(const QString &text)
+{
+    // Nothing typed or clicked before the box appeared may answer it.
+    m_inputBlocker.drain();
+    const RunInputBlocker::Pause letTheBoxTakeInput(m_inputBlocker);
+    QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), text,
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+void Window1::setClipboardText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+bool Window1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_urlfield && event->type() == QEvent::Enter)
+        urlfield_MouseEnter();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Window1::keyPressEvent(QKeyEvent *event)
+{
+    // Whatever has the focus, Return is the default button's unless it took the key.
+    if (isReturnKey(*event)) {
+        event->accept();
+        m_pushButton1->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void Window1::closeEvent(QCloseEvent *event)
+{
+    if (runInProgress()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+    // Without a global menu bar this window is the only way to reach Quit.
+    if (!MenuBar1::isGlobal())
+        QCoreApplication::exit(0);
+}
+
+void Window1::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    reportFirstPaint();
+}
+
+void Window1::reportFirstPaint()
+{
+    if (m_painted)
+        return;
+    m_painted = true;
+    qCInfo(lcStartup, "main window painted");
+}

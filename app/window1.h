@@ -1,0 +1,107 @@
+#pragma once
+
+#include "runinputblocker.h"
+#include "runview.h"
+#include "setdownloader.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+// The main window: the set address, the button that downloads the set, its progress,
+// and the ways to the Instructions window and the donation page. The run itself is
+// the engine's; this window is what it reports to.
+class Window1 final : public QMainWindow, public RunView, public SetDownloader
+{
+    Q_OBJECT
+
+public:
+    // Made, and shown, on the first call.
+    static Window1 &instance();
+    // The instance if it has been made, without making it.
+    static Window1 *existing();
+    static void release();
+    ~Window1() override;
+
+    // The script "Donate a Dollar!" runs.
+    static constexpr int DonationScript = 168;
+
+    QLineEdit *urlfield() const { return m_urlfield; }
+    QLabel *StaticText1() const { return m_staticText1; }
+    QPushButton *PushButton1() const { return m_pushButton1; }
+    QPushButton *PushButton2() const { return m_pushButton2; }
+    QPushButton *PushButton3() const { return m_pushButton3; }
+    QProgressBar *ProgressBar1() const { return m_progressBar1; }
+
+    // The items of the application's menu bar, by their names.
+    QAction *FileMenu() const;
+    QAction *FileQuit() const;
+    QAction *EditMenu() const;
+    QAction *EditUndo() const;
+    QAction *UntitledMenu0() const;
+    QAction *EditCut() const;
+    QAction *EditCopy() const;
+    QAction *EditPaste() const;
+    QAction *EditClear() const;
+
+    void urlfield_Open();
+    void urlfield_MouseEnter();
+    void PushButton1_Action();
+    void PushButton2_Action();
+    void PushButton3_Action();
+
+    // True from the press of "Get The Set!" until its run is over.
+    bool runInProgress() const { return m_inputBlocker.isActive(); }
+
+    // What the run sees of this window.
+    QString address() const override;
+    void setBarVisible(bool visible) override;
+    void setBarEnabled(bool enabled) override;
+    void setBarValue(int value) override;
+    void refreshWindow() override;
+    void refreshBar() override;
+    void UpdateNow() override;
+    bool UserCancelled() override;
+    void Beep() override;
+    void MsgBox(const QString &text) override;
+    void setClipboardText(const QString &text) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Window1();
+
+    void applyWindowProperties();
+    void createControls();
+    void createUrlField();
+    void createStaticText1();
+    void createPushButton1();
+    void createPushButton2();
+    void createPushButton3();
+    void createProgressBar1();
+    void applyTabOrder();
+    QPushButton *createButton(const QString &name, const QString &caption, const QRect &area);
+    QAction *menuItem(const QString &name) const;
+    void reportFirstPaint();
+
+    QWidget *m_clientArea = nullptr;
+    QLineEdit *m_urlfield = nullptr;
+    QLabel *m_staticText1 = nullptr;
+    QPushButton *m_pushButton1 = nullptr;
+    QPushButton *m_pushButton2 = nullptr;
+    QPushButton *m_pushButton3 = nullptr;
+    QProgressBar *m_progressBar1 = nullptr;
+    RunInputBlocker m_inputBlocker;
+    bool m_painted = false;
+
+    static inline QPointer<Window1> s_instance;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app.h"
+
+#include <QTest>
+
+// The application object of a test program must be the real App, as in main.cpp, so
+// that the menu bar and windows are made exactly as they are for the user.
+#define ALBUMHAUL_APP_TEST_MAIN(TestObject)                                                        \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        App app(argc, argv);                                                                       \
+        TestObject testObject;                                                                     \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&testObject, argc, argv);                                              \
+    }

@@ -1,0 +1,34 @@
+#include "messageboxanswerer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+
+MessageBoxAnswerer::MessageBoxAnswerer(QObject *parent) : QObject(parent)
+{
+    // A modal box runs its own event loop, which keeps this timer going.
+    m_poll.setInterval(10);
+    connect(&m_poll, &QTimer::timeout, this, &MessageBoxAnswerer::answerActiveBox);
+    m_poll.start();
+}
+
+QStringList MessageBoxAnswerer::texts() const
+{
+    QStringList texts;
+    for (const Answered &box : m_answered)
+        texts.append(box.text);
+    return texts;
+}
+
+void MessageBoxAnswerer::answerActiveBox()
+{
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible())
+        return;
+    QAbstractButton *ok = box->button(QMessageBox::Ok);
+    if (!ok)
+        return;
+    m_answered.append({box->windowTitle(), box->text()});
+    QTest::mouseClick(ok, Qt::LeftButton);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+// Plays the user in front of modal message boxes: every box that comes up is read and
+// then dismissed with a click on its OK button.
+class MessageBoxAnswerer final : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Answered
+    {
+        QString title;
+        QString text;
+    };
+
+    explicit MessageBoxAnswerer(QObject *parent = nullptr);
+
+    QList<Answered> answered() const { return m_answered; }
+    QStringList texts() const;
+    void clear() { m_answered.clear(); }
+
+private:
+    void answerActiveBox();
+
+    QTimer m_poll;
+    QList<Answered> m_answered;
+};

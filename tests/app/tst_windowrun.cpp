@@ -1,0 +1,257 @@
+#include "apptestmain.h"
+#include "duringrun.h"
+#include "fakesite.h"
+#include "messageboxanswerer.h"
+#include "sandbox.h"
+#include "window1.h"
+
+#include <memory>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+const QString TwoPageSet = QStringLiteral("72157600000000023");
+const QString TenPhotoSet = QStringLiteral("72157600000000010");
+const QString SixPhotoSet = QStringLiteral("72157600000000006");
+
+QString completionMessage(const QString &setId, int count)
+{
+    return QStringLiteral("The Flickr Set '") + setId + QStringLiteral("' was downloaded with ") +
+           QString::number(count) + QStringLiteral(" photos from url '") +
+           FakeSite::setAddress(setId) +
+           QStringLiteral("' by Albumhaul.  Why not donate a dollar?");
+}
+
+// Each new value the bar showed on screen, in order.
+class BarPaintRecorder final : public QObject
+{
+public:
+    explicit BarPaintRecorder(QProgressBar *bar) : m_bar(bar), m_lastShown(bar->value())
+    {
+        bar->installEventFilter(this);
+    }
+    QList<int> shown;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_bar && event->type() == QEvent::Paint && m_bar->isVisible() &&
+            m_bar->value() != m_lastShown) {
+            m_lastShown = m_bar->value();
+            shown.append(m_lastShown);
+        }
+        return false;
+    }
+
+private:
+    QProgressBar *m_bar;
+    int m_lastShown;
+};
+
+} // namespace
+
+class TestWindowRun final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void wholeRunThroughTheWindow();
+    void cancelKeystrokeEndsTheRun_data();
+    void cancelKeystrokeEndsTheRun();
+    void inputDuringTheRunIsSwallowed_data();
+    void inputDuringTheRunIsSwallowed();
+
+private:
+    Window1 &window() { return Window1::instance(); }
+    QString setFolder(const QString &setId) const { return m_sandbox->desktop() + u'/' + setId; }
+    QStringList largeFiles(const QString &setId) const;
+    QByteArray readme(const QString &setId) const;
+    // One per run that reached the photos.
+    int firstPhotoFetches(const QString &setId) const;
+    void typeAddress(const QString &address);
+
+    FakeSite m_site;
+    std::unique_ptr<Sandbox> m_sandbox;
+};
+
+void TestWindowRun::initTestCase()
+{
+    QVERIFY(m_site.start());
+    m_sandbox = std::make_unique<Sandbox>(m_site);
+    QVERIFY(m_sandbox->isValid());
+    QVERIFY(QTest::qWaitForWindowActive(&window()));
+}
+
+void TestWindowRun::init()
+{
+    QDir desktop(m_sandbox->desktop());
+    for (const QString &folder : desktop.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        QVERIFY(QDir(desktop.filePath(folder)).removeRecursively());
+    m_site.clearRequests();
+    window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window()));
+}
+
+void TestWindowRun::cleanupTestCase()
+{
+    m_sandbox.reset();
+    m_site.stop();
+}
+
+QStringList TestWindowRun::largeFiles(const QString &setId) const
+{
+    return QDir(setFolder(setId) + QStringLiteral("/large")).entryList(QDir::Files, QDir::Name);
+}
+
+QByteArray TestWindowRun::readme(const QString &setId) const
+{
+    QFile file(setFolder(setId) + QStringLiteral("/README.TXT"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int TestWindowRun::firstPhotoFetches(const QString &setId) const
+{
+    return int(
+        m_site.requests().count(QStringLiteral("GET ") + FakeSite::photoPageAddress(setId, 1)));
+}
+
+void TestWindowRun::typeAddress(const QString &address)
+{
+    QLineEdit *field = window().urlfield();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, address);
+    QCOMPARE(field->text(), address);
+}
+
+void TestWindowRun::wholeRunThroughTheWindow()
+{
+    typeAddress(FakeSite::setAddress(TwoPageSet));
+    BarPaintRecorder bar(window().ProgressBar1());
+    QSignalSpy barValues(window().ProgressBar1(), &QProgressBar::valueChanged);
+    MessageBoxAnswerer answerer;
+
+    QTest::mouseClick(window().PushButton1(), Qt::LeftButton);
+
+    const QString message = completionMessage(TwoPageSet, 23);
+    QCOMPARE(answerer.texts(), QStringList{message});
+    QCOMPARE(answerer.answered().constFirst().title, QStringLiteral("Albumhaul"));
+    QCOMPARE(readme(TwoPageSet), message.toUtf8() + '\n');
+
+    QStringList expectedFiles;
+    for (int k = 1; k <= 23; ++k)
+        expectedFiles.append(FakeSite::largeFileName(TwoPageSet, k));
+    expectedFiles.sort();
+    QCOMPARE(largeFiles(TwoPageSet), expectedFiles);
+    for (int k = 1; k <= 23; ++k) {
+        QFile image(setFolder(TwoPageSet) + QStringLiteral("/large/") +
+                    FakeSite::largeFileName(TwoPageSet, k));
+        QVERIFY(image.open(QIODevice::ReadOnly));
+        QCOMPARE(image.readAll(), FakeSite::imageBytes(FakeSite::largeImageAddress(TwoPageSet, k)));
+    }
+
+    // Every fifth photo of 23 moves the bar, and each new value reached the screen.
+    QList<int> values;
+    for (const QList<QVariant> &signal : barValues)
+        values.append(signal.constFirst().toInt());
+    QCOMPARE(values, (QList<int>{21, 43, 65, 86}));
+    QCOMPARE(bar.shown, (QList<int>{21, 43, 65, 86}));
+    QVERIFY(!window().ProgressBar1()->isVisible());
+    QVERIFY(!window().ProgressBar1()->isEnabled());
+    QVERIFY(!window().runInProgress());
+}
+
+void TestWindowRun::cancelKeystrokeEndsTheRun_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+
+    QTest::newRow("Escape") << Qt::Key_Escape << Qt::KeyboardModifiers();
+    // Command-period where the keyboard has a Command key.
+    QTest::newRow("Ctrl+period") << Qt::Key_Period << Qt::KeyboardModifiers(Qt::ControlModifier);
+}
+
+void TestWindowRun::cancelKeystrokeEndsTheRun()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
+    typeAddress(FakeSite::setAddress(TenPhotoSet));
+    MessageBoxAnswerer answerer;
+    DuringRun pressCancel(m_site, FakeSite::photoPageAddress(TenPhotoSet, 3),
+                          [&] { QTest::keyClick(&window(), key, modifiers); });
+
+    window().PushButton1()->click();
+
+    QVERIFY(pressCancel.actedInsideRun());
+    // The photo in progress when the key was seen is fetched but not counted.
+    const QString message = completionMessage(TenPhotoSet, 2);
+    QCOMPARE(answerer.texts(), QStringList{message});
+    QCOMPARE(readme(TenPhotoSet), message.toUtf8() + '\n');
+    QCOMPARE(largeFiles(TenPhotoSet).size(), 3);
+    QVERIFY(!m_site.requests().contains(QStringLiteral("GET ") +
+                                        FakeSite::photoPageAddress(TenPhotoSet, 4)));
+}
+
+void TestWindowRun::inputDuringTheRunIsSwallowed_data()
+{
+    QTest::addColumn<std::function<void(Window1 &)>>("input");
+
+    QTest::newRow("click on Get The Set!") << std::function<void(Window1 &)>(
+        [](Window1 &w) { QTest::mouseClick(w.PushButton1(), Qt::LeftButton); });
+    QTest::newRow("Return") << std::function<void(Window1 &)>(
+        [](Window1 &w) { QTest::keyClick(w.urlfield(), Qt::Key_Return); });
+    QTest::newRow("typing in the field") << std::function<void(Window1 &)>([](Window1 &w) {
+        QTest::keyClicks(w.urlfield(), QStringLiteral("xyz"));
+        QTest::keyClick(w.urlfield(), Qt::Key_Backspace);
+    });
+    QTest::newRow("Quit shortcut") << std::function<void(Window1 &)>(
+        [](Window1 &w) { QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier); });
+    QTest::newRow("close request") << std::function<void(Window1 &)>([](Window1 &w) {
+        QCloseEvent close;
+        QCoreApplication::sendEvent(w.windowHandle(), &close);
+    });
+    QTest::newRow("Instructions click") << std::function<void(Window1 &)>(
+        [](Window1 &w) { QTest::mouseClick(w.PushButton2(), Qt::LeftButton); });
+}
+
+void TestWindowRun::inputDuringTheRunIsSwallowed()
+{
+    QFETCH(std::function<void(Window1 &)>, input);
+
+    const QString address = FakeSite::setAddress(SixPhotoSet);
+    typeAddress(address);
+    MessageBoxAnswerer answerer;
+    QSignalSpy clicks(window().PushButton1(), &QPushButton::clicked);
+    QSignalSpy quits(window().FileQuit(), &QAction::triggered);
+    DuringRun userInput(m_site, FakeSite::photoPageAddress(SixPhotoSet, 2),
+                        [&] { input(window()); });
+
+    window().PushButton1()->click();
+    // Whatever the run left queued gets its chance now.
+    QCoreApplication::processEvents();
+
+    QVERIFY(userInput.actedInsideRun());
+    QCOMPARE(answerer.texts(), QStringList{completionMessage(SixPhotoSet, 6)});
+    QCOMPARE(firstPhotoFetches(SixPhotoSet), 1);
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(quits.size(), 0);
+    QCOMPARE(window().urlfield()->text(), address);
+    QVERIFY(window().isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+ALBUMHAUL_APP_TEST_MAIN(TestWindowRun)
+#include "tst_windowrun.moc"

@@ -1,0 +1,91 @@
+# Shared by the scripts that drive the real application in a real X window: a work
+# folder, the fake photo site, a private virtual display and the application itself.
+# Every process started here is recorded and stopped by its id when the script exits.
+# Source it; it expects `set -euo pipefail` in the caller.
+
+work=$(mktemp -d)
+pids=()
+
+stop_everything() {
+    local pid
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap stop_everything EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    local log
+    for log in "$work"/*.log; do
+        [[ -s $log ]] && { echo "--- ${log##*/}" >&2; tail -n 20 "$log" >&2; }
+    done
+    exit 1
+}
+
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || fail "$tool is not installed"
+    done
+}
+
+# wait_for SECONDS DESCRIPTION COMMAND...: polls the command until it succeeds.
+wait_for() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        ((SECONDS < deadline)) || fail "timed out after ${seconds}s waiting for $what"
+        sleep 0.1
+    done
+}
+
+has_content() { [[ -s $1 ]]; }
+
+# Sets `proxy` to the address curl reaches the fake site at.
+start_fake_site() {
+    local fakesite=$1
+    "$fakesite" --lifetime 300 >"$work/fakesite.port" 2>"$work/fakesite.log" &
+    pids+=($!)
+    wait_for 10 "the fake site's port" has_content "$work/fakesite.port"
+    proxy="http://127.0.0.1:$(head -n 1 "$work/fakesite.port")"
+}
+
+# A fresh cookie, no TCP, a display number of the server's choosing. Exports DISPLAY
+# and XAUTHORITY for everything started afterwards.
+start_private_display() {
+    local cookie
+    cookie=$(mcookie)
+    xauth -q -f "$work/server.xauth" add :0 . "$cookie" 2>/dev/null
+    Xvfb -displayfd 3 -nolisten tcp -auth "$work/server.xauth" -screen 0 1024x768x24 \
+        3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    pids+=($!)
+    wait_for 10 "the virtual display" has_content "$work/display"
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    export XAUTHORITY="$work/client.xauth"
+    xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie" 2>/dev/null
+}
+
+# Starts the application with its Desktop in a sandbox and the web behind the fake
+# site; sets `home` and `app_pid`.
+start_application() {
+    local app=$1
+    home="$work/home"
+    mkdir -p "$home/Desktop" "$work/cwd"
+    (
+        cd "$work/cwd"
+        exec env HOME="$home" http_proxy="$proxy" no_proxy= QT_QPA_PLATFORM=xcb \
+            "$app" >"$work/albumhaul.log" 2>&1
+    ) &
+    app_pid=$!
+    pids+=("$app_pid")
+}
+
+visible_windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
+window_count_is() { [[ $(visible_windows_named "$1" | wc -l) -eq $2 ]]; }
+application_exited() { ! kill -0 "$app_pid" 2>/dev/null; }
