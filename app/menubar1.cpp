@@ -21,17 +21,6 @@ MenuBar1::MenuBar1()
 
 MenuBar1::~MenuBar1() = default;
 
-MenuBar1 &MenuBar1::instance()
-{
-    if (!s_instance)
-        s_instance = new MenuBar1;
-    return *s_instance;
-}
-
-void MenuBar1::release()
-{
-    delete s_instance.data();
-}
 
 QAction *MenuBar1::item(const QString &name) const
 {

@@ -1,21 +1,21 @@
 #pragma once
 
+#include "singleinstance.h"
+
 #include <QMenuBar>
-#include <QPointer>
 
 class QKeySequence;
 
 // The application's one menu bar: File with Quit, Edit with the standard editing of the
 // focused text field. Where the platform has a global menu bar it stands alone and
 // serves every window; elsewhere the main window shows it.
-class MenuBar1 final : public QMenuBar
+class MenuBar1 final : public QMenuBar, public SingleInstance<MenuBar1>
 {
     Q_OBJECT
 
 public:
-    // Made on the first call.
-    static MenuBar1 &instance();
-    static void release();
+    // Windows show it; it does not show itself.
+    static constexpr bool VisibleWhenMade = false;
     ~MenuBar1() override;
 
     // Whether the platform shows one menu bar for the whole application.
@@ -35,6 +35,7 @@ public:
     QList<QAction *> shortcutItems() const;
 
 private:
+    friend class SingleInstance<MenuBar1>;
     MenuBar1();
 
     void addFileMenu();
@@ -42,6 +43,4 @@ private:
     QAction *addItem(QMenu *menu, const QString &name, const QString &text,
                      const QKeySequence &shortcut);
     void updateEditItems();
-
-    static inline QPointer<MenuBar1> s_instance;
 };

@@ -53,25 +53,6 @@ Window1::Window1() : SetDownloader(static_cast<RunView &>(*this))
 
 Window1::~Window1() = default;
 
-Window1 &Window1::instance()
-{
-    if (!s_instance) {
-        s_instance = new Window1;
-        s_instance->show();
-    }
-    return *s_instance;
-}
-
-Window1 *Window1::existing()
-{
-    return s_instance.data();
-}
-
-void Window1::release()
-{
-    delete s_instance.data();
-}
-
 void Window1::applyWindowProperties()
 {
     setObjectName(QStringLiteral("Window1"));

@@ -3,9 +3,9 @@
 #include "runinputblocker.h"
 #include "runview.h"
 #include "setdownloader.h"
+#include "singleinstance.h"
 
 #include <QMainWindow>
-#include <QPointer>
 
 class QAction;
 class QLabel;
@@ -16,16 +16,15 @@ class QPushButton;
 // The main window: the set address, the button that downloads the set, its progress,
 // and the ways to the Instructions window and the donation page. The run itself is
 // the engine's; this window is what it reports to.
-class Window1 final : public QMainWindow, public RunView, public SetDownloader
+class Window1 final : public QMainWindow,
+                      public RunView,
+                      public SetDownloader,
+                      public SingleInstance<Window1>
 {
     Q_OBJECT
 
 public:
-    // Made, and shown, on the first call.
-    static Window1 &instance();
-    // The instance if it has been made, without making it.
-    static Window1 *existing();
-    static void release();
+    static constexpr bool VisibleWhenMade = true;
     ~Window1() override;
 
     // The script "Donate a Dollar!" runs.
@@ -78,6 +77,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    friend class SingleInstance<Window1>;
     Window1();
 
     void applyWindowProperties();
@@ -102,6 +102,4 @@ private:
     QProgressBar *m_progressBar1 = nullptr;
     RunInputBlocker m_inputBlocker;
     bool m_painted = false;
-
-    static inline QPointer<Window1> s_instance;
 };

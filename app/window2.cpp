@@ -37,25 +37,6 @@ Window2::Window2()
 
 Window2::~Window2() = default;
 
-Window2 &Window2::instance()
-{
-    if (!s_instance) {
-        s_instance = new Window2;
-        s_instance->show();
-    }
-    return *s_instance;
-}
-
-Window2 *Window2::existing()
-{
-    return s_instance.data();
-}
-
-void Window2::release()
-{
-    delete s_instance.data();
-}
-
 void Window2::applyWindowProperties()
 {
     setObjectName(QStringLiteral("Window2"));

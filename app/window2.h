@@ -1,22 +1,19 @@
 #pragma once
 
-#include <QPointer>
+#include "singleinstance.h"
+
 #include <QWidget>
 
 class QLabel;
 
 // The Instructions window: the application's name and a fixed explanation. A click
 // anywhere in it puts it away; it is kept, size and all, for the next time.
-class Window2 final : public QWidget
+class Window2 final : public QWidget, public SingleInstance<Window2>
 {
     Q_OBJECT
 
 public:
-    // Made, and shown, on the first call.
-    static Window2 &instance();
-    // The instance if it has been made, without making it.
-    static Window2 *existing();
-    static void release();
+    static constexpr bool VisibleWhenMade = true;
     ~Window2() override;
 
     QLabel *StaticText1() const { return m_staticText1; }
@@ -32,6 +29,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    friend class SingleInstance<Window2>;
     Window2();
 
     void applyWindowProperties();
@@ -41,6 +39,4 @@ private:
 
     QLabel *m_staticText1 = nullptr;
     QLabel *m_staticText2 = nullptr;
-
-    static inline QPointer<Window2> s_instance;
 };
