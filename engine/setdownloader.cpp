@@ -187,13 +187,13 @@ void SetDownloader::writeReadme(const QString &setIdentifier, const QString &mes
                                                        QStringLiteral("/README.TXT")));
 }
 
-void SetDownloader::getTheSet()
+RunOutcome SetDownloader::getTheSet()
 {
     largePhoto = true;
     const QString address = m_view.address();
     if (address.isEmpty()) {
         m_view.MsgBox(AddressError);
-        return;
+        return RunOutcome::Failed;
     }
 
     // Pasted addresses often carry a stray space or line end, which curl refuses.
@@ -203,18 +203,19 @@ void SetDownloader::getTheSet()
     // Whatever a page says, a run writes nowhere but one folder inside ~/Desktop.
     if (!isSafeFolderName(setIdentifier)) {
         m_view.MsgBox(AddressError);
-        return;
+        return RunOutcome::Failed;
     }
     photoLinks = walkPages(photoLinks, getPages(pageAddress));
     const QStringList photos = linkLines(photoLinks);
     const qsizetype total = photos.size();
 
     if (!makeSetFolder(setIdentifier))
-        return;
+        return RunOutcome::Failed;
 
     m_view.setBarVisible(true);
     m_view.setBarEnabled(true);
     int count = 0;
+    bool cancelled = false;
     for (qsizetype i = 1; i <= total; ++i) {
         getPhoto(SiteRoot + photos.at(i - 1), setIdentifier);
         if (i % 5 == 0) {
@@ -224,8 +225,10 @@ void SetDownloader::getTheSet()
             m_view.refreshWindow();
             m_view.UpdateNow();
         }
-        if (m_view.UserCancelled())
+        if (m_view.UserCancelled()) {
+            cancelled = true;
             break;
+        }
         ++count;
     }
     m_view.setBarVisible(false);
@@ -235,4 +238,5 @@ void SetDownloader::getTheSet()
     writeReadme(setIdentifier, message);
     m_view.Beep();
     m_view.MsgBox(message);
+    return cancelled ? RunOutcome::Cancelled : RunOutcome::Finished;
 }

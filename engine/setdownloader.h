@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runoutcome.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -43,7 +45,7 @@ public:
     // The whole run behind "Get The Set!": scrape every page of the set at the
     // view's address, make the set folder, fetch every photo with progress and
     // cancel, then report the count in README.TXT and a message box.
-    void getTheSet();
+    RunOutcome getTheSet();
 
     // --- Helpers of the run, public for the benchmarks and tests ---
 
