@@ -1,7 +1,13 @@
 #include "shell.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QProcess>
 #include <QProcessEnvironment>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +24,26 @@ QProcessEnvironment commandEnvironment()
     return environment;
 }
 
+// Kills every stage of the pipeline, not just bash: they share its process group.
+void killPipeline(QProcess &process)
+{
+    const qint64 pid = process.processId();
+    if (pid > 0)
+        ::kill(-pid_t(pid), SIGKILL);
+}
+
+void waitForEnd(QProcess &process)
+{
+    // A nested loop keeps the window painting; once the application is quitting no
+    // loop can run any more and a plain wait has to do.
+    if (QCoreApplication::instance() && process.state() != QProcess::NotRunning) {
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    process.waitForFinished(-1);
+}
+
 } // namespace
 
 void Shell::Execute(const QString &commandLine)
@@ -29,10 +55,31 @@ void Shell::Execute(const QString &commandLine)
     process.setProcessEnvironment(commandEnvironment());
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
+    // A process group of its own: a Ctrl+C in the terminal is the application's to
+    // answer (after the photo under way), and an over-long command is killed whole.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+
+    QByteArray output;
+    bool fitted = true;
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, [&] {
+        output += process.readAllStandardOutput();
+        if (output.size() > MaxOutputBytes && fitted) {
+            fitted = false;
+            killPipeline(process);
+        }
+    });
     process.start(QIODevice::ReadOnly);
     // No time limit here: the commands bound their own network waits.
-    process.waitForFinished(-1);
-    QByteArray output = process.readAllStandardOutput();
+    waitForEnd(process);
+    output += process.readAllStandardOutput();
+    // Stages that outlived bash (a pipeline bash did not wait for) go too.
+    killPipeline(process);
+
+    m_outputFitted = fitted && output.size() <= MaxOutputBytes;
+    if (!m_outputFitted) {
+        m_result.clear();
+        return;
+    }
     output.replace('\n', '\r');
     m_result = QString::fromUtf8(output);
 }

@@ -9,15 +9,24 @@
 class Shell final
 {
 public:
+    // More output than this from one command is a failed command: nothing the engine
+    // runs legitimately prints this much, and a hostile page must not fill memory.
+    static constexpr qsizetype MaxOutputBytes = 8 * 1024 * 1024;
+
     // Runs the line in the current working directory and returns when every stage
     // of it has finished. The shell is bash started without start-up files and with
     // no inherited shell options, so that its echo writes backslashes literally;
-    // the locale is POSIX so that the text tools work on bytes.
+    // the locale is POSIX so that the text tools work on bytes. While it runs, the
+    // thread's event loop keeps turning, so a window stays drawn and answers.
     void Execute(const QString &commandLine);
 
-    // Standard output of the last Execute, each line end given as a carriage return.
+    // Standard output of the last Execute, each line end given as a carriage return;
+    // empty when the output ran past MaxOutputBytes.
     QString Result() const { return m_result; }
+    // False when the last command was stopped for printing too much.
+    bool outputFitted() const { return m_outputFitted; }
 
 private:
     QString m_result;
+    bool m_outputFitted = true;
 };
