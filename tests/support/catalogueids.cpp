@@ -85,4 +85,69 @@ QString setLink(const QString &setId)
     return QStringLiteral("/photos/") + Owner + QStringLiteral("/sets/") + setId + QLatin1Char('/');
 }
 
+QString largeFileName(const QString &setId, int k)
+{
+    const QString id = photoId(setId, k);
+    return id + QLatin1Char('_') + secret(id) + QStringLiteral("_b.jpg");
+}
+
+QString mediumFileName(const QString &setId, int k)
+{
+    const QString id = photoId(setId, k);
+    return id + QLatin1Char('_') + secret(id) + QStringLiteral(".jpg");
+}
+
+QString albumId(AlbumMode mode, int count)
+{
+    return AlbumIdPrefix + QStringLiteral("0000") + QString::number(static_cast<int>(mode))
+           + QStringLiteral("%1").arg(count, 3, 10, QLatin1Char('0'));
+}
+
+bool isAlbumId(const QString &text)
+{
+    if (text.size() != 17 || !isDigits(text) || !text.startsWith(AlbumIdPrefix))
+        return false;
+    return text.at(13).digitValue() <= static_cast<int>(AlbumMode::ApiRefuses);
+}
+
+AlbumMode albumMode(const QString &albumId)
+{
+    return static_cast<AlbumMode>(albumId.at(albumId.size() - 4).digitValue());
+}
+
+int albumPhotoCount(const QString &albumId)
+{
+    return albumId.right(3).toInt();
+}
+
+int albumPageCount(const QString &albumId)
+{
+    const AlbumMode mode = albumMode(albumId);
+    if (mode == AlbumMode::PartialPage || mode == AlbumMode::ApiRefuses)
+        return 1;
+    return std::max(1, (albumPhotoCount(albumId) + AlbumPhotosPerPage - 1) / AlbumPhotosPerPage);
+}
+
+QString albumPhotoId(const QString &albumId, int k)
+{
+    return QLatin1Char('5') + albumId.right(9) + QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0'));
+}
+
+QString albumFileName(const QString &albumId, int k, const QString &suffix)
+{
+    const QString id = albumPhotoId(albumId, k);
+    return id + QLatin1Char('_') + secret(id) + QLatin1Char('_') + suffix + QStringLiteral(".jpg");
+}
+
+QString albumImageUrl(const QString &albumId, int k, const QString &suffix)
+{
+    return QStringLiteral("https://") + LiveImageHost + QLatin1Char('/') + LiveImageServer + QLatin1Char('/')
+           + albumFileName(albumId, k, suffix);
+}
+
+QString albumLink(const QString &albumId)
+{
+    return QStringLiteral("/photos/") + Owner + QStringLiteral("/albums/") + albumId;
+}
+
 } // namespace CatalogueIds

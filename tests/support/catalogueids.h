@@ -48,5 +48,53 @@ QString imageUrl(const QString &photoId, const QString &variant);
 QString photoLink(const QString &setId, const QString &photoId);
 // "/photos/tester/sets/SETID/"
 QString setLink(const QString &setId);
+// "PHOTOID_SECRET_b.jpg" and "PHOTOID_SECRET.jpg", as a client saves them.
+QString largeFileName(const QString &setId, int k);
+QString mediumFileName(const QString &setId, int k);
+
+// --- Today's albums, served over https ---
+//
+// An album id is 17 digits: "721777203", then digits of no meaning, then the mode
+// digit, then the photo count N in three digits (0..999). The mode decides what the
+// album shows:
+//   0 public: the API lists all N, the album page 100 cards a page with a paginator;
+//   1 public, partial page: the API lists all, the page shows min(24, N) cards and no
+//     paginator;
+//   2 Guest Pass only: the API answers code 1, the page 404 without the guestpass cookie
+//     and the full listing with it;
+//   3 key expires once: as 0, but the first fetch of its page hands out the expired key;
+//   4 API refuses, partial page: code 1 from the API, min(24, N) cards, no paginator.
+// Photo k of album A has the id "5" + A's last 9 digits + k in three digits, the
+// secret the first 10 hex digits of the id's SHA-1, and the server 65535.
+
+enum class AlbumMode { Public = 0, PartialPage = 1, GuestPassOnly = 2, KeyExpiresOnce = 3, ApiRefuses = 4 };
+
+inline constexpr int AlbumPhotosPerPage = 100;
+inline constexpr int PartialPageCards = 24;
+
+inline const QString AlbumIdPrefix = QStringLiteral("721777203");
+inline const QString OwnerNsid = QStringLiteral("12345678@N02");
+inline const QString LiveImageHost = QStringLiteral("live.staticflickr.com");
+inline const QString LiveImageServer = QStringLiteral("65535");
+inline const QString SiteKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+inline const QString ExpiredSiteKey = QStringLiteral("deadbeefdeadbeefdeadbeefdeadbeef");
+// Where a Guest Pass and an unknown short link lead.
+inline const QString GuestPassAlbum = QStringLiteral("72177720300002030");
+inline const QString DefaultShortLinkAlbum = QStringLiteral("72177720300000012");
+
+QString albumId(AlbumMode mode, int count);
+// 17 digits with the prefix and a known mode digit.
+bool isAlbumId(const QString &text);
+AlbumMode albumMode(const QString &albumId);
+int albumPhotoCount(const QString &albumId);
+// Pages the album's HTML listing has: one for the partial modes.
+int albumPageCount(const QString &albumId);
+QString albumPhotoId(const QString &albumId, int k);
+// "https://live.staticflickr.com/65535/PHOTOID_SECRET_SUFFIX.jpg"
+QString albumImageUrl(const QString &albumId, int k, const QString &suffix);
+// "PHOTOID_SECRET_SUFFIX.jpg"
+QString albumFileName(const QString &albumId, int k, const QString &suffix);
+// "/photos/tester/albums/ALBUMID", the canonical path without a trailing slash.
+QString albumLink(const QString &albumId);
 
 } // namespace CatalogueIds

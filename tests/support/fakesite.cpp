@@ -20,12 +20,6 @@ QString webRoot()
     return QStringLiteral("http://") + CatalogueIds::WebHost;
 }
 
-QString photoFileStem(const QString &setId, int k)
-{
-    const QString id = CatalogueIds::photoId(setId, k);
-    return id + QLatin1Char('_') + CatalogueIds::secret(id);
-}
-
 } // namespace
 
 FakeSite::FakeSite(int lifetimeSeconds)
@@ -51,7 +45,8 @@ bool FakeSite::start()
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process->start(QString::fromUtf8(ALBUMHAUL_FAKESITE_PATH),
                      {QStringLiteral("--root"), rootPath(), QStringLiteral("--log"), logPath(),
-                      QStringLiteral("--lifetime"), QString::number(m_lifetimeSeconds)});
+                      QStringLiteral("--lifetime"), QString::number(m_lifetimeSeconds), QStringLiteral("--tls-dir"),
+                      tlsPath(), QStringLiteral("--latency-ms"), QString::number(m_latencyMs)});
     if (!m_process->waitForStarted(StartTimeoutMs)) {
         m_process.reset();
         return false;
@@ -99,11 +94,17 @@ QString FakeSite::proxyUrl() const
     return QStringLiteral("http://127.0.0.1:") + QString::number(m_port);
 }
 
-void FakeSite::setPage(const QString &absoluteUrl, const QByteArray &body, int status, const QByteArray &contentType)
+QString FakeSite::caBundle() const
+{
+    return m_dir ? QDir(tlsPath()).filePath(QStringLiteral("ca.pem")) : QString();
+}
+
+void FakeSite::setPage(const QString &absoluteUrl, const QByteArray &body, int status, const QByteArray &contentType,
+                       const Headers &headers)
 {
     if (!m_dir)
         return;
-    FixtureStore::write(rootPath(), absoluteUrl.toUtf8(), {status, contentType, body});
+    FixtureStore::write(rootPath(), absoluteUrl.toUtf8(), {status, contentType, body, headers});
 }
 
 QStringList FakeSite::requests() const
@@ -121,6 +122,13 @@ QStringList FakeSite::requests() const
     return lines;
 }
 
+QStringList FakeSite::pageRequests() const
+{
+    QStringList lines = requests();
+    lines.removeIf([](const QString &line) { return line.startsWith(QStringLiteral("CONNECT ")); });
+    return lines;
+}
+
 void FakeSite::clearRequests()
 {
     if (m_dir)
@@ -135,6 +143,11 @@ QString FakeSite::logPath() const
 QString FakeSite::rootPath() const
 {
     return m_dir->filePath(QStringLiteral("root"));
+}
+
+QString FakeSite::tlsPath() const
+{
+    return m_dir->filePath(QStringLiteral("tls"));
 }
 
 int FakeSite::photoCount(const QString &setId)
@@ -179,15 +192,60 @@ QString FakeSite::largeImageAddress(const QString &setId, int k)
 
 QString FakeSite::largeFileName(const QString &setId, int k)
 {
-    return photoFileStem(setId, k) + QStringLiteral("_b.jpg");
+    return CatalogueIds::largeFileName(setId, k);
 }
 
 QString FakeSite::mediumFileName(const QString &setId, int k)
 {
-    return photoFileStem(setId, k) + QStringLiteral(".jpg");
+    return CatalogueIds::mediumFileName(setId, k);
 }
 
 QByteArray FakeSite::imageBytes(const QString &imageUrl)
 {
     return FakeImages::bytesFor(imageUrl);
+}
+
+QString FakeSite::albumId(int mode, int count)
+{
+    return CatalogueIds::albumId(static_cast<CatalogueIds::AlbumMode>(mode), count);
+}
+
+QString FakeSite::albumAddress(const QString &albumId)
+{
+    return QStringLiteral("https://") + CatalogueIds::WebHost + CatalogueIds::albumLink(albumId);
+}
+
+QString FakeSite::albumPhotoId(const QString &albumId, int k)
+{
+    return CatalogueIds::albumPhotoId(albumId, k);
+}
+
+QString FakeSite::albumImageAddress(const QString &albumId, int k, const QString &suffix)
+{
+    return CatalogueIds::albumImageUrl(albumId, k, suffix);
+}
+
+QString FakeSite::albumFileName(const QString &albumId, int k, const QString &suffix)
+{
+    return CatalogueIds::albumFileName(albumId, k, suffix);
+}
+
+QString FakeSite::siteKey()
+{
+    return CatalogueIds::SiteKey;
+}
+
+QString FakeSite::expiredSiteKey()
+{
+    return CatalogueIds::ExpiredSiteKey;
+}
+
+QString FakeSite::guestPassAlbum()
+{
+    return CatalogueIds::GuestPassAlbum;
+}
+
+QString FakeSite::ownerNsid()
+{
+    return CatalogueIds::OwnerNsid;
 }

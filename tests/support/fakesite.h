@@ -2,16 +2,38 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 class QProcess;
 class QTemporaryDir;
 
 // Runs the fakesite server for one test: a stand-in for the photo service on
-// 127.0.0.1, reached by curl through http_proxy (see Sandbox). The static helpers
-// name what its built-in catalogue shows, so tests need not spell it out.
+// 127.0.0.1, reached by curl through http_proxy and, for https, through CONNECT
+// tunnels under a test certificate authority (see Sandbox). The static helpers name
+// what its built-in catalogues show, so tests need not spell it out: the 2008 sets
+// over http, and today's albums over https.
+//
+// A today's album id is 17 digits: "721777203", four digits of no meaning, the mode
+// digit, then the photo count N in three digits (0..999); albumId() makes one.
+//   mode 0 public: the API lists all N; the album page shows 100 cards a page, with
+//          a paginator when N > 100.
+//   mode 1 public, partial page: the API lists all; the page shows min(24, N) cards
+//          and no paginator.
+//   mode 2 Guest Pass only: the API answers code 1 "Photoset not found"; the album
+//          pages answer 404 unless the request carries the cookie guestpass=<any>,
+//          then the full listing, 100 a page.
+//   mode 3 key expires once: as mode 0, but the first fetch of the album's page hands
+//          out expiredSiteKey(), which the API answers with code 100.
+//   mode 4 API refuses, partial page: API code 1; min(24, N) cards, no paginator.
+// Photo k of album A has the id "5" + A's last 9 digits + k in three digits; its
+// images are https://live.staticflickr.com/65535/ID_SECRET_SUFFIX.jpg.
+// In the pages' modelExport the owner appears in full once, as
+// "owner":{"data":{"id":"12345678@N02","nsid":"12345678@N02","pathAlias":"tester",...}}
+// inside "set-models", and as the reference "owner":{"data":"~1"} in every photo entry.
 class FakeSite final
 {
 public:
@@ -20,6 +42,8 @@ public:
     FakeSite(const FakeSite &) = delete;
     FakeSite &operator=(const FakeSite &) = delete;
 
+    // Every answer waits this long; takes effect at the next start().
+    void setLatencyMs(int latencyMs) { m_latencyMs = latencyMs; }
     // Starts the server and waits (bounded) for the port it listens on.
     bool start();
     // Kills the server by its process id and waits until it is gone.
@@ -31,13 +55,21 @@ public:
     qint64 pid() const { return m_pid; }
     // "http://127.0.0.1:PORT"
     QString proxyUrl() const;
+    // The test certificate authority's file, for CURL_CA_BUNDLE; empty before start().
+    QString caBundle() const;
 
-    // Serves exactly these bytes for this absolute address from now on, before
-    // any built-in page.
+    using Headers = QList<std::pair<QByteArray, QByteArray>>;
+    // Serves exactly these bytes for this absolute address (http:// or https://) from
+    // now on, before any built-in page, with the extra headers given (Location,
+    // Retry-After, Set-Cookie...).
     void setPage(const QString &absoluteUrl, const QByteArray &body, int status = 200,
-                 const QByteArray &contentType = "text/html");
-    // Every request so far, "GET http://host/path?query", oldest first.
+                 const QByteArray &contentType = "text/html", const Headers &headers = {});
+    // Every request so far, oldest first: "GET http://host/path?query" for plain
+    // requests, "CONNECT host:443" for each tunnel, "GET https://host/path?query" for
+    // the requests inside.
     QStringList requests() const;
+    // requests() without the CONNECT lines.
+    QStringList pageRequests() const;
     void clearRequests();
 
     // --- The built-in catalogue ---
@@ -64,12 +96,33 @@ public:
     // The bytes the image hosts serve for an address (its query ignored).
     static QByteArray imageBytes(const QString &imageUrl);
 
+    // --- Today's albums (see the modes above) ---
+
+    // mode 0..4, count 0..999.
+    static QString albumId(int mode, int count);
+    // "https://www.flickr.com/photos/tester/albums/ALBUMID"
+    static QString albumAddress(const QString &albumId);
+    static QString albumPhotoId(const QString &albumId, int k);
+    // "https://live.staticflickr.com/65535/PHOTOID_SECRET_SUFFIX.jpg", e.g. suffix "b".
+    static QString albumImageAddress(const QString &albumId, int k, const QString &suffix);
+    // "PHOTOID_SECRET_SUFFIX.jpg"
+    static QString albumFileName(const QString &albumId, int k, const QString &suffix);
+    // The key the album pages hand out, and the expired one.
+    static QString siteKey();
+    static QString expiredSiteKey();
+    // The album a Guest Pass leads to (mode 2, 30 photos).
+    static QString guestPassAlbum();
+    // "12345678@N02", the owner of every album; its path alias is "tester".
+    static QString ownerNsid();
+
 private:
     QString logPath() const;
     QString rootPath() const;
+    QString tlsPath() const;
     bool readPort();
 
     int m_lifetimeSeconds;
+    int m_latencyMs = 0;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;

@@ -3,12 +3,16 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QList>
+
 #include <optional>
+#include <utility>
 
 // Pages the tests put in front of the catalogue. One file per absolute address in
 // the root folder, named by a hash of the address so that any bytes can be an
-// address: a first line "STATUS CONTENT-TYPE", then the body as given.
-// The server reads the folder on every request, so pages may be added at any time.
+// address: a first line "STATUS CONTENT-TYPE", then the body as given. Extra
+// response headers, if any, sit beside it in a ".headers" file, one "Name: value" a
+// line, written before the page. The server reads the folder on every request, so pages may be added at any time.
 namespace FixtureStore {
 
 struct Fixture
@@ -16,6 +20,7 @@ struct Fixture
     int status = 200;
     QByteArray contentType;
     QByteArray body;
+    QList<std::pair<QByteArray, QByteArray>> headers;
 };
 
 bool write(const QString &root, const QByteArray &absoluteUrl, const Fixture &fixture);

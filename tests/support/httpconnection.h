@@ -5,23 +5,39 @@
 #include <QByteArray>
 #include <QObject>
 
-class QTcpSocket;
+class QSslSocket;
+class QTimer;
 
-// One client connection: reads one request head, answers it, and closes (every
-// answer says "Connection: close"). Deletes itself when the client goes away.
+// One client connection: answers requests one after the other for as long as the
+// client keeps the connection, turns into an https tunnel after a CONNECT, and
+// feeds the deliberately broken answers without ever waiting on the client.
+// Deletes itself when the client goes away.
 class HttpConnection final : public QObject
 {
     Q_OBJECT
 
 public:
-    HttpConnection(QTcpSocket *socket, const HttpServer::Handler &handler, QObject *parent);
+    HttpConnection(QSslSocket *socket, const HttpServer::Settings &settings, QObject *parent);
 
 private:
-    void readHead();
-    void answer(const Response &response, bool withBody);
+    enum class State { Reading, Answering, Finished };
 
-    QTcpSocket *m_socket;
-    const HttpServer::Handler &m_handler;
+    void readRequests();
+    bool takeRequest(Request &request);
+    void respond(const Request &request);
+    void openTunnel();
+    void answer(const Response &response, bool withBody, bool keepAlive);
+    void deliverBody(const Response &response);
+    void feedEndless();
+    void feedTrickle();
+    void finish();
+
+    QSslSocket *m_socket;
+    const HttpServer::Settings &m_settings;
+    QByteArray m_scheme = "http";
     QByteArray m_buffer;
-    bool m_answered = false;
+    State m_state = State::Reading;
+    QByteArray m_stream;
+    qsizetype m_streamPosition = 0;
+    QTimer *m_trickleTimer = nullptr;
 };

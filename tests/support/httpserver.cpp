@@ -3,26 +3,38 @@
 #include "httpconnection.h"
 
 #include <QHostAddress>
+#include <QSslSocket>
 
-HttpServer::HttpServer(Handler handler, QObject *parent)
-    : QObject(parent)
-    , m_handler(std::move(handler))
+HttpServer::HttpServer(Settings settings, QObject *parent)
+    : QTcpServer(parent)
+    , m_settings(std::move(settings))
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &HttpServer::acceptPendingConnections);
+    connect(this, &QTcpServer::newConnection, this, &HttpServer::acceptPendingConnections);
 }
 
-bool HttpServer::listen()
+bool HttpServer::listenOnLocalHost()
 {
-    return m_server.listen(QHostAddress::LocalHost, 0);
+    return listen(QHostAddress::LocalHost, 0);
 }
 
-quint16 HttpServer::port() const
+// A plain socket cannot start TLS later, so every connection gets an SSL socket that
+// stays unencrypted until a CONNECT asks for a tunnel.
+void HttpServer::incomingConnection(qintptr socketDescriptor)
 {
-    return m_server.serverPort();
+    auto *socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(socketDescriptor)) {
+        delete socket;
+        return;
+    }
+    addPendingConnection(socket);
 }
 
 void HttpServer::acceptPendingConnections()
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection())
-        new HttpConnection(socket, m_handler, this);
+    while (QTcpSocket *socket = nextPendingConnection()) {
+        if (auto *sslSocket = qobject_cast<QSslSocket *>(socket))
+            new HttpConnection(sslSocket, m_settings, this);
+        else
+            socket->deleteLater();
+    }
 }

@@ -3,28 +3,40 @@
 #include "request.h"
 #include "response.h"
 
-#include <QObject>
+#include <QSslConfiguration>
 #include <QTcpServer>
 
 #include <functional>
+#include <optional>
 
 // Accepts connections on 127.0.0.1 at a port the system chooses and answers each
-// one on its own, so a stalled transfer never holds up the others.
-class HttpServer final : public QObject
+// one on its own, so a stalled transfer never holds up the others. Every socket can
+// turn into an https tunnel after a CONNECT.
+class HttpServer final : public QTcpServer
 {
     Q_OBJECT
 
 public:
     using Handler = std::function<Response(const Request &)>;
 
-    explicit HttpServer(Handler handler, QObject *parent = nullptr);
+    struct Settings
+    {
+        Handler handler;
+        // Without it CONNECT is refused.
+        std::optional<QSslConfiguration> tls;
+        // Every answer waits this long.
+        int latencyMs = 0;
+    };
 
-    bool listen();
-    quint16 port() const;
+    explicit HttpServer(Settings settings, QObject *parent = nullptr);
+
+    bool listenOnLocalHost();
+
+protected:
+    void incomingConnection(qintptr socketDescriptor) override;
 
 private:
     void acceptPendingConnections();
 
-    QTcpServer m_server;
-    Handler m_handler;
+    Settings m_settings;
 };

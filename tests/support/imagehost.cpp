@@ -13,33 +13,6 @@ constexpr qsizetype BrokenAnnouncedLength = 4096;
 constexpr qsizetype CutShortSentBytes = 1000;
 constexpr qsizetype StallSentBytes = 10;
 
-QByteArray errorPage(const QByteArray &title)
-{
-    return "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">\n<html><head><title>" + title
-           + "</title></head><body>\n<h1>" + title
-           + "</h1>\n<p>The requested image could not be delivered by this server.</p>\n"
-             "<hr><address>Apache/2.0.52 Server at static.flickr.com Port 80</address>\n</body></html>\n";
-}
-
-// The marker of the secret part ("after the first _ of the stem") that applies
-// to the variant this stem names; empty when there is none.
-QByteArray markerFor(const QByteArray &stem)
-{
-    const qsizetype underscore = stem.indexOf('_');
-    if (underscore < 0)
-        return {};
-    const bool large = stem.endsWith("_b");
-    const QByteArray prefix = large ? "large" : "medium";
-    for (QByteArray token : stem.mid(underscore + 1).split('-')) {
-        const qsizetype variantStart = token.indexOf('_');
-        if (variantStart >= 0)
-            token.truncate(variantStart);
-        if (token.startsWith(prefix))
-            return token.mid(prefix.size());
-    }
-    return {};
-}
-
 Response jpeg(const QByteArray &body)
 {
     Response response;
@@ -84,6 +57,32 @@ Response image(const Request &request)
 Response stall()
 {
     return Response::broken(Response::Delivery::Stall, QByteArray(StallSentBytes, '\xFF'), BrokenAnnouncedLength);
+}
+
+QByteArray errorPage(const QByteArray &title)
+{
+    return "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">\n<html><head><title>" + title
+           + "</title></head><body>\n<h1>" + title
+           + "</h1>\n<p>The requested image could not be delivered by this server.</p>\n"
+             "<hr><address>Apache/2.0.52 Server at static.flickr.com Port 80</address>\n</body></html>\n";
+}
+
+// The marker sits in the secret part, after the first "_" of the stem.
+QByteArray markerFor(const QByteArray &stem)
+{
+    const qsizetype underscore = stem.indexOf('_');
+    if (underscore < 0)
+        return {};
+    const bool large = stem.endsWith("_b");
+    const QByteArray prefix = large ? "large" : "medium";
+    for (QByteArray token : stem.mid(underscore + 1).split('-')) {
+        const qsizetype variantStart = token.indexOf('_');
+        if (variantStart >= 0)
+            token.truncate(variantStart);
+        if (token.startsWith(prefix))
+            return token.mid(prefix.size());
+    }
+    return {};
 }
 
 } // namespace ImageHost

@@ -11,6 +11,10 @@ namespace ImageHost {
 
 bool servesHost(const QByteArray &host);
 Response image(const Request &request);
+// The marker of a file name's stem ("ID_SECRET-large404_b") that applies to the
+// variant it names; empty when there is none.
+QByteArray markerFor(const QByteArray &stem);
+QByteArray errorPage(const QByteArray &title);
 // Headers and a few bytes, then silence on an open connection.
 Response stall();
 

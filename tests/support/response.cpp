@@ -11,6 +11,7 @@ QByteArray reasonPhrase(int status)
     case 400: return "Bad Request";
     case 403: return "Forbidden";
     case 404: return "Not Found";
+    case 429: return "Too Many Requests";
     case 500: return "Internal Server Error";
     case 502: return "Bad Gateway";
     case 503: return "Service Unavailable";
@@ -39,8 +40,18 @@ Response Response::broken(Delivery delivery, const QByteArray &sentPart, qsizety
     return response;
 }
 
-QByteArray Response::head() const
+Response Response::redirect(int status, const QByteArray &location)
 {
+    Response response = html(status, "<html><head><title>Moved</title></head><body>The document has moved <a href=\""
+                                          + location + "\">here</a>.</body></html>\n");
+    response.headers.emplace_back("Location", location);
+    return response;
+}
+
+QByteArray Response::head(bool keepAlive) const
+{
+    const bool announcesLength = delivery == Delivery::Whole || delivery == Delivery::CutShort
+                                 || delivery == Delivery::Stall;
     const qsizetype length = announcedLength >= 0 ? announcedLength : body.size();
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
     head += "Server: Apache/2.0.52 (Yahoo!)\r\n";
@@ -48,7 +59,8 @@ QByteArray Response::head() const
         head += "Content-Type: " + contentType + "\r\n";
     for (const auto &[name, value] : headers)
         head += name + ": " + value + "\r\n";
-    head += "Content-Length: " + QByteArray::number(length) + "\r\n";
-    head += "Connection: close\r\n\r\n";
+    if (announcesLength)
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    head += keepAlive && keepsConnection() ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     return head;
 }

@@ -6,7 +6,7 @@
 #include <utility>
 
 // What the site answers. Besides whole answers it can break a transfer on purpose,
-// the way an overloaded image server of the time did.
+// the way an overloaded image server did then and does now.
 struct Response
 {
     enum class Delivery {
@@ -15,6 +15,12 @@ struct Response
         CutShort,
         // Sends the body, then nothing more while keeping the connection open.
         Stall,
+        // No length announced: sends the body and closes, so the end looks regular.
+        NoLength,
+        // No length announced: repeats the body for as long as the client reads.
+        Endless,
+        // No length announced: the body two bytes a second, over and over.
+        Trickle,
     };
 
     int status = 200;
@@ -27,7 +33,10 @@ struct Response
 
     static Response html(int status, const QByteArray &body);
     static Response broken(Delivery delivery, const QByteArray &sentPart, qsizetype announcedLength);
+    static Response redirect(int status, const QByteArray &location);
 
+    // Whether the connection can serve another request after this answer.
+    bool keepsConnection() const { return delivery == Delivery::Whole; }
     // Status line and headers, ending with the empty line.
-    QByteArray head() const;
+    QByteArray head(bool keepAlive) const;
 };

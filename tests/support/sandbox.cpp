@@ -13,16 +13,18 @@ Sandbox::Sandbox(const FakeSite &site, Desktop desktop)
 
     setVariable("HOME", QFile::encodeName(m_home.path()));
     setVariable("http_proxy", site.proxyUrl().toUtf8());
-    // Every other scheme goes to the fake site too, which refuses it: nothing a page
-    // says can reach a real host from a test.
+    // https goes to the fake site through CONNECT tunnels; every other scheme goes
+    // there too and is refused: nothing a page says can reach a real host from a test.
     setVariable("https_proxy", site.proxyUrl().toUtf8());
     setVariable("all_proxy", site.proxyUrl().toUtf8());
+    // https is checked against the fake site's own authority, never switched off.
+    setVariable("CURL_CA_BUNDLE", QFile::encodeName(site.caBundle()));
     setVariable("no_proxy", {});
     setVariable("NO_PROXY", {});
     // Any other proxy setting would route around the fake site; a user's curl
     // configuration would change what curl sends.
     for (const char *name : {"HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "CURL_HOME",
-                             "XDG_CONFIG_HOME"})
+                             "XDG_CONFIG_HOME", "SSL_CERT_FILE", "SSL_CERT_DIR"})
         unsetVariable(name);
 
     m_valid = m_valid && QDir::setCurrent(m_workDir.path());

@@ -9,7 +9,7 @@ class FakeSite;
 
 // For its lifetime, makes this process and every program it starts see a fresh
 // home folder (so ~/Desktop is a sandbox), reach the web only through the fake
-// site, and work in a fresh current directory (where curl keeps its relative
+// site (https under its test certificate authority, CURL_CA_BUNDLE), and work in a fresh current directory (where curl keeps its relative
 // cookie jar). Everything is restored on destruction.
 class Sandbox final
 {

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "request.h"
+#include "response.h"
+
+// https://api.flickr.com/services/rest/ as the album pages' scripts call it: only
+// flickr.photosets.getPhotos, JSON only, failures as HTTP 200 with "stat":"fail".
+namespace TodaysApi {
+
+Response answer(const Request &request);
+
+} // namespace TodaysApi

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "request.h"
+#include "response.h"
+
+#include <QSet>
+#include <QString>
+
+// The photo service's web pages today, over https: album pages, Guest Pass links
+// and flic.kr short links. The only state is which "key expires once" albums have
+// been fetched already.
+class TodaysSite final
+{
+public:
+    // https://www.flickr.com/...
+    Response webPage(const Request &request);
+    // https://flic.kr/...
+    static Response shortLink(const Request &request);
+    // True for a path naming a today's album, in any form the site accepts.
+    static bool isAlbumPath(const QByteArray &path);
+
+private:
+    Response albumPage(const Request &request, const QString &albumId, int page);
+    QString siteKeyFor(const QString &albumId);
+
+    QSet<QString> m_fetchedAlbums;
+};
