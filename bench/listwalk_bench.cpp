@@ -1,7 +1,7 @@
 // How long the run takes to walk a long photo-link list: splitting it into links and
 // visiting each one in order, as the photo loop does. Should stay in milliseconds for
 // 10,000 photos; a per-photo search from the start of the list would take seconds.
-#include "setdownloader.h"
+#include "settext.h"
 #include "siteprofile.h"
 #include "textfields.h"
 
@@ -31,7 +31,7 @@ int main()
         for (int round = 0; round < 5; ++round) {
             QElapsedTimer timer;
             timer.start();
-            const QStringList photos = SetDownloader::linkLines(list);
+            const QStringList photos = SetText::distinctLinkLines(list);
             for (const QString &photo : photos)
                 checksum += QString(SiteRoot + photo).size();
             best = std::min(best, timer.nsecsElapsed());

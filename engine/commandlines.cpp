@@ -7,16 +7,44 @@ namespace CommandLines {
 
 namespace {
 
-// Every address is taken literally (no [..] or {..} globbing), and a connection that
-// cannot be made or that stalls is given up; a slow transfer that moves goes on.
-const QString CurlCommon = QStringLiteral(
-    "curl --silent --globoff --connect-timeout 30 --speed-limit 1 --speed-time 60");
+QString number(qint64 value)
+{
+    return QString::number(value);
+}
 
-// The set page scrape: cut the page into lines at every tag edge, keep the lines that
-// hold the marker, and trim each to the site-relative link it carries.
+// -q first: a user's ~/.curlrc must not change what these commands do. Every address
+// is taken literally (no [..] or {..} globbing); a connection that cannot be made, a
+// transfer that stalls or runs too long is given up.
+QString curlHead(int seconds, qint64 bytes)
+{
+    return QStringLiteral("curl -q --silent --globoff --connect-timeout 30 --speed-limit ") +
+           number(StallBytesPerSecond) + QStringLiteral(" --speed-time ") + number(StallSeconds) +
+           QStringLiteral(" --max-time ") + number(seconds) + QStringLiteral(" --max-filesize ") +
+           number(bytes);
+}
+
+// curl's --max-filesize only stops bodies whose length is announced; the shell's file
+// size limit stops the others (curl dies of SIGXFSZ, so the transfer counts as failed).
+QString fileSizeLimit(qint64 bytes)
+{
+    return QStringLiteral("ulimit -f ") + number(bytes / 1024 + 1) + QStringLiteral("; ");
+}
+
+// The classic page scrape: fetch, stop at the size limit even without an announced
+// length, cut into lines at every tag edge, keep the lines that hold the marker and
+// trim each to the site-relative link it carries.
 const QString LinkTail = QStringLiteral(
     "| sed 's/.*href=\\\"\\/photos\\//\\/photos\\//g'|sed 's/\\\".*//g'");
-const QString CutIntoTags = QStringLiteral("' | tr '<' '\\n' | tr '>' '\\n' | ");
+
+QString classicPageFetch(const QString &cookieJar, const QString &address)
+{
+    return curlHead(PageSeconds, PageBytes) +
+           QStringLiteral(" --proto =http,https --proto-redir =http,https --max-redirs 10 -L -b ") +
+           quotePath(cookieJar) + QStringLiteral(" -c ") + quotePath(cookieJar) +
+           QStringLiteral(" -- '") + quoteInsideSingleQuotes(address) +
+           QStringLiteral("' | head -c ") + number(PageBytes) +
+           QStringLiteral(" | tr '<' '\\n' | tr '>' '\\n' | ");
+}
 
 QString imageHostPrefixForSed()
 {
@@ -24,40 +52,89 @@ QString imageHostPrefixForSed()
     return escaped.replace(u'/', QStringLiteral("\\/"));
 }
 
-QString pageFetch(const QString &cookieJar, const QString &address)
+QString protoFor(Scheme scheme)
 {
-    return CurlCommon + QStringLiteral(" -L -b ") + cookieJar + QStringLiteral(" -c ") +
-           cookieJar + QStringLiteral(" -- '") + quoteInsideSingleQuotes(address) + CutIntoTags;
+    return scheme == Scheme::Http ? QStringLiteral(" --proto =http") : QStringLiteral(" --proto =https");
 }
 
 } // namespace
 
-QString photoLinksOf(const QString &pageAddress)
+QString curlVersion()
 {
-    return pageFetch(QStringLiteral("albumhaul.txt"), pageAddress) +
-           QStringLiteral("grep '/in/set-'") + LinkTail;
+    return QStringLiteral("curl -q --version | head -n 1");
 }
 
-QString pageLinksOf(const QString &pageAddress)
+QString photoLinksOf(const QString &pageAddress, const QString &cookieJar)
 {
-    return pageFetch(QStringLiteral("/tmp/albumhaul.txt"), pageAddress) +
-           QStringLiteral("grep '?page='") + LinkTail;
+    return classicPageFetch(cookieJar, pageAddress) + QStringLiteral("grep '/in/set-'") +
+           LinkTail;
 }
 
-QString imageAddressesOf(const QString &photoPageAddress)
+QString pageLinksOf(const QString &pageAddress, const QString &cookieJar)
+{
+    return classicPageFetch(cookieJar, pageAddress) + QStringLiteral("grep '?page='") + LinkTail;
+}
+
+QString imageAddressesOf(const QString &photoPageAddress, const QString &cookieJar)
 {
     const QString prefix = imageHostPrefixForSed();
-    return pageFetch(QStringLiteral("albumhaul.txt"), photoPageAddress) +
+    return classicPageFetch(cookieJar, photoPageAddress) +
            QStringLiteral("grep --ignore-case 'src=\\\"") + prefix +
            QStringLiteral("' | sed 's/.*src=\\\"") + prefix + u'/' + prefix +
            QStringLiteral("/g'|sed 's/\\\".*//g' | grep -v 'buddyicons' | grep -v '_s.jpg' ");
 }
 
-QString download(const QString &address, const QString &path)
+QString download(const QString &address, const QString &path, Scheme scheme)
 {
-    const QString target = quotePath(path);
-    return CurlCommon + QStringLiteral(" --fail -- ") + quoteWord(address) +
-           QStringLiteral(" >") + target + QStringLiteral(" || rm -f -- ") + target;
+    return fileSizeLimit(ImageBytes) + curlHead(ImageSeconds, ImageBytes) + protoFor(scheme) +
+           QStringLiteral(" --max-redirs 0 -o ") + quotePath(path) +
+           QStringLiteral(" -w '%{http_code}' --url ") + quoteWord(address) +
+           QStringLiteral("; echo \" $?\"");
+}
+
+QString downloadAll(const QList<Transfer> &transfers, bool oneAtATime)
+{
+    QString line = fileSizeLimit(ImageBytes) + curlHead(ImageSeconds, ImageBytes) +
+                   protoFor(Scheme::Https) + QStringLiteral(" --max-redirs 0");
+    if (!oneAtATime)
+        line += QStringLiteral(" --parallel --parallel-max 4");
+    line += QStringLiteral(
+        " -w '%{urlnum} %{http_code} %{exitcode} %header{retry-after}\\n'");
+    for (const Transfer &transfer : transfers) {
+        line += QStringLiteral(" -o ") + quotePath(transfer.path) + QStringLiteral(" --url ") +
+                quoteWord(transfer.address);
+    }
+    return line;
+}
+
+QString albumPageScrape(const QString &address, const QString &cookieJar, const QString &bodyPath)
+{
+    const QString body = quotePath(bodyPath);
+    // Attributes spread over several lines are joined first, so that every tag stands
+    // on one line of its own.
+    return fileSizeLimit(PageBytes) + curlHead(PageSeconds, PageBytes) +
+           QStringLiteral(" --proto =https --max-redirs 0 -b ") + quotePath(cookieJar) +
+           QStringLiteral(" -c ") + quotePath(cookieJar) + QStringLiteral(" -o ") + body +
+           QStringLiteral(" -w '%{http_code} %{redirect_url}\\n' --url ") + quoteWord(address) +
+           QStringLiteral("; tr '\\r\\n\\t' '   ' < ") + body +
+           QStringLiteral(" | tr '<' '\\n' | grep -E -o"
+                          " -e '^link [^>]*rel=\"canonical\"[^>]*'"
+                          " -e 'site_key = \"[^\"]*\"'"
+                          " -e '^img [^>]*src=\"//[^\"]*\"'"
+                          " -e '^a [^>]*class=\"photo-link\"[^>]*'"
+                          " -e '^a [^>]*href=\"/photos/[^\"]*/page[0-9]+/?\"'"
+                          " -e '\"photoCount\":\"?[0-9]+'"
+                          " -e '\"owner\":[{]\"data\":[{][^{}]*\"id\":\"[0-9]+@N[0-9]+\"'"
+                          " -e '\"nsid\":\"[0-9]+@N[0-9]+\"'"
+                          "; rm -f -- ") +
+           body;
+}
+
+QString apiCall(const QString &address)
+{
+    return curlHead(PageSeconds, PageBytes) +
+           QStringLiteral(" --proto =https --max-redirs 0 -w '\\n%{http_code}' --url ") +
+           quoteWord(address) + QStringLiteral(" | head -c ") + number(PageBytes);
 }
 
 QString fileSize(const QString &path)

@@ -1,114 +1,68 @@
 #include "setdownloader.h"
 
 #include "commandlines.h"
+#include "partfile.h"
+#include "photolisting.h"
+#include "privatefolder.h"
 #include "runview.h"
+#include "setfolder.h"
+#include "settext.h"
 #include "shell.h"
-#include "siteprofile.h"
 #include "textfields.h"
+#include "todaysalbum.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace {
 
 const QString AddressError =
     QStringLiteral("ERROR!  Please provide a properly formatted Flickr Set URL!");
+const QString CurlError = QStringLiteral(
+    "ERROR!  Albumhaul needs the curl program, which could not be found or run, so no photo "
+    "was downloaded.");
 
-// Image files larger than this count as arrived; smaller ones are error leftovers.
-constexpr qint64 ArrivalThreshold = 4;
-
-QString setFolder(const QString &setIdentifier)
+QString folderError(const QString &path)
 {
-    return QStringLiteral("~/Desktop/") + setIdentifier;
-}
-
-QString firstLine(const QString &output)
-{
-    for (const QString &line : Fields(output, LineEnd)) {
-        if (!line.isEmpty())
-            return line;
-    }
-    return {};
-}
-
-QString largeAddressOf(const QString &imageAddress)
-{
-    return Replace(Replace(imageAddress, QStringLiteral("_m.jpg"), QStringLiteral(".jpg")),
-                   QStringLiteral(".jpg"), QStringLiteral("_b.jpg"));
-}
-
-// "~/..." as the shell would expand it, for checks made outside the shell.
-QString expandHome(const QString &path)
-{
-    return QDir::homePath() + path.mid(1);
+    return QStringLiteral("ERROR!  Albumhaul could not create the folder \"") +
+           QDir::toNativeSeparators(path) + QStringLiteral("\", so no photo was downloaded.");
 }
 
 } // namespace
 
 SetDownloader::SetDownloader(RunView &view) : m_view(view) {}
 
+SetDownloader::~SetDownloader() = default;
+
+ClassicSet SetDownloader::classicSet() const
+{
+    // Looked up each time: HOME decides where they are.
+    prepareCookieJars();
+    return ClassicSet(m_view, m_jars);
+}
+
 QString SetDownloader::getFirstPage(const QString &pageAddress) const
 {
-    Shell shell;
-    shell.Execute(CommandLines::photoLinksOf(pageAddress));
-    return shell.Result();
+    return classicSet().getFirstPage(pageAddress);
 }
 
 QString SetDownloader::getPages(const QString &pageAddress) const
 {
-    Shell shell;
-    shell.Execute(CommandLines::pageLinksOf(pageAddress));
-    return shell.Result();
+    return classicSet().getPages(pageAddress);
 }
 
 QString SetDownloader::extractSet(const QString &photoLinks)
 {
-    return NthField(NthField(photoLinks, QStringLiteral("/in/set-"), 2), QStringLiteral("/"), 1);
+    return SetText::setIdentifierOf(photoLinks);
 }
 
 void SetDownloader::getPhoto(const QString &photoPageAddress, const QString &setIdentifier)
 {
-    Shell scrape;
-    scrape.Execute(CommandLines::imageAddressesOf(photoPageAddress));
-    const QString imageText =
-        ReplaceAll(ReplaceAll(scrape.Result(), LineEnd, QStringLiteral(" ")),
-                   QStringLiteral("\n"), QStringLiteral(" "));
-    if (Len(imageText) <= 4) {
-        m_view.setClipboardText(QString());
-        m_view.Beep();
-        return;
-    }
-    if (!largePhoto)
-        return;
-
-    // Only the page's first image is the photo; several addresses run together would
-    // be fetched into one corrupt file.
-    const QString imageAddress = firstLine(scrape.Result());
-    const QString largeAddress = largeAddressOf(imageAddress);
-    const QString folder = setFolder(setIdentifier);
-    if (fetchInto(largeAddress,
-                  folder + QStringLiteral("/large/") + extractJPG(largeAddress) +
-                      QStringLiteral(".jpg")))
-        return;
-    fetchInto(imageAddress,
-              folder + QStringLiteral("/medium/") + extractJPG(imageAddress) +
-                  QStringLiteral(".jpg"));
-}
-
-bool SetDownloader::fetchInto(const QString &imageAddress, const QString &path) const
-{
-    Shell shell;
-    shell.Execute(CommandLines::download(imageAddress, path));
-    if (ls_filesize(path) > ArrivalThreshold)
-        return true;
-    shell.Execute(CommandLines::removeFile(path));
-    return false;
+    classicSet().getPhoto(photoPageAddress, setIdentifier, largePhoto);
 }
 
 QString SetDownloader::extractJPG(const QString &address)
 {
-    const QString slash = QStringLiteral("/");
-    return NthField(NthField(address, slash, CountFields(address, slash)), QStringLiteral("."), 1);
+    return SetText::fileStemOf(address);
 }
 
 qint64 SetDownloader::ls_filesize(const QString &path) const
@@ -118,123 +72,127 @@ qint64 SetDownloader::ls_filesize(const QString &path) const
     return qint64(Val(shell.Result()));
 }
 
-QStringList SetDownloader::linkLines(const QString &list)
+bool SetDownloader::checkTools()
 {
-    QStringList links;
-    for (const QString &line : Fields(list, LineEnd)) {
-        // Anything else is the untrimmed rest of a line that held no proper link;
-        // glued to the site root it could even name another host.
-        if (line.startsWith(u'/'))
-            links.append(line);
-    }
-    return links;
-}
-
-bool SetDownloader::isSafeFolderName(const QString &name)
-{
-    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..") ||
-        name.startsWith(u'-'))
-        return false;
-    for (const QChar c : name) {
-        if (c == u'/' || c.isSpace() || c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
-}
-
-QString SetDownloader::completionMessage(const QString &setIdentifier, int count,
-                                         const QString &address)
-{
-    return QStringLiteral("The Flickr Set '") + setIdentifier +
-           QStringLiteral("' was downloaded with ") + Str(count) +
-           QStringLiteral(" photos from url '") + address +
-           QStringLiteral("' by Albumhaul.  Why not donate a dollar?");
-}
-
-QString SetDownloader::walkPages(const QString &firstPhotoLinks, const QString &pageLinks) const
-{
-    // The last listed page link is the paginator's "next", which repeats page 2.
-    QString photoLinks = firstPhotoLinks;
-    const QStringList pages = linkLines(pageLinks);
-    for (qsizetype k = 0; k + 1 < pages.size(); ++k)
-        photoLinks += getFirstPage(SiteRoot + pages.at(k));
-    return photoLinks;
-}
-
-bool SetDownloader::makeSetFolder(const QString &setIdentifier) const
-{
-    const QString folder = setFolder(setIdentifier);
-    const QStringList paths = {folder, folder + QStringLiteral("/large"),
-                               folder + QStringLiteral("/medium")};
     Shell shell;
-    for (const QString &path : paths)
-        shell.Execute(CommandLines::makeFolder(path));
-    for (const QString &path : paths) {
-        if (!QFileInfo(expandHome(path)).isDir()) {
-            m_view.MsgBox(QStringLiteral("ERROR!  Albumhaul could not create the folder \"") +
-                          QDir::toNativeSeparators(expandHome(path)) +
-                          QStringLiteral("\", so no photo was downloaded."));
-            return false;
+    shell.Execute(CommandLines::curlVersion());
+    if (shell.Result().startsWith(QStringLiteral("curl ")))
+        return true;
+    m_view.MsgBox(CurlError);
+    return false;
+}
+
+bool SetDownloader::prepareCookieJars() const
+{
+    const QString folder = PrivateFolder::ensure();
+    if (folder.isEmpty())
+        return false;
+    m_jars.pageLinks = PrivateFolder::ensureFile(folder, QStringLiteral("page-links.cookies"));
+    m_jars.pages = PrivateFolder::ensureFile(folder, QStringLiteral("pages.cookies"));
+    return !m_jars.pageLinks.isEmpty() && !m_jars.pages.isEmpty();
+}
+
+std::unique_ptr<PhotoListing> SetDownloader::listSet(const QString &pageAddress)
+{
+    const ClassicSet set = classicSet();
+    const QString photoLinks = set.getFirstPage(pageAddress);
+    const QString setIdentifier = extractSet(photoLinks);
+    if (setIdentifier.isEmpty())
+        return TodaysAlbum::list(pageAddress, m_view, m_jars.pages);
+    // Whatever a page says, a run writes nowhere but one folder inside ~/Desktop.
+    if (!SetText::isSetIdentifier(setIdentifier))
+        return nullptr;
+    return std::make_unique<ClassicListing>(set, setIdentifier,
+                                            set.walkPages(photoLinks, pageAddress), largePhoto);
+}
+
+void SetDownloader::showBar(bool shown)
+{
+    m_view.setBarVisible(shown);
+    m_view.setBarEnabled(shown);
+}
+
+void SetDownloader::reportProgress(qsizetype done, qsizetype total)
+{
+    m_view.setBarValue(int(done * 100 / total));
+    m_view.refreshWindow();
+    m_view.refreshBar();
+    m_view.refreshWindow();
+    m_view.UpdateNow();
+}
+
+int SetDownloader::fetchAll(PhotoListing &listing, bool &cancelled)
+{
+    const qsizetype total = listing.photoCount();
+    const qsizetype step = listing.batchSize();
+    int count = 0;
+    for (qsizetype first = 0; first < total; first += step) {
+        const qsizetype n = qMin(step, total - first);
+        listing.fetch(first, n);
+        const qsizetype done = first + n;
+        if (done % 5 == 0)
+            reportProgress(done, total);
+        // The photos under way when the user cancelled are not counted.
+        if (m_view.UserCancelled()) {
+            cancelled = true;
+            break;
         }
+        count += int(n);
     }
-    return true;
+    return count;
 }
 
 void SetDownloader::writeReadme(const QString &setIdentifier, const QString &message) const
 {
+    const QString folder = SetFolder::path(setIdentifier);
+    const std::unique_ptr<QTemporaryFile> part = PartFile::create(folder);
+    if (!part)
+        return;
     Shell shell;
-    shell.Execute(CommandLines::writeLine(message, setFolder(setIdentifier) +
-                                                       QStringLiteral("/README.TXT")));
+    shell.Execute(CommandLines::writeLine(message, part->fileName()));
+    PartFile::putInPlace(*part, folder + QStringLiteral("/README.TXT"));
+}
+
+void SetDownloader::showFolderError(const QString &path)
+{
+    m_view.MsgBox(folderError(path));
 }
 
 RunOutcome SetDownloader::getTheSet()
 {
     largePhoto = true;
-    const QString address = m_view.address();
-    if (address.isEmpty()) {
+    if (m_view.address().isEmpty()) {
         m_view.MsgBox(AddressError);
+        return RunOutcome::Failed;
+    }
+    if (!checkTools())
+        return RunOutcome::Failed;
+    if (!prepareCookieJars()) {
+        showFolderError(PrivateFolder::location());
         return RunOutcome::Failed;
     }
 
     // Pasted addresses often carry a stray space or line end, which curl refuses.
-    const QString pageAddress = address.trimmed();
-    QString photoLinks = getFirstPage(pageAddress);
-    const QString setIdentifier = extractSet(photoLinks);
-    // Whatever a page says, a run writes nowhere but one folder inside ~/Desktop.
-    if (!isSafeFolderName(setIdentifier)) {
+    const std::unique_ptr<PhotoListing> listing = listSet(m_view.address().trimmed());
+    if (!listing) {
         m_view.MsgBox(AddressError);
         return RunOutcome::Failed;
     }
-    photoLinks = walkPages(photoLinks, getPages(pageAddress));
-    const QStringList photos = linkLines(photoLinks);
-    const qsizetype total = photos.size();
-
-    if (!makeSetFolder(setIdentifier))
+    const QString setIdentifier = listing->setIdentifier();
+    if (const QString failed = SetFolder::make(setIdentifier); !failed.isEmpty()) {
+        showFolderError(failed);
         return RunOutcome::Failed;
-
-    m_view.setBarVisible(true);
-    m_view.setBarEnabled(true);
-    int count = 0;
-    bool cancelled = false;
-    for (qsizetype i = 1; i <= total; ++i) {
-        getPhoto(SiteRoot + photos.at(i - 1), setIdentifier);
-        if (i % 5 == 0) {
-            m_view.setBarValue(int(i * 100 / total));
-            m_view.refreshWindow();
-            m_view.refreshBar();
-            m_view.refreshWindow();
-            m_view.UpdateNow();
-        }
-        if (m_view.UserCancelled()) {
-            cancelled = true;
-            break;
-        }
-        ++count;
     }
-    m_view.setBarVisible(false);
-    m_view.setBarEnabled(false);
 
-    const QString message = completionMessage(setIdentifier, count, m_view.address());
+    showBar(true);
+    bool cancelled = false;
+    const int count = fetchAll(*listing, cancelled);
+    showBar(false);
+
+    QString message = SetText::completionMessage(setIdentifier, count,
+                                                 SetText::withoutPassword(m_view.address()));
+    if (const QString note = listing->note(); !note.isEmpty())
+        message += QStringLiteral("  ") + note;
     writeReadme(setIdentifier, message);
     m_view.Beep();
     m_view.MsgBox(message);

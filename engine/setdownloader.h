@@ -1,36 +1,37 @@
 #pragma once
 
+#include "classicset.h"
 #include "runoutcome.h"
 
 #include <QString>
-#include <QStringList>
 
+#include <memory>
+
+class PhotoListing;
 class RunView;
 
-// Downloads a whole photo set from its address into ~/Desktop/<set identifier>.
-// The main window inherits this class and supplies the RunView it reports through.
+// Downloads a whole photo set from its address into ~/Desktop/<set identifier>: lists
+// its photos (the classic set pages first, today's album pages when they show no set),
+// fetches them with progress and cancel, and reports the count in README.TXT and a
+// message. It reports through the RunView it is given.
 class SetDownloader
 {
 public:
     explicit SetDownloader(RunView &view);
-    virtual ~SetDownloader() = default;
+    virtual ~SetDownloader();
     SetDownloader(const SetDownloader &) = delete;
     SetDownloader &operator=(const SetDownloader &) = delete;
 
-    // --- Set page scraping ---
-
-    // The links to photo pages that the page at the address shows, each line ended
-    // by a carriage return. Called for the set's first page and every further page.
+    // The photo-page links of the set page at the address, each line ended by a
+    // carriage return; called for the first page and every further page.
     QString getFirstPage(const QString &pageAddress) const;
     // The links to the set's further pages that the page at the address shows.
     QString getPages(const QString &pageAddress) const;
-    // The set identifier: the text after the first "/in/set-" of the list, up to "/".
+    // The text after the first "/in/set-" of the list, up to "/".
     static QString extractSet(const QString &photoLinks);
 
-    // --- Photo fetch ---
-
-    // Leaves the large image of the photo page in the set folder's "large" folder,
-    // or the page's own image in "medium" when the large one does not arrive.
+    // Leaves the large image of the photo page in the set folder's "large" folder, or
+    // the page's own image in "medium" when the large one does not arrive.
     void getPhoto(const QString &photoPageAddress, const QString &setIdentifier);
     // The stem of the file name at the end of an address.
     static QString extractJPG(const QString &address);
@@ -40,28 +41,21 @@ public:
     // Photos are downloaded only while this is true; a run sets it.
     bool largePhoto = false;
 
-    // --- Set download run ---
-
-    // The whole run behind "Get The Set!": scrape every page of the set at the
-    // view's address, make the set folder, fetch every photo with progress and
-    // cancel, then report the count in README.TXT and a message box.
+    // The whole run behind "Get The Set!", for the address the view shows.
     RunOutcome getTheSet();
 
-    // --- Helpers of the run, public for the benchmarks and tests ---
-
-    // The lines of a scraped list that are links (they begin with "/"), in order.
-    static QStringList linkLines(const QString &list);
-    // True when the text can name one folder inside ~/Desktop and nothing else.
-    static bool isSafeFolderName(const QString &name);
-    // The sentence written to README.TXT and shown at the end of a run.
-    static QString completionMessage(const QString &setIdentifier, int count,
-                                     const QString &address);
-
 private:
-    bool fetchInto(const QString &imageAddress, const QString &path) const;
-    bool makeSetFolder(const QString &setIdentifier) const;
-    QString walkPages(const QString &firstPhotoLinks, const QString &pageLinks) const;
+    ClassicSet classicSet() const;
+    bool checkTools();
+    bool prepareCookieJars() const;
+    std::unique_ptr<PhotoListing> listSet(const QString &pageAddress);
+    int fetchAll(PhotoListing &listing, bool &cancelled);
+    void showBar(bool shown);
+    void reportProgress(qsizetype done, qsizetype total);
     void writeReadme(const QString &setIdentifier, const QString &message) const;
+    void showFolderError(const QString &path);
 
     RunView &m_view;
+    // In the application's private folder.
+    mutable ClassicSet::CookieJars m_jars;
 };

@@ -5,11 +5,22 @@
 #include "setdownloader.h"
 #include "textfields.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
 
 // Set pages cut into photo links, page links and the set identifier.
 class TestScraping final : public QObject
@@ -26,6 +37,7 @@ private slots:
     void firstSetMarkerWins();
     void latin1ByteKeepsLaterLinks();
     void eachFetchKeepsItsOwnCookieJar();
+    void plantedJarLinkIsNotFollowed();
     void failedFetchGivesEmptyLists();
 
 private:
@@ -100,23 +112,43 @@ void TestScraping::latin1ByteKeepsLaterLinks()
 
 void TestScraping::eachFetchKeepsItsOwnCookieJar()
 {
+    // The jars used to sit at a fixed name in /tmp, open to other users' links, and in
+    // whatever folder the application started from.
     const QString guestPass = u"http://www.flickr.com/gp/12345678@N00/AbCdEf"_s;
-    const QString localJar = m_sandbox->workDir() + u"/albumhaul.txt"_s;
-    QFile::remove(u"/tmp/albumhaul.txt"_s);
+    const QString folder = m_sandbox->home() + u"/.cache/albumhaul"_s;
+    const QString pagesJar = folder + u"/pages.cookies"_s;
+    const QString pageLinksJar = folder + u"/page-links.cookies"_s;
 
     const QString links = m_engine.getFirstPage(guestPass);
     QCOMPARE(SetDownloader::extractSet(links), u"72157600000000005"_s);
-    QFile jar(localJar);
-    QVERIFY(jar.open(QIODevice::ReadOnly));
-    QVERIFY(jar.readAll().contains("guestpass"));
-    QVERIFY(!QFile::exists(u"/tmp/albumhaul.txt"_s));
+    QCOMPARE(readFile(pagesJar).contains("guestpass"), true);
+    QCOMPARE(readFile(pageLinksJar).contains("guestpass"), false);
 
-    QFile::remove(localJar);
     m_engine.getPages(guestPass);
-    QFile tmpJar(u"/tmp/albumhaul.txt"_s);
-    QVERIFY(tmpJar.open(QIODevice::ReadOnly));
-    QVERIFY(tmpJar.readAll().contains("guestpass"));
-    QVERIFY(!QFile::exists(localJar));
+    QCOMPARE(readFile(pageLinksJar).contains("guestpass"), true);
+
+    QCOMPARE(QFileInfo(folder).permissions() & 0x0077, QFileDevice::Permissions());
+    QCOMPARE(QFileInfo(folder).permissions() & QFileDevice::ExeOwner, QFileDevice::ExeOwner);
+    for (const QString &jar : {pagesJar, pageLinksJar})
+        QCOMPARE(QFileInfo(jar).permissions() & 0x0177, QFileDevice::Permissions());
+    QCOMPARE(QDir(m_sandbox->workDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+void TestScraping::plantedJarLinkIsNotFollowed()
+{
+    // A link standing where a jar goes made curl empty the file it pointed at.
+    const QString folder = m_sandbox->home() + u"/.cache/albumhaul"_s;
+    QVERIFY(QDir().mkpath(folder));
+    const QString victim = m_sandbox->home() + u"/.profile"_s;
+    QFile profile(victim);
+    QVERIFY(profile.open(QIODevice::WriteOnly));
+    profile.write("export KEEP=1\n");
+    profile.close();
+    QVERIFY(QFile::link(victim, folder + u"/pages.cookies"_s));
+
+    m_engine.getFirstPage(u"http://www.flickr.com/gp/12345678@N00/AbCdEf"_s);
+    QCOMPARE(readFile(victim), QByteArray("export KEEP=1\n"));
 }
 
 void TestScraping::failedFetchGivesEmptyLists()

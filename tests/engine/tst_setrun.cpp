@@ -85,8 +85,12 @@ QStringList TestSetRun::filesUnderHome() const
     QStringList files;
     QDirIterator it(m_sandbox->home(), QDir::Files | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(it.next().mid(m_sandbox->home().size() + 1));
+    while (it.hasNext()) {
+        const QString file = it.next().mid(m_sandbox->home().size() + 1);
+        // The application's own folder: its cookie jars and nothing a page chose.
+        if (!file.startsWith(u".cache/albumhaul/"_s))
+            files.append(file);
+    }
     files.sort();
     return files;
 }
