@@ -94,6 +94,11 @@ QString FakeSite::proxyUrl() const
     return QStringLiteral("http://127.0.0.1:") + QString::number(m_port);
 }
 
+QString FakeSite::programPath()
+{
+    return QString::fromUtf8(ALBUMHAUL_FAKESITE_PATH);
+}
+
 QString FakeSite::caBundle() const
 {
     return m_dir ? QDir(tlsPath()).filePath(QStringLiteral("ca.pem")) : QString();

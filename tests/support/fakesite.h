@@ -72,6 +72,9 @@ public:
     QStringList pageRequests() const;
     void clearRequests();
 
+    // The fakesite program itself, for its --name mode.
+    static QString programPath();
+
     // --- The built-in catalogue ---
 
     // The photo count of a set is the number its last three digits make.

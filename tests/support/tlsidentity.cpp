@@ -24,12 +24,13 @@ bool openssl(const QString &dir, const QStringList &arguments)
 {
     QProcess process;
     process.setWorkingDirectory(dir);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
+    // Its chatter only matters when it fails.
+    process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("openssl"), arguments);
     if (!process.waitForFinished(OpensslTimeoutMs) || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0) {
-        std::fputs("fakesite: the openssl command failed\n", stderr);
+        std::fputs("fakesite: the openssl command failed:\n", stderr);
+        std::fputs(process.readAll().constData(), stderr);
         return false;
     }
     return true;

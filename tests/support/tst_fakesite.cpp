@@ -6,10 +6,12 @@
 #include "fakesite.h"
 #include "sandbox.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -110,6 +112,49 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// An image of the live host whose secret carries a marker, e.g. "large429".
+QString liveImage(const QString &marker, const QString &suffix)
+{
+    return QStringLiteral("https://live.staticflickr.com/65535/5999000001001_ab12cd34ef-") + marker + QLatin1Char('_')
+           + suffix + QStringLiteral(".jpg");
+}
+
+QStringList matches(const QByteArray &text, const QString &pattern)
+{
+    QStringList found;
+    QRegularExpressionMatchIterator it = QRegularExpression(pattern).globalMatch(QString::fromUtf8(text));
+    while (it.hasNext())
+        found.append(it.next().captured(1));
+    return found;
+}
+
+// The photo links of an album page's cards, "/photos/tester/ID/in/album-A".
+QStringList albumCardLinks(const QString &albumId, int first, int last)
+{
+    QStringList links;
+    for (int k = first; k <= last; ++k)
+        links.append(QStringLiteral("/photos/tester/") + FakeSite::albumPhotoId(albumId, k) + QStringLiteral("/in/album-")
+                     + albumId);
+    return links;
+}
+
+QString apiQuery(const QString &albumId, const QString &more)
+{
+    return QStringLiteral("https://api.flickr.com/services/rest/?method=flickr.photosets.getPhotos&api_key=")
+           + FakeSite::siteKey() + QStringLiteral("&photoset_id=") + albumId + QStringLiteral("&user_id=")
+           + FakeSite::ownerNsid() + QStringLiteral("&format=json&nojsoncallback=1") + more;
+}
+
+QByteArray headerValue(const QByteArray &head, const QByteArray &name)
+{
+    for (const QByteArray &line : head.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
+}
+
 bool processExists(qint64 pid)
 {
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
@@ -141,11 +186,34 @@ private slots:
     void markersBreakTheirVariant();
     void stallIsCutBySpeedLimit_data();
     void stallIsCutBySpeedLimit();
+    void stalledConnectionDoesNotBlockOthers_data();
     void stalledConnectionDoesNotBlockOthers();
 
     void fixturePagesAreServedExactly_data();
     void fixturePagesAreServedExactly();
     void requestLogRecordsAbsoluteAddresses();
+
+    void httpsNeedsTheTestAuthority_data();
+    void httpsNeedsTheTestAuthority();
+    void connectionsAreKeptAlive_data();
+    void connectionsAreKeptAlive();
+    void tunnelsLeadToPort443Only();
+    void latencyDelaysEveryAnswer();
+
+    void albumPagesShowWhatTheirModeAllows_data();
+    void albumPagesShowWhatTheirModeAllows();
+    void expiringKeyIsHandedOutOnce();
+    void apiAnswersAsTheServiceDoes_data();
+    void apiAnswersAsTheServiceDoes();
+    void redirectsLeadToTodaysAddresses_data();
+    void redirectsLeadToTodaysAddresses();
+    void guestPassOpensItsAlbum();
+    void liveImageMarkersBreakTheirSize_data();
+    void liveImageMarkersBreakTheirSize();
+    void endlessAnswersNeverEnd_data();
+    void endlessAnswersNeverEnd();
+    void namesMatchTheLibrary_data();
+    void namesMatchTheLibrary();
 
     void sandboxIsolatesAndRestores_data();
     void sandboxIsolatesAndRestores();
@@ -386,19 +454,33 @@ void TestFakeSite::stallIsCutBySpeedLimit()
     QVERIFY(run.output.size() < 4096);
 }
 
+void TestFakeSite::stalledConnectionDoesNotBlockOthers_data()
+{
+    QTest::addColumn<QString>("stalled");
+
+    QTest::newRow("stall") << QStringLiteral("http://farm4.static.flickr.com/1/2002_cd34-largestall_b.jpg");
+    QTest::newRow("trickle") << liveImage(QStringLiteral("mediumtrickle"), QStringLiteral("z"));
+    // Read slowly, so the server's send buffer fills and it must wait for the client.
+    QTest::newRow("endless") << liveImage(QStringLiteral("largeendless"), QStringLiteral("b"));
+}
+
 void TestFakeSite::stalledConnectionDoesNotBlockOthers()
 {
-    const QString stalled = QStringLiteral("http://farm4.static.flickr.com/1/2002_cd34-largestall_b.jpg");
+    QFETCH(QString, stalled);
+
     m_site.clearRequests();
     QProcess staller;
-    staller.start(QStringLiteral("curl"), {QStringLiteral("--silent"), QStringLiteral("--max-time"),
-                                           QStringLiteral("60"), stalled});
+    staller.start(QStringLiteral("curl"), {QStringLiteral("--silent"), QStringLiteral("--max-time"), QStringLiteral("60"),
+                                           QStringLiteral("--limit-rate"), QStringLiteral("20k"), QStringLiteral("-o"),
+                                           QStringLiteral("/dev/null"), stalled});
     QVERIFY(staller.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(m_site.requests().contains(QStringLiteral("GET ") + stalled), 10000);
 
-    const Run other = curl({QStringLiteral("--max-time"), QStringLiteral("10"), FakeSite::setAddress(SetOf23)});
-    QCOMPARE(other.exitCode, 0);
-    QVERIFY(other.output.contains("/in/set-"));
+    for (const QString &other : {FakeSite::setAddress(SetOf23), FakeSite::albumAddress(FakeSite::albumId(0, 3))}) {
+        const Run run = curl({QStringLiteral("--max-time"), QStringLiteral("10"), other});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.output.contains("/in/"));
+    }
     QCOMPARE(staller.state(), QProcess::Running);
 
     staller.kill();
@@ -468,6 +550,500 @@ void TestFakeSite::requestLogRecordsAbsoluteAddresses()
                                              QStringLiteral("GET ") + FakeSite::setAddress(SetOf18)}));
     m_site.clearRequests();
     QVERIFY(m_site.requests().isEmpty());
+}
+
+void TestFakeSite::httpsNeedsTheTestAuthority_data()
+{
+    QTest::addColumn<bool>("trustTheFake");
+    QTest::addColumn<int>("curlExit");
+
+    QTest::newRow("its own authority") << true << 0;
+    // curl: peer certificate cannot be authenticated
+    QTest::newRow("another fake's authority") << false << 60;
+}
+
+void TestFakeSite::httpsNeedsTheTestAuthority()
+{
+    QFETCH(bool, trustTheFake);
+    QFETCH(int, curlExit);
+
+    FakeSite other;
+    QVERIFY(other.start());
+    QVERIFY(QFileInfo(m_site.caBundle()).isFile());
+    QCOMPARE(qgetenv("CURL_CA_BUNDLE"), QFile::encodeName(m_site.caBundle()));
+
+    const QString address = FakeSite::albumAddress(FakeSite::albumId(0, 3));
+    const Run run = curl({QStringLiteral("--cacert"), trustTheFake ? m_site.caBundle() : other.caBundle(),
+                          QStringLiteral("-w"), QStringLiteral("%{http_code}"), QStringLiteral("-o"),
+                          QStringLiteral("/dev/null"), address});
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, curlExit);
+    QCOMPARE(run.output, trustTheFake ? QByteArray("200") : QByteArray("000"));
+}
+
+void TestFakeSite::connectionsAreKeptAlive_data()
+{
+    QTest::addColumn<QStringList>("addresses");
+    QTest::addColumn<QStringList>("extraArguments");
+    QTest::addColumn<QByteArray>("connects");
+
+    const QString album = FakeSite::albumAddress(FakeSite::albumId(0, 150));
+    QTest::newRow("https tunnel") << QStringList{album, album + QStringLiteral("/page2")} << QStringList()
+                                  << QByteArray("1 0 ");
+    QTest::newRow("plain http") << QStringList{FakeSite::setAddress(SetOf23), FakeSite::setPageAddress(SetOf23, 2)}
+                                << QStringList() << QByteArray("1 0 ");
+    QTest::newRow("images in a tunnel")
+        << QStringList{FakeSite::albumImageAddress(FakeSite::albumId(0, 3), 1, QStringLiteral("b")),
+                       FakeSite::albumImageAddress(FakeSite::albumId(0, 3), 2, QStringLiteral("b"))}
+        << QStringList() << QByteArray("1 0 ");
+    QTest::newRow("client asks to close") << QStringList{album, album + QStringLiteral("/page2")}
+                                          << QStringList{QStringLiteral("-H"), QStringLiteral("Connection: close")}
+                                          << QByteArray("1 1 ");
+}
+
+void TestFakeSite::connectionsAreKeptAlive()
+{
+    QFETCH(QStringList, addresses);
+    QFETCH(QStringList, extraArguments);
+    QFETCH(QByteArray, connects);
+
+    m_site.clearRequests();
+    const Run run = curl(extraArguments + QStringList{QStringLiteral("-w"), QStringLiteral("%{num_connects} "),
+                                                      QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                                      QStringLiteral("-o"), QStringLiteral("/dev/null")}
+                         + addresses);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.output, connects);
+
+    QStringList expected;
+    for (const QString &address : addresses)
+        expected.append(QStringLiteral("GET ") + address);
+    QCOMPARE(m_site.pageRequests(), expected);
+    const qsizetype tunnels = m_site.requests().size() - expected.size();
+    if (addresses.first().startsWith(QStringLiteral("https:")))
+        QCOMPARE(tunnels, connects == "1 0 " ? 1 : 2);
+    else
+        QCOMPARE(tunnels, 0);
+}
+
+void TestFakeSite::tunnelsLeadToPort443Only()
+{
+    m_site.clearRequests();
+    const Run run = curl({QStringLiteral("-w"), QStringLiteral("%{http_connect}"),
+                          QStringLiteral("https://www.flickr.com:8443/photos/tester/")});
+    // curl: failure receiving network data (the proxy refused the tunnel)
+    QCOMPARE(run.exitCode, 56);
+    QCOMPARE(run.output, QByteArray("403"));
+    QCOMPARE(m_site.requests(), QStringList{QStringLiteral("CONNECT www.flickr.com:8443")});
+
+    // A tunnel to a host the fake does not serve opens, and what is asked in it fails.
+    const Run unknown = curl({QStringLiteral("-w"), QStringLiteral("%{http_code}"), QStringLiteral("-o"),
+                              QStringLiteral("/dev/null"), QStringLiteral("https://localhost/")});
+    QCOMPARE(unknown.exitCode, 0);
+    QCOMPARE(unknown.output, QByteArray("502"));
+}
+
+void TestFakeSite::latencyDelaysEveryAnswer()
+{
+    constexpr int LatencyMs = 400;
+    FakeSite slow;
+    slow.setLatencyMs(LatencyMs);
+    QVERIFY(slow.start());
+    const Sandbox sandbox(slow);
+
+    QElapsedTimer timer;
+    timer.start();
+    // The tunnel's answer and the page's each wait.
+    const Run run = curl({QStringLiteral("-o"), QStringLiteral("/dev/null"), FakeSite::albumAddress(FakeSite::albumId(0, 1))});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(timer.elapsed() >= 2 * LatencyMs, QByteArray::number(timer.elapsed()).constData());
+}
+
+void TestFakeSite::albumPagesShowWhatTheirModeAllows_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("cookie");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("cards");
+    QTest::addColumn<QStringList>("pageLinks");
+
+    const QString of150 = FakeSite::albumId(0, 150);
+    const QString pages150 = QStringLiteral("/photos/tester/albums/") + of150 + QStringLiteral("/page");
+    QTest::newRow("150 public, page 1") << FakeSite::albumAddress(of150) << QString() << 200
+                                        << albumCardLinks(of150, 1, 100)
+                                        << QStringList{pages150 + QLatin1Char('1'), pages150 + QLatin1Char('2'),
+                                                       pages150 + QStringLiteral("2/")};
+    QTest::newRow("150 public, page 2 by the old word")
+        << QStringLiteral("https://www.flickr.com/photos/tester/sets/") + of150 + QStringLiteral("/page2/") << QString()
+        << 200 << albumCardLinks(of150, 101, 150)
+        << QStringList{pages150 + QLatin1Char('1'), pages150 + QLatin1Char('2')};
+    QTest::newRow("page after the last") << FakeSite::albumAddress(of150) + QStringLiteral("/page3") << QString() << 404
+                                         << QStringList() << QStringList();
+
+    const QString of39 = FakeSite::albumId(0, 39);
+    QTest::newRow("owner by NSID, photo and query")
+        << QStringLiteral("https://www.flickr.com/photos/12345678@N02/albums/") + of39 + QStringLiteral("/with/")
+               + FakeSite::albumPhotoId(of39, 3) + QStringLiteral("/?ref=share")
+        << QString() << 200 << albumCardLinks(of39, 1, 39) << QStringList();
+    const QString partial = FakeSite::albumId(1, 54);
+    QTest::newRow("partial page") << FakeSite::albumAddress(partial) << QString() << 200
+                                  << albumCardLinks(partial, 1, 24) << QStringList();
+    const QString refused = FakeSite::albumId(4, 10);
+    QTest::newRow("API refuses, small") << FakeSite::albumAddress(refused) << QString() << 200
+                                        << albumCardLinks(refused, 1, 10) << QStringList();
+    const QString guestOnly = FakeSite::albumId(2, 130);
+    const QString guestPages = QStringLiteral("/photos/tester/albums/") + guestOnly + QStringLiteral("/page");
+    QTest::newRow("Guest Pass only, no cookie") << FakeSite::albumAddress(guestOnly) << QString() << 404
+                                                << QStringList() << QStringList();
+    QTest::newRow("Guest Pass only, with cookie")
+        << FakeSite::albumAddress(guestOnly) << QStringLiteral("guestpass=abc") << 200
+        << albumCardLinks(guestOnly, 1, 100)
+        << QStringList{guestPages + QLatin1Char('1'), guestPages + QLatin1Char('2'), guestPages + QStringLiteral("2/")};
+    QTest::newRow("an id of 2008") << QStringLiteral("https://www.flickr.com/photos/tester/albums/") + SetOf23
+                                   << QString() << 404 << QStringList() << QStringList();
+}
+
+void TestFakeSite::albumPagesShowWhatTheirModeAllows()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, cookie);
+    QFETCH(int, status);
+    QFETCH(QStringList, cards);
+    QFETCH(QStringList, pageLinks);
+
+    const QString path = QDir(m_sandbox->workDir()).filePath(QStringLiteral("page"));
+    QStringList arguments{QStringLiteral("-o"), path, QStringLiteral("-w"), QStringLiteral("%{http_code}")};
+    if (!cookie.isEmpty())
+        arguments += QStringList{QStringLiteral("-b"), cookie};
+    const Run run = curl(arguments + QStringList{address});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.output.toInt(), status);
+
+    const QByteArray html = readFile(path);
+    QCOMPARE(matches(html, QStringLiteral("href=\"(/photos/tester/[0-9]+/in/album-[0-9]+)\"")), cards);
+    QCOMPARE(matches(html, QStringLiteral("href=\"(/photos/tester/albums/[0-9]+/page[0-9]+/?)\"")), pageLinks);
+    const QStringList canonical = matches(html, QStringLiteral("<link   rel=\"canonical\"   href=\"([^\"]+)\""));
+    if (status != 200) {
+        QVERIFY(canonical.isEmpty());
+        QVERIFY(html.size() > 1000);
+        return;
+    }
+    const QString albumId = matches(cards.first().toUtf8(), QStringLiteral("album-([0-9]+)")).value(0);
+    QCOMPARE(canonical, QStringList{FakeSite::albumAddress(albumId) + QLatin1Char('/')});
+    // The image of the first card, and the data's view of the album.
+    const int firstK = cards.first().section(QLatin1Char('/'), 3, 3).right(3).toInt();
+    const QByteArray firstImage = FakeSite::albumFileName(albumId, firstK, QStringLiteral("z")).toUtf8();
+    QVERIFY(html.contains(QByteArray("src=\"//live.staticflickr.com/65535/" + firstImage + '"')));
+    QVERIFY(html.contains(QByteArray("\"photoCount\":" + QByteArray::number(albumId.right(3).toInt()) + ',')));
+    QVERIFY(html.contains("\"owner\":{\"data\":{\"id\":\"12345678@N02\""));
+    QVERIFY(html.contains("\"owner\":{\"data\":\"~1\"}"));
+    QVERIFY(html.contains("\"\\/\\/live.staticflickr.com\\/65535\\/"));
+    QVERIFY(html.contains(QByteArray("root.YUI_config.flickr.api.site_key = \"" + FakeSite::siteKey().toUtf8() + "\";")));
+}
+
+void TestFakeSite::expiringKeyIsHandedOutOnce()
+{
+    const QString albumId = FakeSite::albumId(3, 7);
+    const QByteArray keyLine("root.YUI_config.flickr.api.site_key = \"");
+    QVERIFY(curl({FakeSite::albumAddress(albumId) + QStringLiteral("/page1")})
+                .output.contains(QByteArray(keyLine + FakeSite::expiredSiteKey().toUtf8())));
+    QVERIFY(curl({FakeSite::albumAddress(albumId)}).output.contains(QByteArray(keyLine + FakeSite::siteKey().toUtf8())));
+    QVERIFY(curl({FakeSite::albumAddress(albumId)}).output.contains(QByteArray(keyLine + FakeSite::siteKey().toUtf8())));
+
+    QString expired = apiQuery(albumId, {});
+    expired.replace(FakeSite::siteKey(), FakeSite::expiredSiteKey());
+    QCOMPARE(curl({expired}).output,
+             QByteArray("{\"stat\":\"fail\",\"code\":100,\"message\":\"Invalid API Key (Key has expired)\"}"));
+    QVERIFY(curl({apiQuery(albumId, {})}).output.contains("\"total\":\"7\""));
+}
+
+void TestFakeSite::apiAnswersAsTheServiceDoes_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QStringList>("photos");
+    QTest::addColumn<QByteArrayList>("holds");
+
+    const QString of7 = FakeSite::albumId(0, 7);
+    auto ids = [](const QString &albumId, int first, int last) {
+        QStringList list;
+        for (int k = first; k <= last; ++k)
+            list.append(FakeSite::albumPhotoId(albumId, k));
+        return list;
+    };
+    auto failure = [](int code, const char *message) {
+        return QByteArrayList{"{\"stat\":\"fail\",\"code\":" + QByteArray::number(code) + ",\"message\":\"" + message
+                              + "\"}"};
+    };
+
+    QTest::newRow("whole album") << apiQuery(of7, {}) << ids(of7, 1, 7)
+                                 << QByteArrayList{"{\"photoset\":{\"id\":\"" + of7.toUtf8() + "\"",
+                                                   "\"page\":1,\"per_page\":500,\"perpage\":500,\"pages\":1,"
+                                                   "\"total\":\"7\",",
+                                                   "},\"stat\":\"ok\"}"};
+    QTest::newRow("last of three pages") << apiQuery(of7, QStringLiteral("&per_page=3&page=3")) << ids(of7, 7, 7)
+                                         << QByteArrayList{"\"page\":3,\"per_page\":3,\"perpage\":3,\"pages\":3,"
+                                                           "\"total\":\"7\""};
+    QTest::newRow("per_page over the maximum") << apiQuery(of7, QStringLiteral("&per_page=900")) << ids(of7, 1, 7)
+                                               << QByteArrayList{"\"per_page\":500,"};
+    const QString large = FakeSite::albumImageAddress(of7, 2, QStringLiteral("b")).replace(QLatin1Char('/'),
+                                                                                             QStringLiteral("\\/"));
+    QTest::newRow("sizes asked for") << apiQuery(of7, QStringLiteral("&extras=url_l,url_m&media=photos"))
+                                     << ids(of7, 1, 7)
+                                     << QByteArrayList{"\"url_l\":\"" + large.toUtf8() + "\",\"height_l\":683,"
+                                                                                          "\"width_l\":\"1024\"",
+                                                       "_m.jpg\",\"height_m\":"};
+    QString ownKey = apiQuery(of7, {});
+    ownKey.replace(FakeSite::siteKey(), QStringLiteral("00112233445566778899aabbccddeeff"));
+    QTest::newRow("a user's own key") << ownKey << ids(of7, 1, 7) << QByteArrayList{"\"stat\":\"ok\""};
+    QString wrapped = apiQuery(of7, {});
+    wrapped.remove(QStringLiteral("&nojsoncallback=1"));
+    QTest::newRow("without nojsoncallback") << wrapped << ids(of7, 1, 7)
+                                            << QByteArrayList{"jsonFlickrApi({\"photoset\":", "\"stat\":\"ok\"})"};
+
+    QTest::newRow("Guest Pass album") << apiQuery(FakeSite::guestPassAlbum(), {}) << QStringList()
+                                      << failure(1, "Photoset not found");
+    QTest::newRow("album the API refuses") << apiQuery(FakeSite::albumId(4, 5), {}) << QStringList()
+                                           << failure(1, "Photoset not found");
+    QTest::newRow("set of 2008") << apiQuery(SetOf23, {}) << QStringList() << failure(1, "Photoset not found");
+    QString otherUser = apiQuery(of7, {});
+    otherUser.replace(FakeSite::ownerNsid(), QStringLiteral("99999999@N01"));
+    QTest::newRow("another user") << otherUser << QStringList() << failure(2, "User not found");
+    QString badKey = apiQuery(of7, {});
+    badKey.replace(FakeSite::siteKey(), QStringLiteral("NOTAKEY"));
+    QTest::newRow("malformed key") << badKey << QStringList() << failure(100, "Invalid API Key (Key not found)");
+    QString otherMethod = apiQuery(of7, {});
+    otherMethod.replace(QStringLiteral("photosets.getPhotos"), QStringLiteral("photos.getSizes"));
+    QTest::newRow("another method") << otherMethod << QStringList() << failure(112, "Method not found");
+}
+
+void TestFakeSite::apiAnswersAsTheServiceDoes()
+{
+    QFETCH(QString, address);
+    QFETCH(QStringList, photos);
+    QFETCH(QByteArrayList, holds);
+
+    const Run run = curl({QStringLiteral("--fail"), address});
+    QCOMPARE(run.exitCode, 0);
+    for (const QByteArray &part : holds)
+        QVERIFY2(run.output.contains(part), run.output.left(600).constData());
+    QCOMPARE(matches(run.output, QStringLiteral("\\{\"id\":\"([0-9]+)\",\"secret\"")), photos);
+}
+
+void TestFakeSite::redirectsLeadToTodaysAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("location");
+
+    const QString album = FakeSite::albumAddress(FakeSite::albumId(0, 12));
+    QTest::newRow("short link to an album") << QStringLiteral("https://flic.kr/s/") + FakeSite::albumId(1, 40) << 302
+                                            << FakeSite::albumAddress(FakeSite::albumId(1, 40));
+    QTest::newRow("short link of another form") << QStringLiteral("https://flic.kr/s/aHsk8Yx2") << 302
+                                                << FakeSite::albumAddress(QStringLiteral("72177720300000012"));
+    QString plain = album;
+    plain.replace(QStringLiteral("https:"), QStringLiteral("http:"));
+    QTest::newRow("album over http") << plain << 301 << album;
+    QTest::newRow("API over http") << QStringLiteral("http://api.flickr.com/services/rest/?method=x") << 301
+                                   << QStringLiteral("https://api.flickr.com/services/rest/?method=x");
+    QTest::newRow("short link over http") << QStringLiteral("http://flic.kr/s/abc") << 301
+                                          << QStringLiteral("https://flic.kr/s/abc");
+    QTest::newRow("without www") << QStringLiteral("https://flickr.com/photos/tester/albums/72177720300000012/page1?x=1")
+                                 << 301 << album + QStringLiteral("/page1?x=1");
+    QTest::newRow("2008 set stays") << FakeSite::setAddress(SetOf23) << 200 << QString();
+}
+
+void TestFakeSite::redirectsLeadToTodaysAddresses()
+{
+    QFETCH(QString, address);
+    QFETCH(int, status);
+    QFETCH(QString, location);
+
+    const Run run = curl({QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-w"),
+                          QStringLiteral("%{http_code} %{redirect_url}"), address});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.output), QString::number(status) + QLatin1Char(' ') + location);
+}
+
+void TestFakeSite::guestPassOpensItsAlbum()
+{
+    m_site.clearRequests();
+    const QString guestPass = QStringLiteral("https://www.flickr.com/gp/tester/Hq5y2T");
+    const QString jar = QDir(m_sandbox->workDir()).filePath(QStringLiteral("jar.txt"));
+    const QString page = QDir(m_sandbox->workDir()).filePath(QStringLiteral("page"));
+    const Run run = curl({QStringLiteral("-L"), QStringLiteral("-c"), jar, QStringLiteral("-b"), jar, QStringLiteral("-o"),
+                          page, QStringLiteral("-w"), QStringLiteral("%{http_code} %{url_effective}"), guestPass});
+    QCOMPARE(run.exitCode, 0);
+    const QString album = FakeSite::albumAddress(FakeSite::guestPassAlbum());
+    QCOMPARE(QString::fromUtf8(run.output), QStringLiteral("200 ") + album);
+    QCOMPARE(matches(readFile(page), QStringLiteral("href=\"(/photos/tester/[0-9]+/in/album-[0-9]+)\"")),
+             albumCardLinks(FakeSite::guestPassAlbum(), 1, 30));
+
+    const QByteArray cookies = readFile(jar);
+    QVERIFY2(cookies.contains(".flickr.com") && cookies.contains("guestpass\tHq5y2T"), cookies.constData());
+    QCOMPARE(m_site.requests(), (QStringList{QStringLiteral("CONNECT www.flickr.com:443"), QStringLiteral("GET ") + guestPass,
+                                             QStringLiteral("GET ") + album}));
+}
+
+void TestFakeSite::liveImageMarkersBreakTheirSize_data()
+{
+    QTest::addColumn<QString>("address");
+    // The status of a first and a second request.
+    QTest::addColumn<QList<int>>("statuses");
+    QTest::addColumn<QByteArray>("retryAfter");
+    QTest::addColumn<int>("curlExit");
+    // "image", "signin", "gzip", "half" (no length), "cut" (under its length), "none" (an error page)
+    QTest::addColumn<QString>("lastBody");
+
+    const QString b = QStringLiteral("b");
+    const QString z = QStringLiteral("z");
+    QTest::newRow("plain album image") << FakeSite::albumImageAddress(FakeSite::albumId(0, 3), 1, b) << QList<int>{200, 200}
+                                       << QByteArray() << 0 << QStringLiteral("image");
+    QTest::newRow("large404 on _b") << liveImage(QStringLiteral("large404"), b) << QList<int>{404, 404} << QByteArray()
+                                    << 0 << QStringLiteral("none");
+    QTest::newRow("large404 spares _z") << liveImage(QStringLiteral("large404"), z) << QList<int>{200, 200}
+                                        << QByteArray() << 0 << QStringLiteral("image");
+    QTest::newRow("403") << liveImage(QStringLiteral("large403"), b) << QList<int>{403, 403} << QByteArray() << 0
+                         << QStringLiteral("signin");
+    QTest::newRow("signin") << liveImage(QStringLiteral("mediumsignin"), z) << QList<int>{200, 200} << QByteArray() << 0
+                            << QStringLiteral("signin");
+    QTest::newRow("429 once") << liveImage(QStringLiteral("large429"), b) << QList<int>{429, 200} << QByteArray("1")
+                              << 0 << QStringLiteral("image");
+    QTest::newRow("429 once, bare") << liveImage(QStringLiteral("large429bare"), b) << QList<int>{429, 200}
+                                    << QByteArray() << 0 << QStringLiteral("image");
+    QTest::newRow("429 always") << liveImage(QStringLiteral("medium429always"), z) << QList<int>{429, 429}
+                                << QByteArray("1") << 0 << QStringLiteral("none");
+    QTest::newRow("503 once") << liveImage(QStringLiteral("large503"), b) << QList<int>{503, 200} << QByteArray("1") << 0
+                              << QStringLiteral("image");
+    QTest::newRow("gzip") << liveImage(QStringLiteral("largegzip"), b) << QList<int>{200, 200} << QByteArray() << 0
+                          << QStringLiteral("gzip");
+    QTest::newRow("no length, cut") << liveImage(QStringLiteral("largenolength"), b) << QList<int>{200, 200}
+                                    << QByteArray() << 0 << QStringLiteral("half");
+    // curl: partial file
+    QTest::newRow("short") << liveImage(QStringLiteral("largeshort"), b) << QList<int>{200, 200} << QByteArray() << 18
+                           << QStringLiteral("cut");
+}
+
+void TestFakeSite::liveImageMarkersBreakTheirSize()
+{
+    QFETCH(QString, address);
+    QFETCH(QList<int>, statuses);
+    QFETCH(QByteArray, retryAfter);
+    QFETCH(int, curlExit);
+    QFETCH(QString, lastBody);
+
+    const QString head = QDir(m_sandbox->workDir()).filePath(QStringLiteral("head"));
+    const QString body = QDir(m_sandbox->workDir()).filePath(QStringLiteral("body"));
+    QList<int> seen;
+    for (int attempt = 0; attempt < statuses.size(); ++attempt) {
+        const Run run = curl({QStringLiteral("-D"), head, QStringLiteral("-o"), body, QStringLiteral("-w"),
+                              QStringLiteral("%{http_code}"), address});
+        QCOMPARE(run.exitCode, curlExit);
+        seen.append(run.output.toInt());
+        if (attempt == 0)
+            QCOMPARE(headerValue(readFile(head), "Retry-After"), retryAfter);
+    }
+    QCOMPARE(seen, statuses);
+
+    const QByteArray bytes = readFile(body);
+    const QByteArray image = FakeSite::imageBytes(address);
+    if (lastBody == QStringLiteral("image")) {
+        QCOMPARE(bytes, image);
+        QVERIFY(bytes.startsWith("\xFF\xD8\xFF"));
+    } else if (lastBody == QStringLiteral("signin")) {
+        QVERIFY(bytes.contains("You need to be signed in to see this"));
+        QVERIFY(headerValue(readFile(head), "Content-Type").startsWith("text/html"));
+    } else if (lastBody == QStringLiteral("gzip")) {
+        QCOMPARE(headerValue(readFile(head), "Content-Encoding"), QByteArray("gzip"));
+        QVERIFY(bytes.startsWith("\x1F\x8B"));
+        const Run decoded = curl({QStringLiteral("--compressed"), address});
+        QCOMPARE(decoded.exitCode, 0);
+        QVERIFY(decoded.output.contains("Not an image"));
+    } else if (lastBody == QStringLiteral("half")) {
+        QVERIFY(headerValue(readFile(head), "Content-Length").isEmpty());
+        QCOMPARE(bytes, image.left(image.size() / 2));
+    } else if (lastBody == QStringLiteral("cut")) {
+        QVERIFY(bytes.size() < headerValue(readFile(head), "Content-Length").toInt());
+        QVERIFY(image.startsWith(bytes));
+    } else {
+        QVERIFY(!bytes.startsWith("\xFF\xD8"));
+    }
+}
+
+void TestFakeSite::endlessAnswersNeverEnd_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QStringList>("limits");
+    QTest::addColumn<qint64>("minimum");
+    QTest::addColumn<qint64>("maximum");
+    QTest::addColumn<QByteArray>("start");
+
+    const QStringList fast{QStringLiteral("--limit-rate"), QStringLiteral("2M"), QStringLiteral("--max-time"),
+                           QStringLiteral("2")};
+    const QStringList slow{QStringLiteral("--speed-limit"), QStringLiteral("10"), QStringLiteral("--speed-time"),
+                           QStringLiteral("2")};
+    QTest::newRow("endless image") << liveImage(QStringLiteral("largeendless"), QStringLiteral("b")) << fast
+                                   << qint64(1 << 20) << qint64(1 << 30) << QByteArray("\xFF\xD8\xFF\xE0");
+    QTest::newRow("endless page") << QStringLiteral("https://www.flickr.com/endless/photos/") << fast
+                                  << qint64(1 << 20) << qint64(1 << 30) << QByteArray("<html>");
+    QTest::newRow("trickling image") << liveImage(QStringLiteral("mediumtrickle"), QStringLiteral("z")) << slow
+                                     << qint64(2) << qint64(40) << QByteArray("\xFF\xD8");
+    QTest::newRow("trickling page") << QStringLiteral("http://www.flickr.com/trickle/photos/") << slow << qint64(2)
+                                    << qint64(40) << QByteArray("<h");
+}
+
+void TestFakeSite::endlessAnswersNeverEnd()
+{
+    QFETCH(QString, address);
+    QFETCH(QStringList, limits);
+    QFETCH(qint64, minimum);
+    QFETCH(qint64, maximum);
+    QFETCH(QByteArray, start);
+
+    const QString body = QDir(m_sandbox->workDir()).filePath(QStringLiteral("body"));
+    const Run run = curl(limits + QStringList{QStringLiteral("-o"), body, address});
+    QVERIFY(run.finished);
+    // curl: operation timed out
+    QCOMPARE(run.exitCode, 28);
+    const QByteArray bytes = readFile(body);
+    QVERIFY2(bytes.size() >= minimum && bytes.size() <= maximum, QByteArray::number(bytes.size()).constData());
+    QVERIFY(bytes.startsWith(start));
+}
+
+void TestFakeSite::namesMatchTheLibrary_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("printed");
+
+    const QString album = FakeSite::albumId(0, 12);
+    QTest::newRow("large file") << QStringList{QStringLiteral("large-file"), SetOf23, QStringLiteral("7")}
+                                << FakeSite::largeFileName(SetOf23, 7).toUtf8() + '\n';
+    QTest::newRow("medium file") << QStringList{QStringLiteral("medium-file"), SetOf23, QStringLiteral("23")}
+                                 << FakeSite::mediumFileName(SetOf23, 23).toUtf8() + '\n';
+    QTest::newRow("large address") << QStringList{QStringLiteral("large-address"), SetOf37, QStringLiteral("2")}
+                                   << FakeSite::largeImageAddress(SetOf37, 2).toUtf8() + '\n';
+    QTest::newRow("album id") << QStringList{QStringLiteral("album-id"), QStringLiteral("2"), QStringLiteral("30")}
+                              << FakeSite::guestPassAlbum().toUtf8() + '\n';
+    QTest::newRow("album file") << QStringList{QStringLiteral("album-file"), album, QStringLiteral("12"),
+                                               QStringLiteral("b")}
+                                << FakeSite::albumFileName(album, 12, QStringLiteral("b")).toUtf8() + '\n';
+    const QString image = FakeSite::albumImageAddress(album, 3, QStringLiteral("z"));
+    QTest::newRow("image bytes") << QStringList{QStringLiteral("image-bytes"), image} << FakeSite::imageBytes(image);
+    QTest::newRow("image bytes' SHA-1")
+        << QStringList{QStringLiteral("image-bytes-sha1"), image}
+        << QCryptographicHash::hash(FakeSite::imageBytes(image), QCryptographicHash::Sha1).toHex() + '\n';
+}
+
+void TestFakeSite::namesMatchTheLibrary()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, printed);
+
+    const Run run = runProgram(FakeSite::programPath(), QStringList{QStringLiteral("--name")} + arguments);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.output, printed);
+
+    const Run wrong = runProgram(FakeSite::programPath(), QStringList{QStringLiteral("--name")} + arguments.mid(0, 1));
+    QCOMPARE(wrong.exitCode, 2);
 }
 
 void TestFakeSite::sandboxIsolatesAndRestores_data()
