@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -62,6 +64,8 @@ RunInputBlocker::~RunInputBlocker()
 void RunInputBlocker::start()
 {
     m_cancelRequested = false;
+    m_quitRequested = false;
+    m_paused = false;
     m_active = true;
     install();
 }
@@ -71,6 +75,13 @@ void RunInputBlocker::stop()
     drain();
     m_active = false;
     uninstall();
+}
+
+void RunInputBlocker::requestQuit()
+{
+    m_cancelRequested = true;
+    m_quitRequested = true;
+    emit quitRequestArrived();
 }
 
 void RunInputBlocker::drain()
@@ -98,7 +109,13 @@ void RunInputBlocker::uninstall()
 
 bool RunInputBlocker::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!isInput(event->type()))
+    if (isQuitRequest(watched, *event)) {
+        // Eaten: the run must end first, and once the application has begun to quit no
+        // event loop of the run could turn any more.
+        requestQuit();
+        return true;
+    }
+    if (m_paused || !isInput(event->type()))
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::ShortcutOverride) {
         // Claimed for the field so that no menu shortcut fires; the key press that
@@ -116,14 +133,24 @@ void RunInputBlocker::noteCancelKeystroke(const QEvent &event)
         m_cancelRequested = true;
 }
 
-RunInputBlocker::Pause::Pause(RunInputBlocker &blocker)
-    : m_blocker(blocker), m_wasActive(blocker.m_installed)
+bool RunInputBlocker::isQuitRequest(const QObject *watched, const QEvent &event) const
 {
-    m_blocker.uninstall();
+    // The platform asks the application (a session's end, a Dock's Quit) or closes the
+    // window (the window manager's close button, first at the native window).
+    if (event.type() == QEvent::Quit)
+        return watched == QCoreApplication::instance();
+    if (event.type() != QEvent::Close || !m_guarded)
+        return false;
+    return watched == m_guarded || watched == m_guarded->windowHandle();
+}
+
+RunInputBlocker::Pause::Pause(RunInputBlocker &blocker)
+    : m_blocker(blocker), m_wasPaused(blocker.m_paused)
+{
+    m_blocker.m_paused = true;
 }
 
 RunInputBlocker::Pause::~Pause()
 {
-    if (m_wasActive)
-        m_blocker.install();
+    m_blocker.m_paused = m_wasPaused;
 }

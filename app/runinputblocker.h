@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 class QEvent;
 
-// While a run holds the interface thread, every input to the application is eaten
-// rather than queued, so nothing the user does mid-run acts once the run is over. The
-// one input that counts, the cancel keystroke, is remembered.
+// During a run the event loop keeps turning, so that the windows paint and answer the
+// window manager, but every input to the application is eaten rather than queued:
+// nothing the user does mid-run acts once the run is over. Two inputs count and are
+// remembered: the cancel keystroke, and a request from outside to close the guarded
+// window or to quit, which also cancels.
 class RunInputBlocker final : public QObject
 {
     Q_OBJECT
@@ -14,6 +18,9 @@ class RunInputBlocker final : public QObject
 public:
     explicit RunInputBlocker(QObject *parent = nullptr);
     ~RunInputBlocker() override;
+
+    // The window whose close requests, during a run, mean "stop and quit".
+    void guardWindow(QWidget *window) { m_guarded = window; }
 
     // Starts eating input and forgets any earlier cancel keystroke.
     void start();
@@ -24,6 +31,11 @@ public:
     // Delivers pending events, eating the input among them.
     void drain();
     bool cancelRequested() const { return m_cancelRequested; }
+
+    // Notes a request to stop the run and quit once it is over; also for requests that
+    // come other than as an event (a session manager's).
+    void requestQuit();
+    bool quitRequested() const { return m_quitRequested; }
 
     // Lets input through while a modal box of the run is up, then eats it again.
     class Pause final
@@ -36,8 +48,12 @@ public:
 
     private:
         RunInputBlocker &m_blocker;
-        bool m_wasActive;
+        bool m_wasPaused;
     };
+
+signals:
+    // A quit request arrived during the run.
+    void quitRequestArrived();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -46,8 +62,12 @@ private:
     void install();
     void uninstall();
     void noteCancelKeystroke(const QEvent &event);
+    bool isQuitRequest(const QObject *watched, const QEvent &event) const;
 
+    QPointer<QWidget> m_guarded;
     bool m_active = false;
     bool m_installed = false;
+    bool m_paused = false;
     bool m_cancelRequested = false;
+    bool m_quitRequested = false;
 };

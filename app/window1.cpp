@@ -3,22 +3,21 @@
 #include "controlfont.h"
 #include "menubar1.h"
 #include "scriptrunner.h"
+#include "setrun.h"
 #include "siteprofile.h"
 #include "window2.h"
+#include "windowrunview.h"
 
 #include <limits>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QLoggingCategory>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 
 namespace {
 
@@ -43,12 +42,16 @@ bool isReturnKey(const QKeyEvent &event)
 
 } // namespace
 
-Window1::Window1() : SetDownloader(static_cast<RunView &>(*this))
+Window1::Window1()
 {
     if (!MenuBar1::isGlobal())
         setMenuBar(&MenuBar1::instance());
     applyWindowProperties();
     createControls();
+    m_runView =
+        std::make_unique<WindowRunView>(*this, *m_urlfield, *m_progressBar1, m_inputBlocker);
+    m_run = std::make_unique<SetRun>(*m_runView, m_inputBlocker);
+    m_inputBlocker.guardWindow(this);
 }
 
 Window1::~Window1() = default;
@@ -220,11 +223,15 @@ void Window1::urlfield_MouseEnter()
 
 void Window1::PushButton1_Action()
 {
-    if (runInProgress())
-        return;
-    m_inputBlocker.start();
-    const auto stopBlocking = qScopeGuard([this] { m_inputBlocker.stop(); });
-    getTheSet();
+    if (m_run->run() == SetRun::Afterwards::Quit)
+        quitAfterRun();
+}
+
+void Window1::quitAfterRun()
+{
+    hide();
+    // exit, not quit: quit would ask every window again, and this answer is final.
+    QCoreApplication::exit(0);
 }
 
 void Window1::PushButton2_Action()
@@ -237,67 +244,44 @@ void Window1::PushButton3_Action()
     ScriptRunner::run(DonationScript);
 }
 
-QString Window1::address() const
+QString Window1::getFirstPage(const QString &pageAddress) const
 {
-    return m_urlfield->text();
+    return m_run->downloader().getFirstPage(pageAddress);
 }
 
-void Window1::setBarVisible(bool visible)
+QString Window1::getPages(const QString &pageAddress) const
 {
-    m_progressBar1->setVisible(visible);
+    return m_run->downloader().getPages(pageAddress);
 }
 
-void Window1::setBarEnabled(bool enabled)
+QString Window1::extractSet(const QString &photoLinks)
 {
-    m_progressBar1->setEnabled(enabled);
+    return SetDownloader::extractSet(photoLinks);
 }
 
-void Window1::setBarValue(int value)
+void Window1::getPhoto(const QString &photoPageAddress, const QString &setIdentifier)
 {
-    m_progressBar1->setValue(value);
+    m_run->downloader().getPhoto(photoPageAddress, setIdentifier);
 }
 
-void Window1::refreshWindow()
+QString Window1::extractJPG(const QString &address)
 {
-    update();
+    return SetDownloader::extractJPG(address);
 }
 
-void Window1::refreshBar()
+qint64 Window1::ls_filesize(const QString &path) const
 {
-    m_progressBar1->update();
+    return m_run->downloader().ls_filesize(path);
 }
 
-void Window1::UpdateNow()
+bool Window1::largePhoto() const
 {
-    repaint();
+    return m_run->downloader().largePhoto;
 }
 
-bool Window1::UserCancelled()
+void Window1::setLargePhoto(bool on)
 {
-    // The run gives the event loop no other chance: input that came in meanwhile is
-    // eaten here, and the cancel keystroke among it noted.
-    m_inputBlocker.drain();
-    return m_inputBlocker.cancelRequested();
-}
-
-void Window1::Beep()
-{
-    QApplication::beep();
-}
-
-void Window1::MsgBox(const QString &text)
-{
-    // Nothing typed or clicked before the box appeared may answer it.
-    m_inputBlocker.drain();
-    const RunInputBlocker::Pause letTheBoxTakeInput(m_inputBlocker);
-    QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), text,
-                    QMessageBox::Ok, this);
-    box.exec();
-}
-
-void Window1::setClipboardText(const QString &text)
-{
-    QGuiApplication::clipboard()->setText(text);
+    m_run->downloader().largePhoto = on;
 }
 
 bool Window1::eventFilter(QObject *watched, QEvent *event)
@@ -320,7 +304,10 @@ void Window1::keyPressEvent(QKeyEvent *event)
 
 void Window1::closeEvent(QCloseEvent *event)
 {
+    // The run's input blocker sees close requests first; one that slips past it still
+    // ends the run before the window goes.
     if (runInProgress()) {
+        m_run->requestQuit();
         event->ignore();
         return;
     }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "runinputblocker.h"
-#include "runview.h"
-#include "setdownloader.h"
 #include "singleinstance.h"
 
+#include <memory>
 #include <QMainWindow>
 
 class QAction;
@@ -12,14 +11,13 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class SetRun;
+class WindowRunView;
 
 // The main window: the set address, the button that downloads the set, its progress,
-// and the ways to the Instructions window and the donation page. The run itself is
-// the engine's; this window is what it reports to.
-class Window1 final : public QMainWindow,
-                      public RunView,
-                      public SetDownloader,
-                      public SingleInstance<Window1>
+// and the ways to the Instructions window and the donation page. The run is the
+// engine's; the window owns it and the view it reports to.
+class Window1 final : public QMainWindow, public SingleInstance<Window1>
 {
     Q_OBJECT
 
@@ -57,18 +55,16 @@ public:
     // True from the press of "Get The Set!" until its run is over.
     bool runInProgress() const { return m_inputBlocker.isActive(); }
 
-    // What the run sees of this window.
-    QString address() const override;
-    void setBarVisible(bool visible) override;
-    void setBarEnabled(bool enabled) override;
-    void setBarValue(int value) override;
-    void refreshWindow() override;
-    void refreshBar() override;
-    void UpdateNow() override;
-    bool UserCancelled() override;
-    void Beep() override;
-    void MsgBox(const QString &text) override;
-    void setClipboardText(const QString &text) override;
+    // The engine's operations, by the names the window gives them.
+    QString getFirstPage(const QString &pageAddress) const;
+    QString getPages(const QString &pageAddress) const;
+    static QString extractSet(const QString &photoLinks);
+    void getPhoto(const QString &photoPageAddress, const QString &setIdentifier);
+    static QString extractJPG(const QString &address);
+    qint64 ls_filesize(const QString &path) const;
+    // Photos are downloaded only while this is true; a run sets it.
+    bool largePhoto() const;
+    void setLargePhoto(bool on);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -92,6 +88,7 @@ private:
     QPushButton *createButton(const QString &name, const QString &caption, const QRect &area);
     QAction *menuItem(const QString &name) const;
     void reportFirstPaint();
+    void quitAfterRun();
 
     QWidget *m_clientArea = nullptr;
     QLineEdit *m_urlfield = nullptr;
@@ -101,5 +98,7 @@ private:
     QPushButton *m_pushButton3 = nullptr;
     QProgressBar *m_progressBar1 = nullptr;
     RunInputBlocker m_inputBlocker;
+    std::unique_ptr<WindowRunView> m_runView;
+    std::unique_ptr<SetRun> m_run;
     bool m_painted = false;
 };

@@ -10,18 +10,19 @@ function(albumhaul_target_defaults target)
         QT_NO_URL_CAST_FROM_STRING
         QT_NO_CAST_FROM_BYTEARRAY
         QT_USE_QSTRINGBUILDER)
+    if(ALBUMHAUL_SANITIZE)
+        target_compile_options(${target} PRIVATE
+            -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    endif()
 endfunction()
 
-if(ALBUMHAUL_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    add_link_options(-fsanitize=address,undefined)
-endif()
-
-# albumhaul_add_test(NAME SOURCES src... [LIBRARIES lib...] [GUI] [TIMEOUT s])
+# albumhaul_add_test(NAME SOURCES src... [LIBRARIES lib...] [GUI] [SLOW] [TIMEOUT s])
 # Builds one Qt Test program and registers it with CTest. GUI tests run on the
-# offscreen platform so that they need no display.
+# offscreen platform so that they need no display. SLOW marks a test that waits out
+# curl's own time limits: `ctest -LE slow` leaves it out.
 function(albumhaul_add_test name)
-    cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;SLOW" "TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     albumhaul_target_defaults(${name})
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBRARIES})
@@ -34,4 +35,7 @@ function(albumhaul_add_test name)
         set(ARG_TIMEOUT 300)
     endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT})
+    if(ARG_SLOW)
+        set_tests_properties(${name} PROPERTIES LABELS slow)
+    endif()
 endfunction()

@@ -2,13 +2,13 @@
 #include "duringrun.h"
 #include "fakesite.h"
 #include "messageboxanswerer.h"
+#include "runexpectations.h"
 #include "sandbox.h"
 #include "window1.h"
 
 #include <memory>
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -16,19 +16,14 @@
 #include <QTest>
 #include <QWindow>
 
+using RunExpectations::completionSentence;
+using RunExpectations::readFile;
+
 namespace {
 
 const QString TwoPageSet = QStringLiteral("72157600000000023");
 const QString TenPhotoSet = QStringLiteral("72157600000000010");
 const QString SixPhotoSet = QStringLiteral("72157600000000006");
-
-QString completionMessage(const QString &setId, int count)
-{
-    return QStringLiteral("The Flickr Set '") + setId + QStringLiteral("' was downloaded with ") +
-           QString::number(count) + QStringLiteral(" photos from url '") +
-           FakeSite::setAddress(setId) +
-           QStringLiteral("' by Albumhaul.  Why not donate a dollar?");
-}
 
 // Each new value the bar showed on screen, in order.
 class BarPaintRecorder final : public QObject
@@ -117,8 +112,7 @@ QStringList TestWindowRun::largeFiles(const QString &setId) const
 
 QByteArray TestWindowRun::readme(const QString &setId) const
 {
-    QFile file(setFolder(setId) + QStringLiteral("/README.TXT"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return readFile(setFolder(setId) + QStringLiteral("/README.TXT"));
 }
 
 int TestWindowRun::firstPhotoFetches(const QString &setId) const
@@ -145,7 +139,7 @@ void TestWindowRun::wholeRunThroughTheWindow()
 
     QTest::mouseClick(window().PushButton1(), Qt::LeftButton);
 
-    const QString message = completionMessage(TwoPageSet, 23);
+    const QString message = completionSentence(TwoPageSet, 23);
     QCOMPARE(answerer.texts(), QStringList{message});
     QCOMPARE(answerer.answered().constFirst().title, QStringLiteral("Albumhaul"));
     QCOMPARE(readme(TwoPageSet), message.toUtf8() + '\n');
@@ -156,10 +150,9 @@ void TestWindowRun::wholeRunThroughTheWindow()
     expectedFiles.sort();
     QCOMPARE(largeFiles(TwoPageSet), expectedFiles);
     for (int k = 1; k <= 23; ++k) {
-        QFile image(setFolder(TwoPageSet) + QStringLiteral("/large/") +
-                    FakeSite::largeFileName(TwoPageSet, k));
-        QVERIFY(image.open(QIODevice::ReadOnly));
-        QCOMPARE(image.readAll(), FakeSite::imageBytes(FakeSite::largeImageAddress(TwoPageSet, k)));
+        QCOMPARE(readFile(setFolder(TwoPageSet) + QStringLiteral("/large/") +
+                          FakeSite::largeFileName(TwoPageSet, k)),
+                 FakeSite::imageBytes(FakeSite::largeImageAddress(TwoPageSet, k)));
     }
 
     // Every fifth photo of 23 moves the bar, and each new value reached the screen.
@@ -197,7 +190,7 @@ void TestWindowRun::cancelKeystrokeEndsTheRun()
 
     QVERIFY(pressCancel.actedInsideRun());
     // The photo in progress when the key was seen is fetched but not counted.
-    const QString message = completionMessage(TenPhotoSet, 2);
+    const QString message = completionSentence(TenPhotoSet, 2);
     QCOMPARE(answerer.texts(), QStringList{message});
     QCOMPARE(readme(TenPhotoSet), message.toUtf8() + '\n');
     QCOMPARE(largeFiles(TenPhotoSet).size(), 3);
@@ -219,10 +212,6 @@ void TestWindowRun::inputDuringTheRunIsSwallowed_data()
     });
     QTest::newRow("Quit shortcut") << std::function<void(Window1 &)>(
         [](Window1 &w) { QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier); });
-    QTest::newRow("close request") << std::function<void(Window1 &)>([](Window1 &w) {
-        QCloseEvent close;
-        QCoreApplication::sendEvent(w.windowHandle(), &close);
-    });
     QTest::newRow("Instructions click") << std::function<void(Window1 &)>(
         [](Window1 &w) { QTest::mouseClick(w.PushButton2(), Qt::LeftButton); });
 }
@@ -244,7 +233,7 @@ void TestWindowRun::inputDuringTheRunIsSwallowed()
     QCoreApplication::processEvents();
 
     QVERIFY(userInput.actedInsideRun());
-    QCOMPARE(answerer.texts(), QStringList{completionMessage(SixPhotoSet, 6)});
+    QCOMPARE(answerer.texts(), QStringList{completionSentence(SixPhotoSet, 6)});
     QCOMPARE(firstPhotoFetches(SixPhotoSet), 1);
     QCOMPARE(clicks.size(), 1);
     QCOMPARE(quits.size(), 0);

@@ -1,0 +1,205 @@
+// A request from outside to close the main window or to quit, while a run is under way:
+// the run stops after its photo, writes its report as a cancelled run does, and the
+// application exits without the completion box.
+
+#include "apptestmain.h"
+#include "duringrun.h"
+#include "fakesite.h"
+#include "messageboxanswerer.h"
+#include "runexpectations.h"
+#include "sandbox.h"
+#include "window1.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+using RunExpectations::completionSentence;
+using RunExpectations::readFile;
+
+namespace {
+
+const QString TenPhotoSet = QStringLiteral("72157600000000010");
+const QString SixPhotoSet = QStringLiteral("72157600000000006");
+
+using Request = std::function<void(Window1 &)>;
+
+// The window manager's close button reaches the native window first.
+void closeButton(Window1 &window)
+{
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window.windowHandle(), &close);
+}
+
+// How the platform asks the application itself to end (a session's end, a Dock's Quit).
+void applicationQuit(Window1 &)
+{
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+}
+
+} // namespace
+
+class TestQuitDuringRun final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void requestStopsTheRunAndQuits_data();
+    void requestStopsTheRunAndQuits();
+    void requestAtTheCompletionBoxQuits_data();
+    void requestAtTheCompletionBoxQuits();
+
+private:
+    Window1 &window() { return Window1::instance(); }
+    QString setFolder(const QString &setId) const { return m_sandbox->desktop() + u'/' + setId; }
+    void typeAddress(const QString &address);
+    // Presses "Get The Set!" from inside the application's event loop, as a user does,
+    // and returns the loop's exit status once the application has quit; -1 when it has
+    // not quit within the time limit.
+    int runAndWaitForQuit(const std::function<void()> &beforeThePress);
+    void verifyPhotosWhole(const QString &setId, int count);
+
+    FakeSite m_site;
+    std::unique_ptr<Sandbox> m_sandbox;
+};
+
+void TestQuitDuringRun::initTestCase()
+{
+    QVERIFY(m_site.start());
+    m_sandbox = std::make_unique<Sandbox>(m_site);
+    QVERIFY(m_sandbox->isValid());
+}
+
+void TestQuitDuringRun::init()
+{
+    QDir desktop(m_sandbox->desktop());
+    for (const QString &folder : desktop.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        QVERIFY(QDir(desktop.filePath(folder)).removeRecursively());
+    m_site.clearRequests();
+    // The previous case ended with the window put away.
+    window().show();
+    window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window()));
+}
+
+void TestQuitDuringRun::cleanupTestCase()
+{
+    m_sandbox.reset();
+    m_site.stop();
+}
+
+void TestQuitDuringRun::typeAddress(const QString &address)
+{
+    QLineEdit *field = window().urlfield();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, address);
+    QCOMPARE(field->text(), address);
+}
+
+int TestQuitDuringRun::runAndWaitForQuit(const std::function<void()> &beforeThePress)
+{
+    QTimer::singleShot(0, &window(), [&] {
+        beforeThePress();
+        window().PushButton1()->click();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, this, [] { QCoreApplication::exit(-1); });
+    guard.start(60000);
+    return QCoreApplication::exec();
+}
+
+void TestQuitDuringRun::verifyPhotosWhole(const QString &setId, int count)
+{
+    const QDir large(setFolder(setId) + QStringLiteral("/large"));
+    QCOMPARE(large.entryList(QDir::Files).size(), count);
+    for (int k = 1; k <= count; ++k) {
+        QCOMPARE(readFile(large.filePath(FakeSite::largeFileName(setId, k))),
+                 FakeSite::imageBytes(FakeSite::largeImageAddress(setId, k)));
+    }
+    QVERIFY(QDir(setFolder(setId) + QStringLiteral("/medium")).isEmpty());
+}
+
+void TestQuitDuringRun::requestStopsTheRunAndQuits_data()
+{
+    QTest::addColumn<Request>("request");
+
+    QTest::newRow("close button") << Request(closeButton);
+    QTest::newRow("window closed") << Request([](Window1 &w) { w.close(); });
+    QTest::newRow("application asked to quit") << Request(applicationQuit);
+}
+
+void TestQuitDuringRun::requestStopsTheRunAndQuits()
+{
+    QFETCH(Request, request);
+
+    typeAddress(FakeSite::setAddress(TenPhotoSet));
+    MessageBoxAnswerer answerer;
+    std::optional<DuringRun> askToQuit;
+
+    const int status = runAndWaitForQuit([&] {
+        askToQuit.emplace(m_site, FakeSite::photoPageAddress(TenPhotoSet, 3),
+                          [&] { request(window()); });
+    });
+
+    QCOMPARE(status, 0);
+    QVERIFY(askToQuit->actedInsideRun());
+    QVERIFY(!window().runInProgress());
+    QVERIFY(!window().isVisible());
+    // As the cancel keystroke: the photo under way is finished but not counted.
+    QCOMPARE(readFile(setFolder(TenPhotoSet) + QStringLiteral("/README.TXT")),
+             completionSentence(TenPhotoSet, 2).toUtf8() + '\n');
+    verifyPhotosWhole(TenPhotoSet, 3);
+    QVERIFY(!m_site.requests().contains(QStringLiteral("GET ") +
+                                        FakeSite::photoPageAddress(TenPhotoSet, 4)));
+    QCOMPARE(answerer.texts(), QStringList());
+}
+
+void TestQuitDuringRun::requestAtTheCompletionBoxQuits_data()
+{
+    requestStopsTheRunAndQuits_data();
+}
+
+void TestQuitDuringRun::requestAtTheCompletionBoxQuits()
+{
+    QFETCH(Request, request);
+
+    typeAddress(FakeSite::setAddress(SixPhotoSet));
+    QString boxText;
+    QTimer boxWatch;
+    boxWatch.setInterval(10);
+    connect(&boxWatch, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !boxText.isEmpty())
+            return;
+        boxText = box->text();
+        request(window());
+    });
+
+    const int status = runAndWaitForQuit([&] { boxWatch.start(); });
+
+    QCOMPARE(status, 0);
+    QCOMPARE(boxText, completionSentence(SixPhotoSet, 6));
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!window().runInProgress());
+    QCOMPARE(readFile(setFolder(SixPhotoSet) + QStringLiteral("/README.TXT")),
+             boxText.toUtf8() + '\n');
+    verifyPhotosWhole(SixPhotoSet, 6);
+}
+
+ALBUMHAUL_APP_TEST_MAIN(TestQuitDuringRun)
+#include "tst_quitduringrun.moc"
