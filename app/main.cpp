@@ -1,11 +1,10 @@
 #include "app.h"
 #include "commandline.h"
+#include "launchaddress.h"
 #include "terminalrun.h"
-#include "window1.h"
 
 #include <QCoreApplication>
 #include <QIcon>
-#include <QLineEdit>
 
 #include <cstdio>
 
@@ -57,17 +56,6 @@ QIcon applicationIcon()
     return icon;
 }
 
-// An address from the command line (or a launcher's %u) lands in the field as if
-// pasted: selected, and nothing starts until the user asks.
-void prefillAddress(const QStringList &addresses)
-{
-    if (addresses.isEmpty())
-        return;
-    Window1 &window = Window1::instance();
-    window.urlfield()->setText(addresses.first());
-    window.urlfield_Open();
-}
-
 int runWindow(int argc, char **argv)
 {
     App app(argc, argv);
@@ -76,8 +64,7 @@ int runWindow(int argc, char **argv)
     if (!commandLine.isValid())
         return refuse(commandLine);
     QApplication::setWindowIcon(applicationIcon());
-    Window1::instance();
-    prefillAddress(commandLine.addresses());
+    showLaunchAddress(commandLine.addresses());
     return App::exec();
 }
 

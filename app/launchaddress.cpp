@@ -1,0 +1,14 @@
+#include "launchaddress.h"
+
+#include "window1.h"
+
+#include <QLineEdit>
+
+void showLaunchAddress(const QStringList &addresses)
+{
+    Window1 &window = Window1::instance();
+    if (addresses.isEmpty())
+        return;
+    window.urlfield()->setText(addresses.first());
+    window.urlfield_Open();
+}
