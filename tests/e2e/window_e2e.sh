@@ -12,7 +12,7 @@ app=$(realpath "${1:?$usage}")
 fakesite=$(realpath "${2:?$usage}")
 source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 
-require_tools Xvfb xdotool xauth mcookie curl sha1sum cmp od
+require_tools Xvfb xdotool xauth mcookie sha1sum od
 [[ -x $app ]] || fail "no application at $app"
 [[ -x $fakesite ]] || fail "no fake site at $fakesite"
 
@@ -54,26 +54,15 @@ expected_readme="The Flickr Set '${set_id}' was downloaded with ${photo_count} p
 [[ $(tail -c 1 "$set_folder/README.TXT" | od -An -c | tr -d ' ') == '\n' ]] ||
     fail "README.TXT does not end with a line end"
 
-# The fake catalogue's naming: a photo id is the set id and k in three digits; its
-# SHA-1 gives the secret (10 hex digits), the farm and the server.
-large_name_and_address() {
-    local photo_id hex farm server name
-    photo_id="${set_id}$(printf '%03d' "$1")"
-    hex=$(printf '%s' "$photo_id" | sha1sum | cut -c1-40)
-    farm=$((1 + 16#${hex:20:2} % 9))
-    server=$((1000 + (16#${hex:22:2} * 256 + 16#${hex:24:2}) % 9000))
-    name="${photo_id}_${hex:0:10}_b.jpg"
-    echo "$name http://farm${farm}.static.flickr.com/${server}/${name}"
-}
-
-mkdir -p "$work/served"
+# Names and bytes come from the fake site's own catalogue, through its --name mode.
+name_of() { "$fakesite" --name "$@" || fail "fakesite --name $* failed"; }
 for ((k = 1; k <= photo_count; k++)); do
-    read -r name address < <(large_name_and_address "$k")
+    name=$(name_of large-file "$set_id" "$k")
+    address=$(name_of large-address "$set_id" "$k")
     [[ -f $set_folder/large/$name ]] || fail "large/$name is missing"
-    curl --silent --show-error --fail --max-time 10 --proxy "$proxy" -o "$work/served/$name" "$address" ||
-        fail "the fake site does not serve $address"
-    cmp -s "$work/served/$name" "$set_folder/large/$name" ||
-        fail "large/$name differs from what the site served"
+    served=$(name_of image-bytes-sha1 "$address")
+    saved=$(sha1sum "$set_folder/large/$name" | cut -d' ' -f1)
+    [[ $saved == "$served" ]] || fail "large/$name differs from what the site serves at $address"
 done
 large_files=$(find "$set_folder/large" -type f | wc -l)
 [[ $large_files -eq $photo_count ]] || fail "large/ holds $large_files files, not $photo_count"

@@ -47,10 +47,11 @@ wait_for() {
 
 has_content() { [[ -s $1 ]]; }
 
-# Sets `proxy` to the address curl reaches the fake site at.
+# start_fake_site FAKESITE [OPTION...]: sets `proxy` to the address curl reaches it at.
 start_fake_site() {
     local fakesite=$1
-    "$fakesite" --lifetime 300 >"$work/fakesite.port" 2>"$work/fakesite.log" &
+    shift
+    "$fakesite" --lifetime 300 "$@" >"$work/fakesite.port" 2>"$work/fakesite.log" &
     pids+=($!)
     wait_for 10 "the fake site's port" has_content "$work/fakesite.port"
     proxy="http://127.0.0.1:$(head -n 1 "$work/fakesite.port")"
