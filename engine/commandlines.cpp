@@ -107,14 +107,16 @@ QString downloadAll(const QList<Transfer> &transfers, bool oneAtATime)
     return line;
 }
 
-QString albumPageScrape(const QString &address, const QString &cookieJar, const QString &bodyPath)
+QString albumPageScrape(const QString &address, bool typedHttp, const QString &cookieJar,
+                        const QString &bodyPath)
 {
     const QString body = quotePath(bodyPath);
     // Attributes spread over several lines are joined first, so that every tag stands
     // on one line of its own.
     return fileSizeLimit(PageBytes) + curlHead(PageSeconds, PageBytes) +
-           QStringLiteral(" --proto =https --max-redirs 0 -b ") + quotePath(cookieJar) +
-           QStringLiteral(" -c ") + quotePath(cookieJar) + QStringLiteral(" -o ") + body +
+           (typedHttp ? QStringLiteral(" --proto =http,https") : QStringLiteral(" --proto =https")) +
+           QStringLiteral(" --max-redirs 0 -b ") + quotePath(cookieJar) + QStringLiteral(" -c ") +
+           quotePath(cookieJar) + QStringLiteral(" -o ") + body +
            QStringLiteral(" -w '%{http_code} %{redirect_url}\\n' --url ") + quoteWord(address) +
            QStringLiteral("; tr '\\r\\n\\t' '   ' < ") + body +
            QStringLiteral(" | tr '<' '\\n' | grep -E -o"
@@ -125,16 +127,22 @@ QString albumPageScrape(const QString &address, const QString &cookieJar, const 
                           " -e '^a [^>]*href=\"/photos/[^\"]*/page[0-9]+/?\"'"
                           " -e '\"photoCount\":\"?[0-9]+'"
                           " -e '\"owner\":[{]\"data\":[{][^{}]*\"id\":\"[0-9]+@N[0-9]+\"'"
-                          " -e '\"nsid\":\"[0-9]+@N[0-9]+\"'"
-                          "; rm -f -- ") +
-           body;
+                          " -e '\"nsid\":\"[0-9]+@N[0-9]+\"'");
 }
 
-QString apiCall(const QString &address)
+QString apiCall(const QString &configPath)
 {
+    // The address, and any key of the user's in it, is read from a private file
+    // rather than the command line, which every user of the machine can see.
     return curlHead(PageSeconds, PageBytes) +
-           QStringLiteral(" --proto =https --max-redirs 0 -w '\\n%{http_code}' --url ") +
-           quoteWord(address) + QStringLiteral(" | head -c ") + number(PageBytes);
+           QStringLiteral(" --proto =https --max-redirs 0 -w '\\n%{http_code}' -K ") +
+           quotePath(configPath) + QStringLiteral(" | head -c ") + number(PageBytes);
+}
+
+QString apiConfig(const QString &address)
+{
+    // The address is percent-encoded: it holds no quote or backslash to escape.
+    return QStringLiteral("url = \"") + address + QStringLiteral("\"\n");
 }
 
 QString fileSize(const QString &path)

@@ -44,13 +44,15 @@ struct Transfer
 // and the Retry-After the server gave.
 QString downloadAll(const QList<Transfer> &transfers, bool oneAtATime);
 
-// Fetches an https page of today's site without following redirects, into a file;
-// prints the status and the redirect's address, then the tag lines of the page a
-// listing needs (see AlbumPage).
-QString albumPageScrape(const QString &address, const QString &cookieJar,
+// Fetches a page of today's site without following redirects, into a file; prints
+// the status and the redirect's address, then the tag lines of the page a listing
+// needs (see AlbumScrape). Only https, or http too for an address the user typed so.
+QString albumPageScrape(const QString &address, bool typedHttp, const QString &cookieJar,
                         const QString &bodyPath);
-// Prints the body of an https API answer, then a last line with the HTTP status.
-QString apiCall(const QString &address);
+// Prints the body of an https API answer, then a last line with the HTTP status. The
+// address comes from a curl config file made with apiConfig.
+QString apiCall(const QString &configPath);
+QString apiConfig(const QString &address);
 
 // Prints the size of a file in bytes; prints nothing useful when there is none.
 QString fileSize(const QString &path);

@@ -133,7 +133,7 @@ int SetDownloader::fetchAll(PhotoListing &listing, bool &cancelled)
         if (done % 5 == 0)
             reportProgress(done, total);
         // The photos under way when the user cancelled are not counted.
-        if (m_view.UserCancelled()) {
+        if (listing.cancelNoted() || m_view.UserCancelled()) {
             cancelled = true;
             break;
         }
