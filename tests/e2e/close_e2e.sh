@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The window manager's close button during a run: the run stops after the photo under
+# way, writes README.TXT as a cancelled run does, and the application exits with no
+# completion box (a box would hold it open). Every photo left behind is whole.
+#
+# usage: close_e2e.sh ALBUMHAUL_BINARY FAKESITE_BINARY
+set -euo pipefail
+
+usage="usage: close_e2e.sh ALBUMHAUL_BINARY FAKESITE_BINARY"
+app=$(realpath "${1:?$usage}")
+fakesite=$(realpath "${2:?$usage}")
+source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+
+require_tools Xvfb xdotool xauth mcookie openbox wmctrl xprop sha1sum
+[[ -x $app ]] || fail "no application at $app"
+[[ -x $fakesite ]] || fail "no fake site at $fakesite"
+
+# Answers a second late, so that the close request lands while a photo is under way.
+set_id=72157600000000010
+set_address="http://www.flickr.com/photos/tester/sets/${set_id}/"
+
+start_fake_site "$fakesite" --latency-ms 1000 --log "$work/requests.txt"
+start_private_display
+# A real window manager turns wmctrl's request into the close button's WM_DELETE_WINDOW.
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for 10 "the window manager" wm_running
+start_application "$app"
+set_folder="$home/Desktop/$set_id"
+
+wait_for 20 "the main window" window_count_is Albumhaul 1
+main_window=$(visible_windows_named Albumhaul)
+xdotool windowactivate --sync "$main_window"
+xdotool type --delay 10 "$set_address"
+xdotool key Return
+
+name_of() { "$fakesite" --name "$@" || fail "fakesite --name $* failed"; }
+# Photo k's id begins its file name; its page is the first thing the run asks for it.
+second_photo_id=$(name_of large-file "$set_id" 2)
+second_photo_id=${second_photo_id%%_*}
+second_photo_asked() { grep -qs "^GET http://www.flickr.com/photos/[^ ]*/${second_photo_id}/" "$work/requests.txt"; }
+wait_for 60 "the second photo's page to be asked for" second_photo_asked
+wmctrl -i -c "$main_window"
+wait_for 30 "the application to quit after the close request" application_exited
+status=0
+wait "$app_pid" || status=$?
+[[ $status -eq 0 ]] || fail "the application exited with status $status"
+
+# The second photo, under way when the request came, is finished but not counted.
+photos=$(find "$set_folder/large" -type f | wc -l)
+((photos == 2)) || fail "large/ holds $photos files, not the 2 fetched before the run stopped"
+count=1
+expected_readme="The Flickr Set '${set_id}' was downloaded with ${count} photos from url '${set_address}' by Albumhaul.  Why not donate a dollar?"
+[[ $(cat "$set_folder/README.TXT") == "$expected_readme" ]] ||
+    fail "README.TXT says: $(cat "$set_folder/README.TXT")"
+
+for ((k = 1; k <= photos; k++)); do
+    name=$(name_of large-file "$set_id" "$k")
+    [[ -f $set_folder/large/$name ]] || fail "large/$name is missing"
+    served=$(name_of image-bytes-sha1 "$(name_of large-address "$set_id" "$k")")
+    saved=$(sha1sum "$set_folder/large/$name" | cut -d' ' -f1)
+    [[ $saved == "$served" ]] || fail "large/$name is not the whole photo"
+done
+[[ -z $(find "$set_folder" -path "$set_folder/large" -prune -o -type f ! -name README.TXT -print) ]] ||
+    fail "files other than whole large photos and README.TXT were left"
+
+echo "PASS: closed during photo 2, README.TXT counts 1, exited without the box"
