@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +29,9 @@ private slots:
     void standardInputIsEmpty();
     void inheritedShellSettingsAreIgnored();
     void leavesNoDescriptorOrChildBehind();
+    void randomValuesSurviveEveryQuoting_data();
+    void randomValuesSurviveEveryQuoting();
+    void tooMuchOutputIsAFailedCommand();
 
 private:
     QString run(const QString &commandLine);
@@ -173,6 +177,76 @@ void TestShell::leavesNoDescriptorOrChildBehind()
     for (int i = 0; i < 20; ++i)
         run(u"echo x | cat | tr x y"_s);
     QCOMPARE(openDescriptors(), descriptors);
+    QCOMPARE(childProcesses(), 0);
+}
+
+void TestShell::randomValuesSurviveEveryQuoting_data()
+{
+    QTest::addColumn<int>("quoting");
+    QTest::newRow("a word") << 0;
+    QTest::newRow("inside single quotes") << 1;
+    QTest::newRow("a path") << 2;
+}
+
+void TestShell::randomValuesSurviveEveryQuoting()
+{
+    QFETCH(int, quoting);
+    // Fixed seed: a failure shows the same values again.
+    QRandomGenerator random(20261213 + quoting);
+    const auto randomValue = [&random] {
+        QString value;
+        const int length = random.bounded(0, 40);
+        for (int i = 0; i < length; ++i) {
+            // Every byte but NUL, and now and then a character beyond Latin-1.
+            value += random.bounded(10) == 0 ? QChar(char16_t(random.bounded(0x100, 0xD800)))
+                                              : QChar(char16_t(random.bounded(1, 256)));
+        }
+        if (random.bounded(4) == 0)
+            value.prepend(u"~/"_s);
+        return value;
+    };
+    const auto quoted = [quoting](const QString &value) -> QString {
+        switch (quoting) {
+        case 0:
+            return quoteWord(value);
+        case 1:
+            return u'\'' + quoteInsideSingleQuotes(value) + u'\'';
+        default:
+            return quotePath(value);
+        }
+    };
+    const QString home = m_dir->path();
+    for (int batch = 0; batch < 6; ++batch) {
+        QStringList values;
+        QString words;
+        for (int i = 0; i < 500; ++i) {
+            values.append(randomValue());
+            words += u' ' + quoted(values.last());
+        }
+        // Each value comes back NUL-terminated, as hexadecimal so no byte is lost.
+        const QString hex = run(u"printf '%s\\0'"_s + words + u" | od -An -v -tx1 | tr -d ' \\n\\r'"_s);
+        const QList<QByteArray> echoed = QByteArray::fromHex(hex.toLatin1()).split('\0');
+        QCOMPARE(echoed.size(), values.size() + 1);
+        for (int i = 0; i < values.size(); ++i) {
+            QString expected = values.at(i);
+            if (quoting == 2 && expected.startsWith(u"~/"_s))
+                expected.replace(0, 1, home);
+            QCOMPARE(echoed.at(i), expected.toUtf8());
+        }
+    }
+    QVERIFY2(!canaryExists(), "a quoted value ran a command");
+}
+
+void TestShell::tooMuchOutputIsAFailedCommand()
+{
+    Shell shell;
+    shell.Execute(u"head -c 1000000 /dev/zero | tr '\\0' a"_s);
+    QVERIFY(shell.outputFitted());
+    QCOMPARE(shell.Result().size(), 1000000);
+    // An endless page of links once grew the application past a gigabyte.
+    shell.Execute(u"yes /photos/x/1/in/set-1/"_s);
+    QVERIFY(!shell.outputFitted());
+    QVERIFY(shell.Result().isEmpty());
     QCOMPARE(childProcesses(), 0);
 }
 
