@@ -13,43 +13,46 @@ namespace Catalogue {
 
 namespace {
 
-const QString BuddyIcon = QStringLiteral(
-    "<img src=\"http://farm1.static.flickr.com/1/buddyicons/12345678@N00.jpg?1234\" "
-    "alt=\"tester\" width=\"48\" height=\"48\" class=\"BuddyIcon\" />");
+const QString BuddyIcon =
+    QStringLiteral("<img src=\"http://farm1.static.flickr.com/1/buddyicons/12345678@N00.jpg?1234\" "
+                   "alt=\"tester\" width=\"48\" height=\"48\" class=\"BuddyIcon\" />");
 
-const QStringList OtherSets = {QStringLiteral("72157600000000005"), QStringLiteral("72157600000000018"),
+const QStringList OtherSets = {QStringLiteral("72157600000000005"),
+                               QStringLiteral("72157600000000018"),
                                QStringLiteral("72157600000000041")};
 
 QString htmlHead(const QString &title)
 {
     return QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n"
-                          "<html lang=\"en-us\">\n<head>\n<title>")
-           + title
-           + QStringLiteral(" - Flickr</title>\n"
-                            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
-                            "<link href=\"http://l.yimg.com/g/css/c_sets.css.v2\" rel=\"stylesheet\" "
-                            "type=\"text/css\">\n"
-                            "<script type=\"text/javascript\">var global_nsid = '12345678@N00';</script>\n"
-                            "</head>\n<body>\n"
-                            "<div id=\"TopBar\"><a href=\"/\"><img src=\"http://l.yimg.com/g/images/"
-                            "flickr_logo_gamma.gif\" alt=\"Flickr logo\" width=\"98\" height=\"26\" /></a>\n"
-                            "<a href=\"/photos/tester/\">Your photos</a> | <a href=\"/explore/\">Explore</a>"
-                            "</div>\n");
+                          "<html lang=\"en-us\">\n<head>\n<title>") +
+           title +
+           QStringLiteral(
+               " - Flickr</title>\n"
+               "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
+               "<link href=\"http://l.yimg.com/g/css/c_sets.css.v2\" rel=\"stylesheet\" "
+               "type=\"text/css\">\n"
+               "<script type=\"text/javascript\">var global_nsid = '12345678@N00';</script>\n"
+               "</head>\n<body>\n"
+               "<div id=\"TopBar\"><a href=\"/\"><img src=\"http://l.yimg.com/g/images/"
+               "flickr_logo_gamma.gif\" alt=\"Flickr logo\" width=\"98\" height=\"26\" /></a>\n"
+               "<a href=\"/photos/tester/\">Your photos</a> | <a href=\"/explore/\">Explore</a>"
+               "</div>\n");
 }
 
 QString htmlFoot()
 {
-    return QStringLiteral("<div id=\"FooterWrapper\"><div class=\"Footer\">\n"
-                          "<a href=\"/about/\">About Flickr</a> | <a href=\"/terms.gne\">Terms of Use</a> | "
-                          "<a href=\"/help/\">Help</a>\n"
-                          "<p>Copyright &copy; 2008 Yahoo! Inc. All rights reserved.</p>\n"
-                          "</div></div>\n</body>\n</html>\n");
+    return QStringLiteral(
+        "<div id=\"FooterWrapper\"><div class=\"Footer\">\n"
+        "<a href=\"/about/\">About Flickr</a> | <a href=\"/terms.gne\">Terms of Use</a> | "
+        "<a href=\"/help/\">Help</a>\n"
+        "<p>Copyright &copy; 2008 Yahoo! Inc. All rights reserved.</p>\n"
+        "</div></div>\n</body>\n</html>\n");
 }
 
 QString ownerHeader()
 {
-    return QStringLiteral("<div class=\"vsHeader\">\n<a href=\"/photos/tester/\">") + BuddyIcon
-           + QStringLiteral("</a>\n");
+    return QStringLiteral("<div class=\"vsHeader\">\n<a href=\"/photos/tester/\">") + BuddyIcon +
+           QStringLiteral("</a>\n");
 }
 
 QString photoTitle(int k)
@@ -59,17 +62,19 @@ QString photoTitle(int k)
 
 QString squareThumbnail(const QString &link, const QString &photoId, const QString &title)
 {
-    return QStringLiteral("<a href=\"") + link + QStringLiteral("\" title=\"") + title + QStringLiteral("\"><img src=\"")
-           + imageUrl(photoId, QStringLiteral("_s")) + QStringLiteral("\" width=\"75\" height=\"75\" alt=\"")
-           + title + QStringLiteral("\" /></a>\n");
+    return QStringLiteral("<a href=\"") + link + QStringLiteral("\" title=\"") + title +
+           QStringLiteral("\"><img src=\"") + imageUrl(photoId, QStringLiteral("_s")) +
+           QStringLiteral("\" width=\"75\" height=\"75\" alt=\"") + title +
+           QStringLiteral("\" /></a>\n");
 }
 
 QString setThumbnail(const QString &setId, int k)
 {
     const QString id = photoId(setId, k);
-    return QStringLiteral("<a href=\"") + photoLink(setId, id) + QStringLiteral("\" title=\"") + photoTitle(k)
-           + QStringLiteral("\"><img src=\"") + imageUrl(id, QStringLiteral("_m"))
-           + QStringLiteral("\" width=\"240\" height=\"180\" alt=\"") + photoTitle(k) + QStringLiteral("\" /></a>\n");
+    return QStringLiteral("<a href=\"") + photoLink(setId, id) + QStringLiteral("\" title=\"") +
+           photoTitle(k) + QStringLiteral("\"><img src=\"") + imageUrl(id, QStringLiteral("_m")) +
+           QStringLiteral("\" width=\"240\" height=\"180\" alt=\"") + photoTitle(k) +
+           QStringLiteral("\" /></a>\n");
 }
 
 QString pageLink(const QString &setId, int page)
@@ -83,22 +88,23 @@ QString paginator(const QString &setId, int page, int pages)
 {
     QString html = QStringLiteral("<div class=\"Paginator\">\n");
     if (page > 1) {
-        html += QStringLiteral("<a href=\"") + pageLink(setId, page - 1)
-                + QStringLiteral("\" class=\"Prev\">&larr; prev</a>\n");
+        html += QStringLiteral("<a href=\"") + pageLink(setId, page - 1) +
+                QStringLiteral("\" class=\"Prev\">&larr; prev</a>\n");
     } else {
         html += QStringLiteral("<span class=\"AtStart\">&larr; prev</span>\n");
     }
     for (int m = 1; m <= pages; ++m) {
         if (m == page) {
-            html += QStringLiteral("<span class=\"this-page\">") + QString::number(m) + QStringLiteral("</span>\n");
+            html += QStringLiteral("<span class=\"this-page\">") + QString::number(m) +
+                    QStringLiteral("</span>\n");
         } else {
-            html += QStringLiteral("<a href=\"") + pageLink(setId, m) + QStringLiteral("\">") + QString::number(m)
-                    + QStringLiteral("</a>\n");
+            html += QStringLiteral("<a href=\"") + pageLink(setId, m) + QStringLiteral("\">") +
+                    QString::number(m) + QStringLiteral("</a>\n");
         }
     }
     if (page < pages) {
-        html += QStringLiteral("<a href=\"") + pageLink(setId, page + 1)
-                + QStringLiteral("\" class=\"Next\">next &rarr;</a>\n");
+        html += QStringLiteral("<a href=\"") + pageLink(setId, page + 1) +
+                QStringLiteral("\" class=\"Next\">next &rarr;</a>\n");
     } else {
         html += QStringLiteral("<span class=\"AtEnd\">next &rarr;</span>\n");
     }
@@ -110,15 +116,17 @@ QString otherSetsStrip(const QString &setId)
     QString html = QStringLiteral("<div id=\"OtherSets\">\n<h3>Other sets by tester</h3>\n");
     for (const QString &other : OtherSets) {
         if (other != setId)
-            html += squareThumbnail(setLink(other), photoId(other, 1), QStringLiteral("Set ") + other);
+            html +=
+                squareThumbnail(setLink(other), photoId(other, 1), QStringLiteral("Set ") + other);
     }
     return html + QStringLiteral("</div>\n");
 }
 
 QString contextStrip(const QString &setId, const PhotoRef &photo)
 {
-    QString html = QStringLiteral("<div id=\"ContextStrip\">\n<h4>This photo belongs to <a href=\"")
-                   + setLink(setId) + QStringLiteral("\">Set ") + setId + QStringLiteral("</a></h4>\n");
+    QString html =
+        QStringLiteral("<div id=\"ContextStrip\">\n<h4>This photo belongs to <a href=\"") +
+        setLink(setId) + QStringLiteral("\">Set ") + setId + QStringLiteral("</a></h4>\n");
     for (const int k : {photo.k - 1, photo.k + 1}) {
         if (k >= 1 && k <= photoCount(photo.setId)) {
             const QString neighbour = photoId(photo.setId, k);
@@ -137,7 +145,8 @@ QByteArray setPage(const QString &setId, int page)
     QString html = htmlHead(title + QStringLiteral(": a set on Flickr"));
     html += QStringLiteral("<div id=\"Main\">\n") + ownerHeader();
     html += QStringLiteral("<h1 id=\"title_div\">") + title + QStringLiteral("</h1>\n");
-    html += QStringLiteral("<p class=\"Stats\">") + QString::number(count) + QStringLiteral(" photos</p>\n</div>\n");
+    html += QStringLiteral("<p class=\"Stats\">") + QString::number(count) +
+            QStringLiteral(" photos</p>\n</div>\n");
 
     html += QStringLiteral("<div id=\"setThumbs\" class=\"vsThumbs\">\n");
     const int first = (page - 1) * PhotosPerPage + 1;
@@ -148,7 +157,8 @@ QByteArray setPage(const QString &setId, int page)
 
     if (pages > 1) {
         html += paginator(setId, page, pages);
-        html += QStringLiteral("<div class=\"Results\">(") + QString::number(count) + QStringLiteral(" items)</div>\n");
+        html += QStringLiteral("<div class=\"Results\">(") + QString::number(count) +
+                QStringLiteral(" items)</div>\n");
     }
     html += otherSetsStrip(setId) + QStringLiteral("</div>\n") + htmlFoot();
     return html.toUtf8();
@@ -161,11 +171,11 @@ QByteArray photoPage(const QString &setId, const QString &photoId)
 
     QString html = htmlHead(title + QStringLiteral(" on Flickr - Photo Sharing!"));
     html += QStringLiteral("<div id=\"Main\">\n") + ownerHeader();
-    html += QStringLiteral("<h1 id=\"title_div") + photoId + QStringLiteral("\">") + title
-            + QStringLiteral("</h1>\n</div>\n");
-    html += QStringLiteral("<div id=\"photoswftd\"><div class=\"photoImgDiv\">\n<img src=\"")
-            + imageUrl(photoId, QString()) + QStringLiteral("?v=0\" alt=\"") + title
-            + QStringLiteral("\" width=\"500\" height=\"375\" class=\"reflect\" />\n</div></div>\n");
+    html += QStringLiteral("<h1 id=\"title_div") + photoId + QStringLiteral("\">") + title +
+            QStringLiteral("</h1>\n</div>\n");
+    html += QStringLiteral("<div id=\"photoswftd\"><div class=\"photoImgDiv\">\n<img src=\"") +
+            imageUrl(photoId, QString()) + QStringLiteral("?v=0\" alt=\"") + title +
+            QStringLiteral("\" width=\"500\" height=\"375\" class=\"reflect\" />\n</div></div>\n");
     html += QStringLiteral("<div id=\"About\"><p>Uploaded on January 12, 2008 by "
                            "<a href=\"/photos/tester/\">tester</a></p></div>\n");
     html += contextStrip(setId, photo) + QStringLiteral("</div>\n") + htmlFoot();
@@ -184,26 +194,29 @@ QByteArray homePage()
 
 QByteArray notFoundPage()
 {
-    return (htmlHead(QStringLiteral("Flickr: Page Not Found"))
-            + QStringLiteral("<div id=\"Main\">\n<h1>Page Not Found</h1>\n"
-                             "<p>Oops!  Looks like you followed a bad link.  If you think this is a problem "
-                             "with Flickr, please tell us.</p>\n</div>\n")
-            + htmlFoot())
+    return (htmlHead(QStringLiteral("Flickr: Page Not Found")) +
+            QStringLiteral(
+                "<div id=\"Main\">\n<h1>Page Not Found</h1>\n"
+                "<p>Oops!  Looks like you followed a bad link.  If you think this is a problem "
+                "with Flickr, please tell us.</p>\n</div>\n") +
+            htmlFoot())
         .toUtf8();
 }
 
 QByteArray guestPassCookie(const QByteArray &path)
 {
-    return "guestpass=" + QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(16)
-           + "; path=/; domain=.flickr.com";
+    return "guestpass=" +
+           QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(16) +
+           "; path=/; domain=.flickr.com";
 }
 
 Response guestPass(const Request &request)
 {
-    const QByteArray target = QStringLiteral("http://%1%2").arg(WebHost, setLink(GuestPassSet)).toUtf8();
+    const QByteArray target =
+        QStringLiteral("http://%1%2").arg(WebHost, setLink(GuestPassSet)).toUtf8();
     Response response = Response::html(
-        302, "<html><head><title>Found</title></head><body>The document has moved <a href=\"" + target
-                 + "\">here</a>.</body></html>\n");
+        302, "<html><head><title>Found</title></head><body>The document has moved <a href=\"" +
+                 target + "\">here</a>.</body></html>\n");
     response.headers.emplace_back("Location", target);
     response.headers.emplace_back("Set-Cookie", guestPassCookie(request.path));
     return response;
@@ -213,8 +226,8 @@ Response movedTo(const QString &path)
 {
     const QByteArray target = (QStringLiteral("http://") + WebHost + path).toUtf8();
     Response response = Response::html(
-        301, "<html><head><title>Moved</title></head><body>The document has moved <a href=\"" + target
-                 + "\">here</a>.</body></html>\n");
+        301, "<html><head><title>Moved</title></head><body>The document has moved <a href=\"" +
+                 target + "\">here</a>.</body></html>\n");
     response.headers.emplace_back("Location", target);
     return response;
 }
@@ -223,7 +236,8 @@ Response movedTo(const QString &path)
 int requestedPage(const QByteArray &query)
 {
     bool ok = false;
-    const int page = QUrlQuery(QString::fromUtf8(query)).queryItemValue(QStringLiteral("page")).toInt(&ok);
+    const int page =
+        QUrlQuery(QString::fromUtf8(query)).queryItemValue(QStringLiteral("page")).toInt(&ok);
     return ok ? page : 1;
 }
 
@@ -249,7 +263,8 @@ Response photoRoute(const QString &photoId, const QString &setId)
 Response webPage(const Request &request)
 {
     static const QRegularExpression setPath(QStringLiteral("^/photos/tester/sets/([0-9]+)(/?)$"));
-    static const QRegularExpression photoPath(QStringLiteral("^/photos/tester/([0-9]+)/in/set-([0-9]+)/$"));
+    static const QRegularExpression photoPath(
+        QStringLiteral("^/photos/tester/([0-9]+)/in/set-([0-9]+)/$"));
 
     const QString path = QString::fromUtf8(request.path);
     if (path == QStringLiteral("/"))

@@ -1,8 +1,7 @@
 #include "catalogueids.h"
 
-#include <QCryptographicHash>
-
 #include <algorithm>
+#include <QCryptographicHash>
 
 namespace CatalogueIds {
 
@@ -17,8 +16,8 @@ QByteArray digestOf(const QString &photoId)
 
 bool isDigits(const QString &text)
 {
-    return !text.isEmpty()
-           && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(),
+                                          [](QChar c) { return c.isDigit() && c.unicode() < 128; });
 }
 
 int photoCount(const QString &setId)
@@ -59,7 +58,8 @@ int farm(const QString &photoId)
 int server(const QString &photoId)
 {
     const QByteArray digest = digestOf(photoId);
-    const int value = static_cast<unsigned char>(digest.at(11)) * 256 + static_cast<unsigned char>(digest.at(12));
+    const int value =
+        static_cast<unsigned char>(digest.at(11)) * 256 + static_cast<unsigned char>(digest.at(12));
     return 1000 + value % 9000;
 }
 
@@ -70,14 +70,15 @@ QString imageHost(const QString &photoId)
 
 QString imageUrl(const QString &photoId, const QString &variant)
 {
-    return QStringLiteral("http://") + imageHost(photoId) + QLatin1Char('/') + QString::number(server(photoId))
-           + QLatin1Char('/') + photoId + QLatin1Char('_') + secret(photoId) + variant + QStringLiteral(".jpg");
+    return QStringLiteral("http://") + imageHost(photoId) + QLatin1Char('/') +
+           QString::number(server(photoId)) + QLatin1Char('/') + photoId + QLatin1Char('_') +
+           secret(photoId) + variant + QStringLiteral(".jpg");
 }
 
 QString photoLink(const QString &setId, const QString &photoId)
 {
-    return QStringLiteral("/photos/") + Owner + QLatin1Char('/') + photoId + QStringLiteral("/in/set-") + setId
-           + QLatin1Char('/');
+    return QStringLiteral("/photos/") + Owner + QLatin1Char('/') + photoId +
+           QStringLiteral("/in/set-") + setId + QLatin1Char('/');
 }
 
 QString setLink(const QString &setId)
@@ -99,8 +100,8 @@ QString mediumFileName(const QString &setId, int k)
 
 QString albumId(AlbumMode mode, int count)
 {
-    return AlbumIdPrefix + QStringLiteral("0000") + QString::number(static_cast<int>(mode))
-           + QStringLiteral("%1").arg(count, 3, 10, QLatin1Char('0'));
+    return AlbumIdPrefix + QStringLiteral("0000") + QString::number(static_cast<int>(mode)) +
+           QStringLiteral("%1").arg(count, 3, 10, QLatin1Char('0'));
 }
 
 bool isAlbumId(const QString &text)
@@ -130,7 +131,8 @@ int albumPageCount(const QString &albumId)
 
 QString albumPhotoId(const QString &albumId, int k)
 {
-    return QLatin1Char('5') + albumId.right(9) + QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0'));
+    return QLatin1Char('5') + albumId.right(9) +
+           QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0'));
 }
 
 QString albumFileName(const QString &albumId, int k, const QString &suffix)
@@ -141,8 +143,8 @@ QString albumFileName(const QString &albumId, int k, const QString &suffix)
 
 QString albumImageUrl(const QString &albumId, int k, const QString &suffix)
 {
-    return QStringLiteral("https://") + LiveImageHost + QLatin1Char('/') + LiveImageServer + QLatin1Char('/')
-           + albumFileName(albumId, k, suffix);
+    return QStringLiteral("https://") + LiveImageHost + QLatin1Char('/') + LiveImageServer +
+           QLatin1Char('/') + albumFileName(albumId, k, suffix);
 }
 
 QString albumLink(const QString &albumId)

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QString>
-
 #include <optional>
+#include <QString>
 
 // Every id of the fake catalogue is derived from the set id alone, so the server
 // keeps no state and the tests can predict each address it shows.
@@ -67,7 +66,13 @@ QString mediumFileName(const QString &setId, int k);
 // Photo k of album A has the id "5" + A's last 9 digits + k in three digits, the
 // secret the first 10 hex digits of the id's SHA-1, and the server 65535.
 
-enum class AlbumMode { Public = 0, PartialPage = 1, GuestPassOnly = 2, KeyExpiresOnce = 3, ApiRefuses = 4 };
+enum class AlbumMode {
+    Public = 0,
+    PartialPage = 1,
+    GuestPassOnly = 2,
+    KeyExpiresOnce = 3,
+    ApiRefuses = 4
+};
 
 inline constexpr int AlbumPhotosPerPage = 100;
 inline constexpr int PartialPageCards = 24;

@@ -22,10 +22,7 @@ QString webRoot()
 
 } // namespace
 
-FakeSite::FakeSite(int lifetimeSeconds)
-    : m_lifetimeSeconds(lifetimeSeconds)
-{
-}
+FakeSite::FakeSite(int lifetimeSeconds) : m_lifetimeSeconds(lifetimeSeconds) {}
 
 FakeSite::~FakeSite()
 {
@@ -45,8 +42,9 @@ bool FakeSite::start()
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process->start(QString::fromUtf8(ALBUMHAUL_FAKESITE_PATH),
                      {QStringLiteral("--root"), rootPath(), QStringLiteral("--log"), logPath(),
-                      QStringLiteral("--lifetime"), QString::number(m_lifetimeSeconds), QStringLiteral("--tls-dir"),
-                      tlsPath(), QStringLiteral("--latency-ms"), QString::number(m_latencyMs)});
+                      QStringLiteral("--lifetime"), QString::number(m_lifetimeSeconds),
+                      QStringLiteral("--tls-dir"), tlsPath(), QStringLiteral("--latency-ms"),
+                      QString::number(m_latencyMs)});
     if (!m_process->waitForStarted(StartTimeoutMs)) {
         m_process.reset();
         return false;
@@ -104,8 +102,8 @@ QString FakeSite::caBundle() const
     return m_dir ? QDir(tlsPath()).filePath(QStringLiteral("ca.pem")) : QString();
 }
 
-void FakeSite::setPage(const QString &absoluteUrl, const QByteArray &body, int status, const QByteArray &contentType,
-                       const Headers &headers)
+void FakeSite::setPage(const QString &absoluteUrl, const QByteArray &body, int status,
+                       const QByteArray &contentType, const Headers &headers)
 {
     if (!m_dir)
         return;

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-#include <QList>
-#include <QStringList>
-
 #include <memory>
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
 #include <utility>
 
 class QProcess;

@@ -8,7 +8,8 @@ namespace FixtureStore {
 
 namespace {
 
-QString pathFor(const QString &root, const QByteArray &absoluteUrl, const QString &extension = QStringLiteral(".page"))
+QString pathFor(const QString &root, const QByteArray &absoluteUrl,
+                const QString &extension = QStringLiteral(".page"))
 {
     const QByteArray hash = QCryptographicHash::hash(absoluteUrl, QCryptographicHash::Sha1).toHex();
     return root + QLatin1Char('/') + QString::fromLatin1(hash) + extension;

@@ -1,18 +1,17 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-
-#include <QList>
-
 #include <optional>
+#include <QByteArray>
+#include <QList>
+#include <QString>
 #include <utility>
 
 // Pages the tests put in front of the catalogue. One file per absolute address in
 // the root folder, named by a hash of the address so that any bytes can be an
 // address: a first line "STATUS CONTENT-TYPE", then the body as given. Extra
 // response headers, if any, sit beside it in a ".headers" file, one "Name: value" a
-// line, written before the page. The server reads the folder on every request, so pages may be added at any time.
+// line, written before the page. The server reads the folder on every request, so pages may be
+// added at any time.
 namespace FixtureStore {
 
 struct Fixture

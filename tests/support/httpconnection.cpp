@@ -34,16 +34,16 @@ Response badRequest()
 
 Response noTunnels()
 {
-    return Response::html(501, "<html><body><h1>Not Implemented</h1>\n"
-                               "<p>This fake site was started without --tls-dir.</p></body></html>\n");
+    return Response::html(501,
+                          "<html><body><h1>Not Implemented</h1>\n"
+                          "<p>This fake site was started without --tls-dir.</p></body></html>\n");
 }
 
 } // namespace
 
-HttpConnection::HttpConnection(QSslSocket *socket, const HttpServer::Settings &settings, QObject *parent)
-    : QObject(parent)
-    , m_socket(socket)
-    , m_settings(settings)
+HttpConnection::HttpConnection(QSslSocket *socket, const HttpServer::Settings &settings,
+                               QObject *parent)
+    : QObject(parent), m_socket(socket), m_settings(settings)
 {
     m_socket->setParent(this);
     connect(m_socket, &QSslSocket::readyRead, this, &HttpConnection::readRequests);

@@ -6,8 +6,7 @@
 #include <QSslSocket>
 
 HttpServer::HttpServer(Settings settings, QObject *parent)
-    : QTcpServer(parent)
-    , m_settings(std::move(settings))
+    : QTcpServer(parent), m_settings(std::move(settings))
 {
     connect(this, &QTcpServer::newConnection, this, &HttpServer::acceptPendingConnections);
 }

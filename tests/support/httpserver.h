@@ -3,11 +3,10 @@
 #include "request.h"
 #include "response.h"
 
-#include <QSslConfiguration>
-#include <QTcpServer>
-
 #include <functional>
 #include <optional>
+#include <QSslConfiguration>
+#include <QTcpServer>
 
 // Accepts connections on 127.0.0.1 at a port the system chooses and answers each
 // one on its own, so a stalled transfer never holds up the others. Every socket can

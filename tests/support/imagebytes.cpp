@@ -10,9 +10,10 @@ constexpr qsizetype ImageSize = 2048;
 QByteArray hostAndPath(const QString &imageUrl)
 {
     QString rest = imageUrl;
-    const QString scheme = QStringLiteral("http://");
-    if (rest.startsWith(scheme, Qt::CaseInsensitive))
-        rest.remove(0, scheme.size());
+    for (const QString &scheme : {QStringLiteral("http://"), QStringLiteral("https://")}) {
+        if (rest.startsWith(scheme, Qt::CaseInsensitive))
+            rest.remove(0, scheme.size());
+    }
     for (const QChar stop : {QLatin1Char('?'), QLatin1Char('#')}) {
         const qsizetype at = rest.indexOf(stop);
         if (at >= 0)

@@ -26,7 +26,8 @@ Response jpeg(const QByteArray &body)
 
 bool servesHost(const QByteArray &host)
 {
-    static const QRegularExpression farmHost(QStringLiteral("^farm[0-9]+\\.static\\.flickr\\.com$"));
+    static const QRegularExpression farmHost(
+        QStringLiteral("^farm[0-9]+\\.static\\.flickr\\.com$"));
     return farmHost.match(QString::fromLatin1(host)).hasMatch();
 }
 
@@ -36,7 +37,8 @@ Response image(const Request &request)
         return Response::html(404, errorPage("404 Not Found"));
 
     const QByteArray fileName = request.path.mid(request.path.lastIndexOf('/') + 1);
-    const QByteArray bytes = FakeImages::bytesFor(QString::fromUtf8("http://" + request.host + request.path));
+    const QByteArray bytes =
+        FakeImages::bytesFor(QString::fromUtf8("http://" + request.host + request.path));
     const QByteArray marker = markerFor(fileName.chopped(4));
 
     if (marker == "404")
@@ -44,7 +46,8 @@ Response image(const Request &request)
     if (marker == "500")
         return Response::html(500, errorPage("500 Internal Server Error"));
     if (marker == "short")
-        return Response::broken(Response::Delivery::CutShort, bytes.left(CutShortSentBytes), BrokenAnnouncedLength);
+        return Response::broken(Response::Delivery::CutShort, bytes.left(CutShortSentBytes),
+                                BrokenAnnouncedLength);
     if (marker == "4")
         return jpeg(bytes.left(4));
     if (marker == "5")
@@ -56,15 +59,17 @@ Response image(const Request &request)
 
 Response stall()
 {
-    return Response::broken(Response::Delivery::Stall, QByteArray(StallSentBytes, '\xFF'), BrokenAnnouncedLength);
+    return Response::broken(Response::Delivery::Stall, QByteArray(StallSentBytes, '\xFF'),
+                            BrokenAnnouncedLength);
 }
 
 QByteArray errorPage(const QByteArray &title)
 {
-    return "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">\n<html><head><title>" + title
-           + "</title></head><body>\n<h1>" + title
-           + "</h1>\n<p>The requested image could not be delivered by this server.</p>\n"
-             "<hr><address>Apache/2.0.52 Server at static.flickr.com Port 80</address>\n</body></html>\n";
+    return "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">\n<html><head><title>" + title +
+           "</title></head><body>\n<h1>" + title +
+           "</h1>\n<p>The requested image could not be delivered by this server.</p>\n"
+           "<hr><address>Apache/2.0.52 Server at static.flickr.com Port "
+           "80</address>\n</body></html>\n";
 }
 
 // The marker sits in the secret part, after the first "_" of the stem.

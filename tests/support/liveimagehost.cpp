@@ -11,10 +11,12 @@ constexpr qsizetype BrokenAnnouncedLength = 4096;
 constexpr qsizetype CutShortSentBytes = 1000;
 
 const QByteArray SignInPage =
-    "<!DOCTYPE html>\n<html lang=\"en-us\"><head><meta charset=\"utf-8\"><title>Flickr Login</title></head>\n"
+    "<!DOCTYPE html>\n<html lang=\"en-us\"><head><meta charset=\"utf-8\"><title>Flickr "
+    "Login</title></head>\n"
     "<body class=\"signin\">\n<main><h1>You need to be signed in to see this</h1>\n"
     "<p><a href=\"https://identity.flickr.com/login\">Sign in</a> or "
-    "<a href=\"https://identity.flickr.com/sign-up\">create an account</a>.</p></main>\n</body></html>\n";
+    "<a href=\"https://identity.flickr.com/sign-up\">create an "
+    "account</a>.</p></main>\n</body></html>\n";
 
 quint32 crc32(const QByteArray &data)
 {
@@ -101,7 +103,8 @@ Response LiveImageHost::image(const Request &request)
         return Response::html(404, ImageHost::errorPage("404 Not Found"));
 
     const QByteArray fileName = request.path.mid(request.path.lastIndexOf('/') + 1);
-    const QByteArray bytes = FakeImages::bytesFor(QString::fromUtf8("https://" + request.host + request.path));
+    const QByteArray bytes =
+        FakeImages::bytesFor(QString::fromUtf8("https://" + request.host + request.path));
     const QByteArray marker = ImageHost::markerFor(fileName.chopped(4));
     const QByteArray address = request.scheme + "://" + request.host + request.path;
 
@@ -114,7 +117,8 @@ Response LiveImageHost::image(const Request &request)
     if (marker == "signin")
         return Response::html(200, SignInPage);
     if (marker == "short")
-        return Response::broken(Response::Delivery::CutShort, bytes.left(CutShortSentBytes), BrokenAnnouncedLength);
+        return Response::broken(Response::Delivery::CutShort, bytes.left(CutShortSentBytes),
+                                BrokenAnnouncedLength);
     if (marker == "4")
         return jpeg(bytes.left(4));
     if (marker == "5")

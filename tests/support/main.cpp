@@ -8,12 +8,11 @@
 #include "site.h"
 #include "tlsidentity.h"
 
+#include <chrono>
+#include <cstdio>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTimer>
-
-#include <chrono>
-#include <cstdio>
 
 namespace {
 
@@ -44,26 +43,32 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Fake photo service for the tests, reached as an HTTP proxy.\n\n") + Names::usage());
+        QStringLiteral("Fake photo service for the tests, reached as an HTTP proxy.\n\n") +
+        Names::usage());
     parser.addHelpOption();
-    const QCommandLineOption rootOption(QStringLiteral("root"), QStringLiteral("Folder of fixture pages."),
-                                        QStringLiteral("DIR"));
-    const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("File that records every request."),
+    const QCommandLineOption rootOption(
+        QStringLiteral("root"), QStringLiteral("Folder of fixture pages."), QStringLiteral("DIR"));
+    const QCommandLineOption logOption(QStringLiteral("log"),
+                                       QStringLiteral("File that records every request."),
                                        QStringLiteral("FILE"));
-    const QCommandLineOption lifetimeOption(QStringLiteral("lifetime"), QStringLiteral("Seconds until the server exits."),
+    const QCommandLineOption lifetimeOption(QStringLiteral("lifetime"),
+                                            QStringLiteral("Seconds until the server exits."),
                                             QStringLiteral("SECONDS"), QStringLiteral("600"));
     const QCommandLineOption tlsOption(
         QStringLiteral("tls-dir"),
-        QStringLiteral("Folder of the test certificate authority (ca.pem) and the server's certificate; made "
-                       "there when missing. Without it CONNECT is refused."),
+        QStringLiteral(
+            "Folder of the test certificate authority (ca.pem) and the server's certificate; made "
+            "there when missing. Without it CONNECT is refused."),
         QStringLiteral("DIR"));
-    const QCommandLineOption latencyOption(QStringLiteral("latency-ms"),
-                                           QStringLiteral("Delay every answer by this many milliseconds."),
-                                           QStringLiteral("MS"), QStringLiteral("0"));
-    const QCommandLineOption nameOption(QStringLiteral("name"),
-                                        QStringLiteral("Print a name (see above) instead of serving."),
-                                        QStringLiteral("KIND"));
-    parser.addOptions({rootOption, logOption, lifetimeOption, tlsOption, latencyOption, nameOption});
+    const QCommandLineOption latencyOption(
+        QStringLiteral("latency-ms"),
+        QStringLiteral("Delay every answer by this many milliseconds."), QStringLiteral("MS"),
+        QStringLiteral("0"));
+    const QCommandLineOption nameOption(
+        QStringLiteral("name"), QStringLiteral("Print a name (see above) instead of serving."),
+        QStringLiteral("KIND"));
+    parser.addOptions(
+        {rootOption, logOption, lifetimeOption, tlsOption, latencyOption, nameOption});
     parser.process(app);
 
     if (parser.isSet(nameOption))

@@ -3,10 +3,9 @@
 #include "catalogueids.h"
 #include "imagebytes.h"
 
-#include <QCryptographicHash>
-
 #include <functional>
 #include <map>
+#include <QCryptographicHash>
 
 using namespace CatalogueIds;
 
@@ -35,34 +34,51 @@ const std::map<QString, Kind> &kinds()
 {
     static const std::map<QString, Kind> table = {
         {QStringLiteral("large-file"),
-         {QStringLiteral("SETID K"), 2, [](const QStringList &a) -> QByteArray { return line(largeFileName(a[0], number(a[1]))); }}},
+         {QStringLiteral("SETID K"), 2,
+          [](const QStringList &a) -> QByteArray {
+              return line(largeFileName(a[0], number(a[1])));
+          }}},
         {QStringLiteral("medium-file"),
-         {QStringLiteral("SETID K"), 2, [](const QStringList &a) -> QByteArray { return line(mediumFileName(a[0], number(a[1]))); }}},
+         {QStringLiteral("SETID K"), 2,
+          [](const QStringList &a) -> QByteArray {
+              return line(mediumFileName(a[0], number(a[1])));
+          }}},
         {QStringLiteral("large-address"),
          {QStringLiteral("SETID K"), 2,
           [](const QStringList &a) -> QByteArray {
-              return line(imageUrl(photoId(a[0], number(a[1])), QStringLiteral("_b")) + QStringLiteral("?v=0"));
+              return line(imageUrl(photoId(a[0], number(a[1])), QStringLiteral("_b")) +
+                          QStringLiteral("?v=0"));
           }}},
         {QStringLiteral("medium-address"),
          {QStringLiteral("SETID K"), 2,
           [](const QStringList &a) -> QByteArray {
-              return line(imageUrl(photoId(a[0], number(a[1])), QString()) + QStringLiteral("?v=0"));
+              return line(imageUrl(photoId(a[0], number(a[1])), QString()) +
+                          QStringLiteral("?v=0"));
           }}},
         {QStringLiteral("album-id"),
          {QStringLiteral("MODE COUNT"), 2,
-          [](const QStringList &a) -> QByteArray { return line(albumId(static_cast<AlbumMode>(number(a[0])), number(a[1]))); }}},
+          [](const QStringList &a) -> QByteArray {
+              return line(albumId(static_cast<AlbumMode>(number(a[0])), number(a[1])));
+          }}},
         {QStringLiteral("album-file"),
          {QStringLiteral("ALBUMID K SUFFIX"), 3,
-          [](const QStringList &a) -> QByteArray { return line(albumFileName(a[0], number(a[1]), a[2])); }}},
+          [](const QStringList &a) -> QByteArray {
+              return line(albumFileName(a[0], number(a[1]), a[2]));
+          }}},
         {QStringLiteral("album-address"),
          {QStringLiteral("ALBUMID K SUFFIX"), 3,
-          [](const QStringList &a) -> QByteArray { return line(albumImageUrl(a[0], number(a[1]), a[2])); }}},
+          [](const QStringList &a) -> QByteArray {
+              return line(albumImageUrl(a[0], number(a[1]), a[2]));
+          }}},
         {QStringLiteral("image-bytes"),
-         {QStringLiteral("URL"), 1, [](const QStringList &a) -> QByteArray { return FakeImages::bytesFor(a[0]); }}},
+         {QStringLiteral("URL"), 1,
+          [](const QStringList &a) -> QByteArray { return FakeImages::bytesFor(a[0]); }}},
         {QStringLiteral("image-bytes-sha1"),
          {QStringLiteral("URL"), 1,
           [](const QStringList &a) -> QByteArray {
-              return QCryptographicHash::hash(FakeImages::bytesFor(a[0]), QCryptographicHash::Sha1).toHex() + '\n';
+              return QCryptographicHash::hash(FakeImages::bytesFor(a[0]), QCryptographicHash::Sha1)
+                         .toHex() +
+                     '\n';
           }}},
     };
     return table;
@@ -72,10 +88,13 @@ const std::map<QString, Kind> &kinds()
 
 QString usage()
 {
-    QString text = QStringLiteral("Names, printed without starting a server (--name KIND ARGS...):\n");
+    QString text =
+        QStringLiteral("Names, printed without starting a server (--name KIND ARGS...):\n");
     for (const auto &[name, kind] : kinds())
-        text += QStringLiteral("  --name ") + name + QLatin1Char(' ') + kind.arguments + QLatin1Char('\n');
-    return text + QStringLiteral("  (image-bytes writes the image's bytes themselves; MODE is 0 to 4)\n");
+        text += QStringLiteral("  --name ") + name + QLatin1Char(' ') + kind.arguments +
+                QLatin1Char('\n');
+    return text +
+           QStringLiteral("  (image-bytes writes the image's bytes themselves; MODE is 0 to 4)\n");
 }
 
 std::optional<QByteArray> print(const QStringList &kindAndArguments)

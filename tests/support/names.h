@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QStringList>
-
 #include <optional>
+#include <QStringList>
 
 // What `fakesite --name KIND ARGS...` prints: the catalogue's names from the same
 // code the server uses, so scripts need not re-derive them.

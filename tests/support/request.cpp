@@ -41,7 +41,8 @@ QList<std::pair<QByteArray, QByteArray>> parseHeaders(const QList<QByteArray> &l
 // HTTP/1.1 keeps the connection unless told otherwise, HTTP/1.0 only when asked.
 bool wantsKeepAlive(const Request &request, const QByteArray &version)
 {
-    const QByteArray connection = (request.header("connection") + ',' + request.header("proxy-connection")).toLower();
+    const QByteArray connection =
+        (request.header("connection") + ',' + request.header("proxy-connection")).toLower();
     if (connection.contains("close"))
         return false;
     return version != "HTTP/1.0" || connection.contains("keep-alive");

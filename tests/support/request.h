@@ -1,9 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <QByteArray>
 #include <QList>
-
-#include <optional>
 #include <utility>
 
 // One request as the fake site sees it. Clients reach the site as a proxy and send
@@ -32,5 +31,6 @@ struct Request
 
     // Nothing when the head is not a request this site can route. `scheme` is the one
     // an origin-form target is read with.
-    static std::optional<Request> fromHead(const QByteArray &head, const QByteArray &scheme = "http");
+    static std::optional<Request> fromHead(const QByteArray &head,
+                                           const QByteArray &scheme = "http");
 };

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QList>
-
 #include <utility>
 
 // What the site answers. Besides whole answers it can break a transfer on purpose,
@@ -32,7 +31,8 @@ struct Response
     qsizetype announcedLength = -1;
 
     static Response html(int status, const QByteArray &body);
-    static Response broken(Delivery delivery, const QByteArray &sentPart, qsizetype announcedLength);
+    static Response broken(Delivery delivery, const QByteArray &sentPart,
+                           qsizetype announcedLength);
     static Response redirect(int status, const QByteArray &location);
 
     // Whether the connection can serve another request after this answer.

@@ -4,8 +4,7 @@
 
 #include <QDir>
 
-Sandbox::Sandbox(const FakeSite &site, Desktop desktop)
-    : m_previousDir(QDir::currentPath())
+Sandbox::Sandbox(const FakeSite &site, Desktop desktop) : m_previousDir(QDir::currentPath())
 {
     m_valid = m_home.isValid() && m_workDir.isValid();
     if (desktop == Desktop::Create)

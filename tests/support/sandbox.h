@@ -9,8 +9,8 @@ class FakeSite;
 
 // For its lifetime, makes this process and every program it starts see a fresh
 // home folder (so ~/Desktop is a sandbox), reach the web only through the fake
-// site (https under its test certificate authority, CURL_CA_BUNDLE), and work in a fresh current directory (where curl keeps its relative
-// cookie jar). Everything is restored on destruction.
+// site (https under its test certificate authority, CURL_CA_BUNDLE), and work in a fresh current
+// directory (where curl keeps its relative cookie jar). Everything is restored on destruction.
 class Sandbox final
 {
 public:

@@ -19,7 +19,8 @@ const QByteArray ShortLinkHost = "flic.kr";
 // The hosts that exist today only over https.
 bool isHttpsOnlyHost(const QByteArray &host)
 {
-    return host == BareWebHost || host == ApiHost || host == LiveImagesHost || host == ShortLinkHost;
+    return host == BareWebHost || host == ApiHost || host == LiveImagesHost ||
+           host == ShortLinkHost;
 }
 
 QByteArray pathAndQuery(const Request &request)
@@ -34,8 +35,9 @@ Response toHttps(const Request &request, const QByteArray &host)
 
 Response badGateway()
 {
-    return Response::html(502, "<html><head><title>502 Bad Gateway</title></head><body><h1>Bad Gateway</h1>\n"
-                               "<p>The fake site serves no host of this name.</p></body></html>\n");
+    return Response::html(
+        502, "<html><head><title>502 Bad Gateway</title></head><body><h1>Bad Gateway</h1>\n"
+             "<p>The fake site serves no host of this name.</p></body></html>\n");
 }
 
 Response fixtureResponse(const FixtureStore::Fixture &fixture)
@@ -51,7 +53,9 @@ Response fixtureResponse(const FixtureStore::Fixture &fixture)
 Response tunnel(const Request &request)
 {
     if (request.port != 443)
-        return Response::html(403, "<html><body><h1>Forbidden</h1><p>Tunnels lead to port 443 only.</p></body></html>\n");
+        return Response::html(
+            403,
+            "<html><body><h1>Forbidden</h1><p>Tunnels lead to port 443 only.</p></body></html>\n");
     return Response::html(200, {});
 }
 
@@ -63,10 +67,8 @@ QByteArray streamedPage()
 } // namespace
 
 Site::Site(const QString &fixtureRoot, const QString &logPath)
-    : m_fixtureRoot(fixtureRoot)
-    , m_logPath(logPath)
-{
-}
+    : m_fixtureRoot(fixtureRoot), m_logPath(logPath)
+{}
 
 Response Site::respond(const Request &request)
 {
@@ -74,7 +76,8 @@ Response Site::respond(const Request &request)
     if (request.isConnect())
         return tunnel(request);
 
-    if (const std::optional<FixtureStore::Fixture> fixture = FixtureStore::read(m_fixtureRoot, request.absoluteUrl))
+    if (const std::optional<FixtureStore::Fixture> fixture =
+            FixtureStore::read(m_fixtureRoot, request.absoluteUrl))
         return fixtureResponse(*fixture);
     if (request.path.startsWith("/stall/"))
         return ImageHost::stall();

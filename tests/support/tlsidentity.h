@@ -1,9 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <QSslConfiguration>
 #include <QString>
-
-#include <optional>
 
 // The certificates https tunnels are served with: a test certificate authority
 // (DIR/ca.pem, the file clients trust) and one server certificate for every host

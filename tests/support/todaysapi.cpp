@@ -2,13 +2,12 @@
 
 #include "catalogueids.h"
 
+#include <array>
+#include <optional>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
-
-#include <array>
-#include <optional>
 
 using namespace CatalogueIds;
 
@@ -69,11 +68,12 @@ std::optional<Failure> refusal(const QUrlQuery &query)
         return Failure{100, "Invalid API Key (Key has expired)"};
     if (!isKeyShaped(key))
         return Failure{100, "Invalid API Key (Key not found)"};
-    if (query.hasQueryItem(QStringLiteral("user_id")) && value(query, QStringLiteral("user_id")) != OwnerNsid)
+    if (query.hasQueryItem(QStringLiteral("user_id")) &&
+        value(query, QStringLiteral("user_id")) != OwnerNsid)
         return Failure{2, "User not found"};
     const QString albumId = value(query, QStringLiteral("photoset_id"));
-    if (!isAlbumId(albumId) || albumMode(albumId) == AlbumMode::GuestPassOnly
-        || albumMode(albumId) == AlbumMode::ApiRefuses)
+    if (!isAlbumId(albumId) || albumMode(albumId) == AlbumMode::GuestPassOnly ||
+        albumMode(albumId) == AlbumMode::ApiRefuses)
         return Failure{1, "Photoset not found"};
     return std::nullopt;
 }
@@ -93,10 +93,12 @@ QString sizeFields(const QString &albumId, int k, const QStringList &extras)
         const QString extra = QString::fromLatin1(size.extra);
         if (!extras.contains(QStringLiteral("url_") + extra))
             continue;
-        fields += QStringLiteral(",\"url_") + extra + QStringLiteral("\":")
-                  + quoted(escapedSlashes(albumImageUrl(albumId, k, QString::fromLatin1(size.suffix))))
-                  + QStringLiteral(",\"height_") + extra + QStringLiteral("\":") + QString::number(size.height)
-                  + QStringLiteral(",\"width_") + extra + QStringLiteral("\":") + quoted(QString::number(size.width));
+        fields +=
+            QStringLiteral(",\"url_") + extra + QStringLiteral("\":") +
+            quoted(escapedSlashes(albumImageUrl(albumId, k, QString::fromLatin1(size.suffix)))) +
+            QStringLiteral(",\"height_") + extra + QStringLiteral("\":") +
+            QString::number(size.height) + QStringLiteral(",\"width_") + extra +
+            QStringLiteral("\":") + quoted(QString::number(size.width));
     }
     return fields;
 }
@@ -104,13 +106,16 @@ QString sizeFields(const QString &albumId, int k, const QStringList &extras)
 QString photo(const QString &albumId, int k, const QStringList &extras)
 {
     const QString id = albumPhotoId(albumId, k);
-    QString json = QStringLiteral("{\"id\":") + quoted(id) + QStringLiteral(",\"secret\":") + quoted(secret(id))
-                   + QStringLiteral(",\"server\":") + quoted(LiveImageServer) + QStringLiteral(",\"farm\":66,\"title\":")
-                   + quoted(QStringLiteral("Photo ") + QString::number(k)) + QStringLiteral(",\"isprimary\":")
-                   + quoted(k == 1 ? QStringLiteral("1") : QStringLiteral("0"))
-                   + QStringLiteral(",\"ispublic\":1,\"isfriend\":0,\"isfamily\":0");
+    QString json = QStringLiteral("{\"id\":") + quoted(id) + QStringLiteral(",\"secret\":") +
+                   quoted(secret(id)) + QStringLiteral(",\"server\":") + quoted(LiveImageServer) +
+                   QStringLiteral(",\"farm\":66,\"title\":") +
+                   quoted(QStringLiteral("Photo ") + QString::number(k)) +
+                   QStringLiteral(",\"isprimary\":") +
+                   quoted(k == 1 ? QStringLiteral("1") : QStringLiteral("0")) +
+                   QStringLiteral(",\"ispublic\":1,\"isfriend\":0,\"isfamily\":0");
     if (extras.contains(QStringLiteral("original_format")))
-        json += QStringLiteral(",\"originalsecret\":") + quoted(secret(id)) + QStringLiteral(",\"originalformat\":\"jpg\"");
+        json += QStringLiteral(",\"originalsecret\":") + quoted(secret(id)) +
+                QStringLiteral(",\"originalformat\":\"jpg\"");
     if (extras.contains(QStringLiteral("date_taken")))
         json += QStringLiteral(",\"datetaken\":\"2024-05-01 12:00:00\",\"datetakengranularity\":0");
     return json + sizeFields(albumId, k, extras) + QLatin1Char('}');
@@ -119,7 +124,8 @@ QString photo(const QString &albumId, int k, const QStringList &extras)
 QString photoset(const QString &albumId, const QUrlQuery &query)
 {
     const int count = albumPhotoCount(albumId);
-    const int perPage = std::min(positiveNumber(query, QStringLiteral("per_page"), MaxPerPage), MaxPerPage);
+    const int perPage =
+        std::min(positiveNumber(query, QStringLiteral("per_page"), MaxPerPage), MaxPerPage);
     const int page = positiveNumber(query, QStringLiteral("page"), 1);
     const int pages = std::max(1, (count + perPage - 1) / perPage);
     const QStringList extras = value(query, QStringLiteral("extras")).split(QLatin1Char(','));
@@ -128,21 +134,24 @@ QString photoset(const QString &albumId, const QUrlQuery &query)
     for (int k = (page - 1) * perPage + 1; k <= std::min(page * perPage, count); ++k)
         photos.append(photo(albumId, k, extras));
 
-    return QStringLiteral("{\"photoset\":{\"id\":") + quoted(albumId) + QStringLiteral(",\"primary\":")
-           + quoted(albumPhotoId(albumId, 1)) + QStringLiteral(",\"owner\":") + quoted(OwnerNsid)
-           + QStringLiteral(",\"ownername\":\"Test Owner\",\"photo\":[") + photos.join(QLatin1Char(','))
-           + QStringLiteral("],\"page\":") + QString::number(page) + QStringLiteral(",\"per_page\":")
-           + QString::number(perPage) + QStringLiteral(",\"perpage\":") + QString::number(perPage)
-           + QStringLiteral(",\"pages\":") + QString::number(pages) + QStringLiteral(",\"total\":")
-           + quoted(QString::number(count)) + QStringLiteral(",\"title\":")
-           + quoted(QStringLiteral("Album ") + albumId.right(6)) + QStringLiteral("},\"stat\":\"ok\"}");
+    return QStringLiteral("{\"photoset\":{\"id\":") + quoted(albumId) +
+           QStringLiteral(",\"primary\":") + quoted(albumPhotoId(albumId, 1)) +
+           QStringLiteral(",\"owner\":") + quoted(OwnerNsid) +
+           QStringLiteral(",\"ownername\":\"Test Owner\",\"photo\":[") +
+           photos.join(QLatin1Char(',')) + QStringLiteral("],\"page\":") + QString::number(page) +
+           QStringLiteral(",\"per_page\":") + QString::number(perPage) +
+           QStringLiteral(",\"perpage\":") + QString::number(perPage) +
+           QStringLiteral(",\"pages\":") + QString::number(pages) + QStringLiteral(",\"total\":") +
+           quoted(QString::number(count)) + QStringLiteral(",\"title\":") +
+           quoted(QStringLiteral("Album ") + albumId.right(6)) +
+           QStringLiteral("},\"stat\":\"ok\"}");
 }
 
 QString failure(const Failure &failure)
 {
     const QString message = QString::fromLatin1(failure.message);
-    return QStringLiteral("{\"stat\":\"fail\",\"code\":") + QString::number(failure.code)
-           + QStringLiteral(",\"message\":") + quoted(message) + QLatin1Char('}');
+    return QStringLiteral("{\"stat\":\"fail\",\"code\":") + QString::number(failure.code) +
+           QStringLiteral(",\"message\":") + quoted(message) + QLatin1Char('}');
 }
 
 } // namespace
@@ -154,8 +163,8 @@ Response answer(const Request &request)
 
     const QUrlQuery query(QString::fromUtf8(request.query));
     const std::optional<Failure> refused = refusal(query);
-    QString json = refused ? failure(*refused)
-                           : photoset(value(query, QStringLiteral("photoset_id")), query);
+    QString json =
+        refused ? failure(*refused) : photoset(value(query, QStringLiteral("photoset_id")), query);
     Response response;
     if (value(query, QStringLiteral("nojsoncallback")) == QStringLiteral("1")) {
         response.contentType = "application/json; charset=utf-8";

@@ -13,7 +13,8 @@ QRegularExpressionMatch matchAlbumPath(const QByteArray &path)
 {
     // Owner, album id, optional "/pageN", optional "/with/PHOTOID", optional "/".
     static const QRegularExpression albumPath(
-        QStringLiteral("^/photos/(tester|12345678@N02)/(?:albums|sets)/([0-9]+)(?:/page([0-9]+))?(?:/with/[0-9]+)?/?$"));
+        QStringLiteral("^/photos/(tester|12345678@N02)/(?:albums|sets)/([0-9]+)(?:/"
+                       "page([0-9]+))?(?:/with/[0-9]+)?/?$"));
     return albumPath.match(QString::fromUtf8(path));
 }
 
@@ -35,7 +36,8 @@ Response guestPass(const QByteArray &path)
         return notFound();
     Response response = Response::redirect(302, albumAddress(GuestPassAlbum));
     response.headers.emplace_back("Set-Cookie",
-                                  "guestpass=" + parts.at(3) + "; Path=/; Domain=.flickr.com; Secure; HttpOnly");
+                                  "guestpass=" + parts.at(3) +
+                                      "; Path=/; Domain=.flickr.com; Secure; HttpOnly");
     return response;
 }
 

@@ -6,6 +6,9 @@
 #include "fakesite.h"
 #include "sandbox.h"
 
+#include <cerrno>
+#include <csignal>
+#include <memory>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,11 +17,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
-
-#include <memory>
-
-#include <cerrno>
-#include <csignal>
 
 namespace {
 
@@ -53,8 +51,9 @@ Run runProgram(const QString &program, const QStringList &arguments)
 
 Run curl(const QStringList &arguments)
 {
-    return runProgram(QStringLiteral("curl"), QStringList{QStringLiteral("--silent"), QStringLiteral("--globoff")}
-                                                  + arguments);
+    return runProgram(QStringLiteral("curl"),
+                      QStringList{QStringLiteral("--silent"), QStringLiteral("--globoff")} +
+                          arguments);
 }
 
 QString singleQuoted(const QString &text)
@@ -66,9 +65,10 @@ QString singleQuoted(const QString &text)
 // holding `filter`, each trimmed to the link after href="/photos/.
 QStringList scrapedLinks(const QString &address, const QString &filter)
 {
-    const QString command = QStringLiteral("curl --silent -L ") + singleQuoted(address)
-                            + QStringLiteral(" | tr '<' '\\n' | tr '>' '\\n' | grep -F ") + singleQuoted(filter)
-                            + QStringLiteral(" | sed 's/.*href=\"\\/photos\\//\\/photos\\//g' | sed 's/\".*//g'");
+    const QString command =
+        QStringLiteral("curl --silent -L ") + singleQuoted(address) +
+        QStringLiteral(" | tr '<' '\\n' | tr '>' '\\n' | grep -F ") + singleQuoted(filter) +
+        QStringLiteral(" | sed 's/.*href=\"\\/photos\\//\\/photos\\//g' | sed 's/\".*//g'");
     const Run run = runProgram(QStringLiteral("bash"), {QStringLiteral("-c"), command});
     return QString::fromUtf8(run.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
@@ -77,17 +77,19 @@ QStringList scrapedLinks(const QString &address, const QString &filter)
 // square thumbnails.
 QStringList scrapedImages(const QString &address)
 {
-    const QString command = QStringLiteral("curl --silent -L ") + singleQuoted(address)
-                            + QStringLiteral(" | tr '<' '\\n' | tr '>' '\\n' | grep -i 'src=\"http://farm'"
-                                             " | sed 's/.*src=\"http:\\/\\/farm/http:\\/\\/farm/g' | sed 's/\".*//g'"
-                                             " | grep -v 'buddyicons' | grep -v '_s.jpg'");
+    const QString command =
+        QStringLiteral("curl --silent -L ") + singleQuoted(address) +
+        QStringLiteral(" | tr '<' '\\n' | tr '>' '\\n' | grep -i 'src=\"http://farm'"
+                       " | sed 's/.*src=\"http:\\/\\/farm/http:\\/\\/farm/g' | sed 's/\".*//g'"
+                       " | grep -v 'buddyicons' | grep -v '_s.jpg'");
     const Run run = runProgram(QStringLiteral("bash"), {QStringLiteral("-c"), command});
     return QString::fromUtf8(run.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QString relativePageLink(const QString &setId, int page)
 {
-    return QStringLiteral("/photos/tester/sets/") + setId + QStringLiteral("/?page=") + QString::number(page);
+    return QStringLiteral("/photos/tester/sets/") + setId + QStringLiteral("/?page=") +
+           QString::number(page);
 }
 
 QStringList pageLinks(const QString &setId, const QList<int> &pages)
@@ -115,14 +117,15 @@ QByteArray readFile(const QString &path)
 // An image of the live host whose secret carries a marker, e.g. "large429".
 QString liveImage(const QString &marker, const QString &suffix)
 {
-    return QStringLiteral("https://live.staticflickr.com/65535/5999000001001_ab12cd34ef-") + marker + QLatin1Char('_')
-           + suffix + QStringLiteral(".jpg");
+    return QStringLiteral("https://live.staticflickr.com/65535/5999000001001_ab12cd34ef-") +
+           marker + QLatin1Char('_') + suffix + QStringLiteral(".jpg");
 }
 
 QStringList matches(const QByteArray &text, const QString &pattern)
 {
     QStringList found;
-    QRegularExpressionMatchIterator it = QRegularExpression(pattern).globalMatch(QString::fromUtf8(text));
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(pattern).globalMatch(QString::fromUtf8(text));
     while (it.hasNext())
         found.append(it.next().captured(1));
     return found;
@@ -133,16 +136,18 @@ QStringList albumCardLinks(const QString &albumId, int first, int last)
 {
     QStringList links;
     for (int k = first; k <= last; ++k)
-        links.append(QStringLiteral("/photos/tester/") + FakeSite::albumPhotoId(albumId, k) + QStringLiteral("/in/album-")
-                     + albumId);
+        links.append(QStringLiteral("/photos/tester/") + FakeSite::albumPhotoId(albumId, k) +
+                     QStringLiteral("/in/album-") + albumId);
     return links;
 }
 
 QString apiQuery(const QString &albumId, const QString &more)
 {
-    return QStringLiteral("https://api.flickr.com/services/rest/?method=flickr.photosets.getPhotos&api_key=")
-           + FakeSite::siteKey() + QStringLiteral("&photoset_id=") + albumId + QStringLiteral("&user_id=")
-           + FakeSite::ownerNsid() + QStringLiteral("&format=json&nojsoncallback=1") + more;
+    return QStringLiteral(
+               "https://api.flickr.com/services/rest/?method=flickr.photosets.getPhotos&api_key=") +
+           FakeSite::siteKey() + QStringLiteral("&photoset_id=") + albumId +
+           QStringLiteral("&user_id=") + FakeSite::ownerNsid() +
+           QStringLiteral("&format=json&nojsoncallback=1") + more;
 }
 
 QByteArray headerValue(const QByteArray &head, const QByteArray &name)
@@ -250,13 +255,16 @@ void TestFakeSite::setPagesScrapeToTheirPhotosAndPages_data()
     QTest::addColumn<QStringList>("pages");
 
     // Page links in page order: prev, the numbers, next; the current page is no link.
-    QTest::newRow("23 photos, page 1") << SetOf23 << 1 << photoLinks(SetOf23, 1, 18) << pageLinks(SetOf23, {2, 2});
-    QTest::newRow("23 photos, page 2") << SetOf23 << 2 << photoLinks(SetOf23, 19, 23) << pageLinks(SetOf23, {1, 1});
-    QTest::newRow("37 photos, page 1") << SetOf37 << 1 << photoLinks(SetOf37, 1, 18)
-                                       << pageLinks(SetOf37, {2, 3, 2});
-    QTest::newRow("37 photos, page 2") << SetOf37 << 2 << photoLinks(SetOf37, 19, 36)
-                                       << pageLinks(SetOf37, {1, 1, 3, 3});
-    QTest::newRow("18 photos, no paginator") << SetOf18 << 1 << photoLinks(SetOf18, 1, 18) << QStringList();
+    QTest::newRow("23 photos, page 1")
+        << SetOf23 << 1 << photoLinks(SetOf23, 1, 18) << pageLinks(SetOf23, {2, 2});
+    QTest::newRow("23 photos, page 2")
+        << SetOf23 << 2 << photoLinks(SetOf23, 19, 23) << pageLinks(SetOf23, {1, 1});
+    QTest::newRow("37 photos, page 1")
+        << SetOf37 << 1 << photoLinks(SetOf37, 1, 18) << pageLinks(SetOf37, {2, 3, 2});
+    QTest::newRow("37 photos, page 2")
+        << SetOf37 << 2 << photoLinks(SetOf37, 19, 36) << pageLinks(SetOf37, {1, 1, 3, 3});
+    QTest::newRow("18 photos, no paginator")
+        << SetOf18 << 1 << photoLinks(SetOf18, 1, 18) << QStringList();
     QTest::newRow("empty set") << EmptySet << 1 << QStringList() << QStringList();
 }
 
@@ -267,7 +275,8 @@ void TestFakeSite::setPagesScrapeToTheirPhotosAndPages()
     QFETCH(QStringList, photos);
     QFETCH(QStringList, pages);
 
-    const QString address = page == 1 ? FakeSite::setAddress(setId) : FakeSite::setPageAddress(setId, page);
+    const QString address =
+        page == 1 ? FakeSite::setAddress(setId) : FakeSite::setPageAddress(setId, page);
     QCOMPARE(scrapedLinks(address, QStringLiteral("/in/set-")), photos);
     QCOMPARE(scrapedLinks(address, QStringLiteral("?page=")), pages);
 
@@ -275,7 +284,8 @@ void TestFakeSite::setPagesScrapeToTheirPhotosAndPages()
     QVERIFY(html.contains("buddyicons"));
     QCOMPARE(html.contains("<div class=\"Paginator\">"), !pages.isEmpty());
     if (!pages.isEmpty())
-        QVERIFY(html.contains(QByteArray("<span class=\"this-page\">" + QByteArray::number(page) + "</span>")));
+        QVERIFY(html.contains(
+            QByteArray("<span class=\"this-page\">" + QByteArray::number(page) + "</span>")));
 }
 
 void TestFakeSite::photoPageShowsOneMainImage_data()
@@ -324,17 +334,21 @@ void TestFakeSite::otherAddressesAnswerAsTheServiceWould_data()
     QTest::addColumn<QByteArray>("bodyHolds");
 
     QTest::newRow("home page") << QStringLiteral("http://www.flickr.com/") << 200
-                               << QByteArray("http://farm9.static.flickr.com/home/homepage_hero.jpg");
+                               << QByteArray(
+                                      "http://farm9.static.flickr.com/home/homepage_hero.jpg");
     QTest::newRow("unknown page") << QStringLiteral("http://www.flickr.com/no/such/page") << 404
                                   << QByteArray("Page Not Found");
-    QTest::newRow("page after the last") << FakeSite::setPageAddress(SetOf23, 3) << 404 << QByteArray("Not Found");
-    QTest::newRow("photo outside its set") << FakeSite::photoPageAddress(SetOf23, 24) << 404
-                                           << QByteArray("Not Found");
-    QTest::newRow("set without slash") << QStringLiteral("http://www.flickr.com/photos/tester/sets/") + SetOf23 << 301
-                                       << QByteArray("moved");
-    QTest::newRow("not an image") << QStringLiteral("http://farm2.static.flickr.com/1/1_a.gif") << 404
-                                  << QByteArray("404 Not Found");
-    QTest::newRow("unknown host") << QStringLiteral("http://example.org/") << 502 << QByteArray("Bad Gateway");
+    QTest::newRow("page after the last")
+        << FakeSite::setPageAddress(SetOf23, 3) << 404 << QByteArray("Not Found");
+    QTest::newRow("photo outside its set")
+        << FakeSite::photoPageAddress(SetOf23, 24) << 404 << QByteArray("Not Found");
+    QTest::newRow("set without slash")
+        << QStringLiteral("http://www.flickr.com/photos/tester/sets/") + SetOf23 << 301
+        << QByteArray("moved");
+    QTest::newRow("not an image") << QStringLiteral("http://farm2.static.flickr.com/1/1_a.gif")
+                                  << 404 << QByteArray("404 Not Found");
+    QTest::newRow("unknown host") << QStringLiteral("http://example.org/") << 502
+                                  << QByteArray("Bad Gateway");
 }
 
 void TestFakeSite::otherAddressesAnswerAsTheServiceWould()
@@ -344,7 +358,8 @@ void TestFakeSite::otherAddressesAnswerAsTheServiceWould()
     QFETCH(QByteArray, bodyHolds);
 
     const QString body = QDir(m_sandbox->workDir()).filePath(QStringLiteral("body"));
-    const Run run = curl({QStringLiteral("-o"), body, QStringLiteral("-w"), QStringLiteral("%{http_code}"), address});
+    const Run run = curl({QStringLiteral("-o"), body, QStringLiteral("-w"),
+                          QStringLiteral("%{http_code}"), address});
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.output.toInt(), status);
@@ -359,15 +374,18 @@ void TestFakeSite::guestPassRedirectsToSetWithCookie()
     m_site.clearRequests();
     const QString guestPass = QStringLiteral("http://www.flickr.com/gp/tester/Q1w2E3");
     const QString jar = QDir(m_sandbox->workDir()).filePath(QStringLiteral("jar.txt"));
-    const Run run = curl({QStringLiteral("-L"), QStringLiteral("-c"), jar, QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                          QStringLiteral("-w"), QStringLiteral("%{url_effective}"), guestPass});
+    const Run run = curl({QStringLiteral("-L"), QStringLiteral("-c"), jar, QStringLiteral("-o"),
+                          QStringLiteral("/dev/null"), QStringLiteral("-w"),
+                          QStringLiteral("%{url_effective}"), guestPass});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(QString::fromUtf8(run.output), FakeSite::setAddress(QStringLiteral("72157600000000005")));
+    QCOMPARE(QString::fromUtf8(run.output),
+             FakeSite::setAddress(QStringLiteral("72157600000000005")));
 
     const QByteArray cookies = readFile(jar);
     QVERIFY2(cookies.contains(".flickr.com") && cookies.contains("guestpass"), cookies.constData());
-    QCOMPARE(m_site.requests(), (QStringList{QStringLiteral("GET ") + guestPass,
-                                             QStringLiteral("GET ") + QString::fromUtf8(run.output)}));
+    QCOMPARE(m_site.requests(),
+             (QStringList{QStringLiteral("GET ") + guestPass,
+                          QStringLiteral("GET ") + QString::fromUtf8(run.output)}));
 }
 
 void TestFakeSite::imagesArriveByteForByte_data()
@@ -376,7 +394,8 @@ void TestFakeSite::imagesArriveByteForByte_data()
 
     QTest::newRow("main image with query") << FakeSite::imageAddress(SetOf23, 7);
     QTest::newRow("large image") << FakeSite::largeImageAddress(SetOf23, 7);
-    QTest::newRow("any farm, any path") << QStringLiteral("http://farm7.static.flickr.com/99/some_thing_m.jpg");
+    QTest::newRow("any farm, any path")
+        << QStringLiteral("http://farm7.static.flickr.com/99/some_thing_m.jpg");
 }
 
 void TestFakeSite::imagesArriveByteForByte()
@@ -400,15 +419,20 @@ void TestFakeSite::markersBreakTheirVariant_data()
     // -1: an HTML page of over 100 bytes.
     QTest::addColumn<int>("size");
 
-    QTest::newRow("large404 on large") << QStringLiteral("2001_ab12-large404-medium404_b.jpg") << 404 << 0 << -1;
-    QTest::newRow("large404 spares medium") << QStringLiteral("2001_ab12-large404.jpg") << 200 << 0 << 2048;
-    QTest::newRow("medium404 spares large") << QStringLiteral("2001_ab12-medium404_b.jpg") << 200 << 0 << 2048;
-    QTest::newRow("medium404 on thumbnail") << QStringLiteral("2001_ab12-medium404_m.jpg") << 404 << 0 << -1;
+    QTest::newRow("large404 on large")
+        << QStringLiteral("2001_ab12-large404-medium404_b.jpg") << 404 << 0 << -1;
+    QTest::newRow("large404 spares medium")
+        << QStringLiteral("2001_ab12-large404.jpg") << 200 << 0 << 2048;
+    QTest::newRow("medium404 spares large")
+        << QStringLiteral("2001_ab12-medium404_b.jpg") << 200 << 0 << 2048;
+    QTest::newRow("medium404 on thumbnail")
+        << QStringLiteral("2001_ab12-medium404_m.jpg") << 404 << 0 << -1;
     QTest::newRow("medium500") << QStringLiteral("2001_ab12-medium500.jpg") << 500 << 0 << -1;
     QTest::newRow("large4") << QStringLiteral("2001_ab12-large4_b.jpg") << 200 << 0 << 4;
     QTest::newRow("medium5") << QStringLiteral("2001_ab12-medium5.jpg") << 200 << 0 << 5;
     // curl: partial file
-    QTest::newRow("mediumshort") << QStringLiteral("2001_ab12-mediumshort.jpg") << 200 << 18 << 1000;
+    QTest::newRow("mediumshort") << QStringLiteral("2001_ab12-mediumshort.jpg") << 200 << 18
+                                 << 1000;
 }
 
 void TestFakeSite::markersBreakTheirVariant()
@@ -419,8 +443,9 @@ void TestFakeSite::markersBreakTheirVariant()
     QFETCH(int, size);
 
     const QString path = QDir(m_sandbox->workDir()).filePath(QStringLiteral("image.jpg"));
-    const Run run = curl({QStringLiteral("-o"), path, QStringLiteral("-w"), QStringLiteral("%{http_code}"),
-                          QStringLiteral("http://farm3.static.flickr.com/1234/") + fileName});
+    const Run run =
+        curl({QStringLiteral("-o"), path, QStringLiteral("-w"), QStringLiteral("%{http_code}"),
+              QStringLiteral("http://farm3.static.flickr.com/1234/") + fileName});
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, curlExit);
     QCOMPARE(run.output.toInt(), status);
@@ -437,16 +462,18 @@ void TestFakeSite::stallIsCutBySpeedLimit_data()
 {
     QTest::addColumn<QString>("address");
 
-    QTest::newRow("stall marker") << QStringLiteral("http://farm4.static.flickr.com/1/2001_ab12-mediumstall.jpg");
-    QTest::newRow("stall path on the web host") << QStringLiteral("http://www.flickr.com/stall/photos/tester/");
+    QTest::newRow("stall marker") << QStringLiteral(
+        "http://farm4.static.flickr.com/1/2001_ab12-mediumstall.jpg");
+    QTest::newRow("stall path on the web host")
+        << QStringLiteral("http://www.flickr.com/stall/photos/tester/");
 }
 
 void TestFakeSite::stallIsCutBySpeedLimit()
 {
     QFETCH(QString, address);
 
-    const Run run = curl({QStringLiteral("--speed-limit"), QStringLiteral("1"), QStringLiteral("--speed-time"),
-                          QStringLiteral("3"), address});
+    const Run run = curl({QStringLiteral("--speed-limit"), QStringLiteral("1"),
+                          QStringLiteral("--speed-time"), QStringLiteral("3"), address});
     QVERIFY2(run.finished, "curl did not give up on the stall");
     // curl: operation timed out
     QCOMPARE(run.exitCode, 28);
@@ -458,7 +485,8 @@ void TestFakeSite::stalledConnectionDoesNotBlockOthers_data()
 {
     QTest::addColumn<QString>("stalled");
 
-    QTest::newRow("stall") << QStringLiteral("http://farm4.static.flickr.com/1/2002_cd34-largestall_b.jpg");
+    QTest::newRow("stall") << QStringLiteral(
+        "http://farm4.static.flickr.com/1/2002_cd34-largestall_b.jpg");
     QTest::newRow("trickle") << liveImage(QStringLiteral("mediumtrickle"), QStringLiteral("z"));
     // Read slowly, so the server's send buffer fills and it must wait for the client.
     QTest::newRow("endless") << liveImage(QStringLiteral("largeendless"), QStringLiteral("b"));
@@ -470,13 +498,15 @@ void TestFakeSite::stalledConnectionDoesNotBlockOthers()
 
     m_site.clearRequests();
     QProcess staller;
-    staller.start(QStringLiteral("curl"), {QStringLiteral("--silent"), QStringLiteral("--max-time"), QStringLiteral("60"),
-                                           QStringLiteral("--limit-rate"), QStringLiteral("20k"), QStringLiteral("-o"),
-                                           QStringLiteral("/dev/null"), stalled});
+    staller.start(QStringLiteral("curl"),
+                  {QStringLiteral("--silent"), QStringLiteral("--max-time"), QStringLiteral("60"),
+                   QStringLiteral("--limit-rate"), QStringLiteral("20k"), QStringLiteral("-o"),
+                   QStringLiteral("/dev/null"), stalled});
     QVERIFY(staller.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(m_site.requests().contains(QStringLiteral("GET ") + stalled), 10000);
 
-    for (const QString &other : {FakeSite::setAddress(SetOf23), FakeSite::albumAddress(FakeSite::albumId(0, 3))}) {
+    for (const QString &other :
+         {FakeSite::setAddress(SetOf23), FakeSite::albumAddress(FakeSite::albumId(0, 3))}) {
         const Run run = curl({QStringLiteral("--max-time"), QStringLiteral("10"), other});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.output.contains("/in/"));
@@ -494,21 +524,25 @@ void TestFakeSite::fixturePagesAreServedExactly_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("contentType");
 
-    const QByteArray hostile("<a href=\"/photos/x/1/in/set-`touch x`;$(touch y)/\">\xE9t\xE9 '\"'[1-3]{a,b}../..\\\0\r\n",
+    const QByteArray hostile("<a href=\"/photos/x/1/in/set-`touch x`;$(touch y)/\">\xE9t\xE9 "
+                             "'\"'[1-3]{a,b}../..\\\0\r\n",
                              64);
-    QTest::newRow("hostile bytes") << QStringLiteral("http://www.flickr.com/photos/tester/sets/1/") << hostile << 200
-                                   << QByteArray("text/html");
-    QTest::newRow("overrides a built-in set page") << FakeSite::setAddress(SetOf23) << QByteArray("<p>mine</p>") << 200
-                                                   << QByteArray("text/html; charset=ISO-8859-1");
+    QTest::newRow("hostile bytes") << QStringLiteral("http://www.flickr.com/photos/tester/sets/1/")
+                                   << hostile << 200 << QByteArray("text/html");
+    QTest::newRow("overrides a built-in set page")
+        << FakeSite::setAddress(SetOf23) << QByteArray("<p>mine</p>") << 200
+        << QByteArray("text/html; charset=ISO-8859-1");
     QTest::newRow("query with glob characters")
-        << QStringLiteral("http://www.flickr.com/photos/tester/sets/9/?page=[1-3]&x={a,b}") << QByteArray("globbed")
-        << 200 << QByteArray("text/plain");
+        << QStringLiteral("http://www.flickr.com/photos/tester/sets/9/?page=[1-3]&x={a,b}")
+        << QByteArray("globbed") << 200 << QByteArray("text/plain");
     QTest::newRow("error status") << QStringLiteral("http://www.flickr.com/photos/tester/gone/")
-                                  << QByteArray("<html>gone</html>") << 410 << QByteArray("text/html");
-    QTest::newRow("image host") << QStringLiteral("http://farm5.static.flickr.com/1/3_x-medium404.jpg")
+                                  << QByteArray("<html>gone</html>") << 410
+                                  << QByteArray("text/html");
+    QTest::newRow("image host") << QStringLiteral(
+                                       "http://farm5.static.flickr.com/1/3_x-medium404.jpg")
                                 << QByteArray("\xFF\xD8tiny", 6) << 200 << QByteArray("image/jpeg");
-    QTest::newRow("empty body") << QStringLiteral("http://www.flickr.com/empty") << QByteArray() << 200
-                                << QByteArray("text/html");
+    QTest::newRow("empty body") << QStringLiteral("http://www.flickr.com/empty") << QByteArray()
+                                << 200 << QByteArray("text/html");
 }
 
 void TestFakeSite::fixturePagesAreServedExactly()
@@ -521,8 +555,8 @@ void TestFakeSite::fixturePagesAreServedExactly()
     // Added while the server runs, as every test does.
     m_site.setPage(address, body, status, contentType);
     const QString path = QDir(m_sandbox->workDir()).filePath(QStringLiteral("page"));
-    const Run run = curl({QStringLiteral("-o"), path, QStringLiteral("-w"), QStringLiteral("%{http_code} %{content_type}"),
-                          address});
+    const Run run = curl({QStringLiteral("-o"), path, QStringLiteral("-w"),
+                          QStringLiteral("%{http_code} %{content_type}"), address});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.output, QByteArray(QByteArray::number(status) + ' ' + contentType));
     QCOMPARE(readFile(path), body);
@@ -539,15 +573,17 @@ void TestFakeSite::requestLogRecordsAbsoluteAddresses()
     QCOMPARE(curl({image}).exitCode, 0);
 
     // Origin form, straight to the server: the Host header decides the route.
-    const QString originForm = QStringLiteral("http://127.0.0.1:") + QString::number(m_site.port())
-                               + QStringLiteral("/photos/tester/sets/") + SetOf18 + QLatin1Char('/');
+    const QString originForm = QStringLiteral("http://127.0.0.1:") +
+                               QString::number(m_site.port()) +
+                               QStringLiteral("/photos/tester/sets/") + SetOf18 + QLatin1Char('/');
     const Run direct = curl({QStringLiteral("--noproxy"), QStringLiteral("*"), QStringLiteral("-H"),
                              QStringLiteral("Host: www.flickr.com"), originForm});
     QCOMPARE(direct.exitCode, 0);
     QVERIFY(direct.output.contains(FakeSite::photoLink(SetOf18, 18).toUtf8()));
 
-    QCOMPARE(m_site.requests(), (QStringList{QStringLiteral("GET ") + page, QStringLiteral("GET ") + image,
-                                             QStringLiteral("GET ") + FakeSite::setAddress(SetOf18)}));
+    QCOMPARE(m_site.requests(),
+             (QStringList{QStringLiteral("GET ") + page, QStringLiteral("GET ") + image,
+                          QStringLiteral("GET ") + FakeSite::setAddress(SetOf18)}));
     m_site.clearRequests();
     QVERIFY(m_site.requests().isEmpty());
 }
@@ -573,9 +609,10 @@ void TestFakeSite::httpsNeedsTheTestAuthority()
     QCOMPARE(qgetenv("CURL_CA_BUNDLE"), QFile::encodeName(m_site.caBundle()));
 
     const QString address = FakeSite::albumAddress(FakeSite::albumId(0, 3));
-    const Run run = curl({QStringLiteral("--cacert"), trustTheFake ? m_site.caBundle() : other.caBundle(),
-                          QStringLiteral("-w"), QStringLiteral("%{http_code}"), QStringLiteral("-o"),
-                          QStringLiteral("/dev/null"), address});
+    const Run run =
+        curl({QStringLiteral("--cacert"), trustTheFake ? m_site.caBundle() : other.caBundle(),
+              QStringLiteral("-w"), QStringLiteral("%{http_code}"), QStringLiteral("-o"),
+              QStringLiteral("/dev/null"), address});
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, curlExit);
     QCOMPARE(run.output, trustTheFake ? QByteArray("200") : QByteArray("000"));
@@ -588,17 +625,19 @@ void TestFakeSite::connectionsAreKeptAlive_data()
     QTest::addColumn<QByteArray>("connects");
 
     const QString album = FakeSite::albumAddress(FakeSite::albumId(0, 150));
-    QTest::newRow("https tunnel") << QStringList{album, album + QStringLiteral("/page2")} << QStringList()
-                                  << QByteArray("1 0 ");
-    QTest::newRow("plain http") << QStringList{FakeSite::setAddress(SetOf23), FakeSite::setPageAddress(SetOf23, 2)}
+    QTest::newRow("https tunnel") << QStringList{album, album + QStringLiteral("/page2")}
+                                  << QStringList() << QByteArray("1 0 ");
+    QTest::newRow("plain http") << QStringList{FakeSite::setAddress(SetOf23),
+                                               FakeSite::setPageAddress(SetOf23, 2)}
                                 << QStringList() << QByteArray("1 0 ");
     QTest::newRow("images in a tunnel")
         << QStringList{FakeSite::albumImageAddress(FakeSite::albumId(0, 3), 1, QStringLiteral("b")),
                        FakeSite::albumImageAddress(FakeSite::albumId(0, 3), 2, QStringLiteral("b"))}
         << QStringList() << QByteArray("1 0 ");
-    QTest::newRow("client asks to close") << QStringList{album, album + QStringLiteral("/page2")}
-                                          << QStringList{QStringLiteral("-H"), QStringLiteral("Connection: close")}
-                                          << QByteArray("1 1 ");
+    QTest::newRow("client asks to close")
+        << QStringList{album, album + QStringLiteral("/page2")}
+        << QStringList{QStringLiteral("-H"), QStringLiteral("Connection: close")}
+        << QByteArray("1 1 ");
 }
 
 void TestFakeSite::connectionsAreKeptAlive()
@@ -608,10 +647,11 @@ void TestFakeSite::connectionsAreKeptAlive()
     QFETCH(QByteArray, connects);
 
     m_site.clearRequests();
-    const Run run = curl(extraArguments + QStringList{QStringLiteral("-w"), QStringLiteral("%{num_connects} "),
-                                                      QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                                                      QStringLiteral("-o"), QStringLiteral("/dev/null")}
-                         + addresses);
+    const Run run = curl(extraArguments +
+                         QStringList{QStringLiteral("-w"), QStringLiteral("%{num_connects} "),
+                                     QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                     QStringLiteral("-o"), QStringLiteral("/dev/null")} +
+                         addresses);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.output, connects);
 
@@ -637,8 +677,9 @@ void TestFakeSite::tunnelsLeadToPort443Only()
     QCOMPARE(m_site.requests(), QStringList{QStringLiteral("CONNECT www.flickr.com:8443")});
 
     // A tunnel to a host the fake does not serve opens, and what is asked in it fails.
-    const Run unknown = curl({QStringLiteral("-w"), QStringLiteral("%{http_code}"), QStringLiteral("-o"),
-                              QStringLiteral("/dev/null"), QStringLiteral("https://localhost/")});
+    const Run unknown =
+        curl({QStringLiteral("-w"), QStringLiteral("%{http_code}"), QStringLiteral("-o"),
+              QStringLiteral("/dev/null"), QStringLiteral("https://localhost/")});
     QCOMPARE(unknown.exitCode, 0);
     QCOMPARE(unknown.output, QByteArray("502"));
 }
@@ -654,7 +695,8 @@ void TestFakeSite::latencyDelaysEveryAnswer()
     QElapsedTimer timer;
     timer.start();
     // The tunnel's answer and the page's each wait.
-    const Run run = curl({QStringLiteral("-o"), QStringLiteral("/dev/null"), FakeSite::albumAddress(FakeSite::albumId(0, 1))});
+    const Run run = curl({QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                          FakeSite::albumAddress(FakeSite::albumId(0, 1))});
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(timer.elapsed() >= 2 * LatencyMs, QByteArray::number(timer.elapsed()).constData());
 }
@@ -668,22 +710,25 @@ void TestFakeSite::albumPagesShowWhatTheirModeAllows_data()
     QTest::addColumn<QStringList>("pageLinks");
 
     const QString of150 = FakeSite::albumId(0, 150);
-    const QString pages150 = QStringLiteral("/photos/tester/albums/") + of150 + QStringLiteral("/page");
-    QTest::newRow("150 public, page 1") << FakeSite::albumAddress(of150) << QString() << 200
-                                        << albumCardLinks(of150, 1, 100)
-                                        << QStringList{pages150 + QLatin1Char('1'), pages150 + QLatin1Char('2'),
-                                                       pages150 + QStringLiteral("2/")};
+    const QString pages150 =
+        QStringLiteral("/photos/tester/albums/") + of150 + QStringLiteral("/page");
+    QTest::newRow("150 public, page 1")
+        << FakeSite::albumAddress(of150) << QString() << 200 << albumCardLinks(of150, 1, 100)
+        << QStringList{pages150 + QLatin1Char('1'), pages150 + QLatin1Char('2'),
+                       pages150 + QStringLiteral("2/")};
     QTest::newRow("150 public, page 2 by the old word")
-        << QStringLiteral("https://www.flickr.com/photos/tester/sets/") + of150 + QStringLiteral("/page2/") << QString()
-        << 200 << albumCardLinks(of150, 101, 150)
+        << QStringLiteral("https://www.flickr.com/photos/tester/sets/") + of150 +
+               QStringLiteral("/page2/")
+        << QString() << 200 << albumCardLinks(of150, 101, 150)
         << QStringList{pages150 + QLatin1Char('1'), pages150 + QLatin1Char('2')};
-    QTest::newRow("page after the last") << FakeSite::albumAddress(of150) + QStringLiteral("/page3") << QString() << 404
-                                         << QStringList() << QStringList();
+    QTest::newRow("page after the last") << FakeSite::albumAddress(of150) + QStringLiteral("/page3")
+                                         << QString() << 404 << QStringList() << QStringList();
 
     const QString of39 = FakeSite::albumId(0, 39);
     QTest::newRow("owner by NSID, photo and query")
-        << QStringLiteral("https://www.flickr.com/photos/12345678@N02/albums/") + of39 + QStringLiteral("/with/")
-               + FakeSite::albumPhotoId(of39, 3) + QStringLiteral("/?ref=share")
+        << QStringLiteral("https://www.flickr.com/photos/12345678@N02/albums/") + of39 +
+               QStringLiteral("/with/") + FakeSite::albumPhotoId(of39, 3) +
+               QStringLiteral("/?ref=share")
         << QString() << 200 << albumCardLinks(of39, 1, 39) << QStringList();
     const QString partial = FakeSite::albumId(1, 54);
     QTest::newRow("partial page") << FakeSite::albumAddress(partial) << QString() << 200
@@ -692,15 +737,18 @@ void TestFakeSite::albumPagesShowWhatTheirModeAllows_data()
     QTest::newRow("API refuses, small") << FakeSite::albumAddress(refused) << QString() << 200
                                         << albumCardLinks(refused, 1, 10) << QStringList();
     const QString guestOnly = FakeSite::albumId(2, 130);
-    const QString guestPages = QStringLiteral("/photos/tester/albums/") + guestOnly + QStringLiteral("/page");
-    QTest::newRow("Guest Pass only, no cookie") << FakeSite::albumAddress(guestOnly) << QString() << 404
-                                                << QStringList() << QStringList();
+    const QString guestPages =
+        QStringLiteral("/photos/tester/albums/") + guestOnly + QStringLiteral("/page");
+    QTest::newRow("Guest Pass only, no cookie")
+        << FakeSite::albumAddress(guestOnly) << QString() << 404 << QStringList() << QStringList();
     QTest::newRow("Guest Pass only, with cookie")
         << FakeSite::albumAddress(guestOnly) << QStringLiteral("guestpass=abc") << 200
         << albumCardLinks(guestOnly, 1, 100)
-        << QStringList{guestPages + QLatin1Char('1'), guestPages + QLatin1Char('2'), guestPages + QStringLiteral("2/")};
-    QTest::newRow("an id of 2008") << QStringLiteral("https://www.flickr.com/photos/tester/albums/") + SetOf23
-                                   << QString() << 404 << QStringList() << QStringList();
+        << QStringList{guestPages + QLatin1Char('1'), guestPages + QLatin1Char('2'),
+                       guestPages + QStringLiteral("2/")};
+    QTest::newRow("an id of 2008")
+        << QStringLiteral("https://www.flickr.com/photos/tester/albums/") + SetOf23 << QString()
+        << 404 << QStringList() << QStringList();
 }
 
 void TestFakeSite::albumPagesShowWhatTheirModeAllows()
@@ -712,7 +760,8 @@ void TestFakeSite::albumPagesShowWhatTheirModeAllows()
     QFETCH(QStringList, pageLinks);
 
     const QString path = QDir(m_sandbox->workDir()).filePath(QStringLiteral("page"));
-    QStringList arguments{QStringLiteral("-o"), path, QStringLiteral("-w"), QStringLiteral("%{http_code}")};
+    QStringList arguments{QStringLiteral("-o"), path, QStringLiteral("-w"),
+                          QStringLiteral("%{http_code}")};
     if (!cookie.isEmpty())
         arguments += QStringList{QStringLiteral("-b"), cookie};
     const Run run = curl(arguments + QStringList{address});
@@ -720,25 +769,32 @@ void TestFakeSite::albumPagesShowWhatTheirModeAllows()
     QCOMPARE(run.output.toInt(), status);
 
     const QByteArray html = readFile(path);
-    QCOMPARE(matches(html, QStringLiteral("href=\"(/photos/tester/[0-9]+/in/album-[0-9]+)\"")), cards);
-    QCOMPARE(matches(html, QStringLiteral("href=\"(/photos/tester/albums/[0-9]+/page[0-9]+/?)\"")), pageLinks);
-    const QStringList canonical = matches(html, QStringLiteral("<link   rel=\"canonical\"   href=\"([^\"]+)\""));
+    QCOMPARE(matches(html, QStringLiteral("href=\"(/photos/tester/[0-9]+/in/album-[0-9]+)\"")),
+             cards);
+    QCOMPARE(matches(html, QStringLiteral("href=\"(/photos/tester/albums/[0-9]+/page[0-9]+/?)\"")),
+             pageLinks);
+    const QStringList canonical =
+        matches(html, QStringLiteral("<link   rel=\"canonical\"   href=\"([^\"]+)\""));
     if (status != 200) {
         QVERIFY(canonical.isEmpty());
         QVERIFY(html.size() > 1000);
         return;
     }
-    const QString albumId = matches(cards.first().toUtf8(), QStringLiteral("album-([0-9]+)")).value(0);
+    const QString albumId =
+        matches(cards.first().toUtf8(), QStringLiteral("album-([0-9]+)")).value(0);
     QCOMPARE(canonical, QStringList{FakeSite::albumAddress(albumId) + QLatin1Char('/')});
     // The image of the first card, and the data's view of the album.
     const int firstK = cards.first().section(QLatin1Char('/'), 3, 3).right(3).toInt();
-    const QByteArray firstImage = FakeSite::albumFileName(albumId, firstK, QStringLiteral("z")).toUtf8();
+    const QByteArray firstImage =
+        FakeSite::albumFileName(albumId, firstK, QStringLiteral("z")).toUtf8();
     QVERIFY(html.contains(QByteArray("src=\"//live.staticflickr.com/65535/" + firstImage + '"')));
-    QVERIFY(html.contains(QByteArray("\"photoCount\":" + QByteArray::number(albumId.right(3).toInt()) + ',')));
+    QVERIFY(html.contains(
+        QByteArray("\"photoCount\":" + QByteArray::number(albumId.right(3).toInt()) + ',')));
     QVERIFY(html.contains("\"owner\":{\"data\":{\"id\":\"12345678@N02\""));
     QVERIFY(html.contains("\"owner\":{\"data\":\"~1\"}"));
     QVERIFY(html.contains("\"\\/\\/live.staticflickr.com\\/65535\\/"));
-    QVERIFY(html.contains(QByteArray("root.YUI_config.flickr.api.site_key = \"" + FakeSite::siteKey().toUtf8() + "\";")));
+    QVERIFY(html.contains(QByteArray("root.YUI_config.flickr.api.site_key = \"" +
+                                     FakeSite::siteKey().toUtf8() + "\";")));
 }
 
 void TestFakeSite::expiringKeyIsHandedOutOnce()
@@ -747,13 +803,17 @@ void TestFakeSite::expiringKeyIsHandedOutOnce()
     const QByteArray keyLine("root.YUI_config.flickr.api.site_key = \"");
     QVERIFY(curl({FakeSite::albumAddress(albumId) + QStringLiteral("/page1")})
                 .output.contains(QByteArray(keyLine + FakeSite::expiredSiteKey().toUtf8())));
-    QVERIFY(curl({FakeSite::albumAddress(albumId)}).output.contains(QByteArray(keyLine + FakeSite::siteKey().toUtf8())));
-    QVERIFY(curl({FakeSite::albumAddress(albumId)}).output.contains(QByteArray(keyLine + FakeSite::siteKey().toUtf8())));
+    QVERIFY(curl({FakeSite::albumAddress(albumId)})
+                .output.contains(QByteArray(keyLine + FakeSite::siteKey().toUtf8())));
+    QVERIFY(curl({FakeSite::albumAddress(albumId)})
+                .output.contains(QByteArray(keyLine + FakeSite::siteKey().toUtf8())));
 
     QString expired = apiQuery(albumId, {});
     expired.replace(FakeSite::siteKey(), FakeSite::expiredSiteKey());
-    QCOMPARE(curl({expired}).output,
-             QByteArray("{\"stat\":\"fail\",\"code\":100,\"message\":\"Invalid API Key (Key has expired)\"}"));
+    QCOMPARE(
+        curl({expired}).output,
+        QByteArray(
+            "{\"stat\":\"fail\",\"code\":100,\"message\":\"Invalid API Key (Key has expired)\"}"));
     QVERIFY(curl({apiQuery(albumId, {})}).output.contains("\"total\":\"7\""));
 }
 
@@ -771,49 +831,58 @@ void TestFakeSite::apiAnswersAsTheServiceDoes_data()
         return list;
     };
     auto failure = [](int code, const char *message) {
-        return QByteArrayList{"{\"stat\":\"fail\",\"code\":" + QByteArray::number(code) + ",\"message\":\"" + message
-                              + "\"}"};
+        return QByteArrayList{"{\"stat\":\"fail\",\"code\":" + QByteArray::number(code) +
+                              ",\"message\":\"" + message + "\"}"};
     };
 
     QTest::newRow("whole album") << apiQuery(of7, {}) << ids(of7, 1, 7)
-                                 << QByteArrayList{"{\"photoset\":{\"id\":\"" + of7.toUtf8() + "\"",
-                                                   "\"page\":1,\"per_page\":500,\"perpage\":500,\"pages\":1,"
-                                                   "\"total\":\"7\",",
-                                                   "},\"stat\":\"ok\"}"};
-    QTest::newRow("last of three pages") << apiQuery(of7, QStringLiteral("&per_page=3&page=3")) << ids(of7, 7, 7)
-                                         << QByteArrayList{"\"page\":3,\"per_page\":3,\"perpage\":3,\"pages\":3,"
-                                                           "\"total\":\"7\""};
-    QTest::newRow("per_page over the maximum") << apiQuery(of7, QStringLiteral("&per_page=900")) << ids(of7, 1, 7)
-                                               << QByteArrayList{"\"per_page\":500,"};
-    const QString large = FakeSite::albumImageAddress(of7, 2, QStringLiteral("b")).replace(QLatin1Char('/'),
-                                                                                             QStringLiteral("\\/"));
-    QTest::newRow("sizes asked for") << apiQuery(of7, QStringLiteral("&extras=url_l,url_m&media=photos"))
-                                     << ids(of7, 1, 7)
-                                     << QByteArrayList{"\"url_l\":\"" + large.toUtf8() + "\",\"height_l\":683,"
-                                                                                          "\"width_l\":\"1024\"",
-                                                       "_m.jpg\",\"height_m\":"};
+                                 << QByteArrayList{
+                                        "{\"photoset\":{\"id\":\"" + of7.toUtf8() + "\"",
+                                        "\"page\":1,\"per_page\":500,\"perpage\":500,\"pages\":1,"
+                                        "\"total\":\"7\",",
+                                        "},\"stat\":\"ok\"}"};
+    QTest::newRow("last of three pages")
+        << apiQuery(of7, QStringLiteral("&per_page=3&page=3")) << ids(of7, 7, 7)
+        << QByteArrayList{"\"page\":3,\"per_page\":3,\"perpage\":3,\"pages\":3,"
+                          "\"total\":\"7\""};
+    QTest::newRow("per_page over the maximum")
+        << apiQuery(of7, QStringLiteral("&per_page=900")) << ids(of7, 1, 7)
+        << QByteArrayList{"\"per_page\":500,"};
+    const QString large = FakeSite::albumImageAddress(of7, 2, QStringLiteral("b"))
+                              .replace(QLatin1Char('/'), QStringLiteral("\\/"));
+    QTest::newRow("sizes asked for")
+        << apiQuery(of7, QStringLiteral("&extras=url_l,url_m&media=photos")) << ids(of7, 1, 7)
+        << QByteArrayList{"\"url_l\":\"" + large.toUtf8() +
+                              "\",\"height_l\":683,"
+                              "\"width_l\":\"1024\"",
+                          "_m.jpg\",\"height_m\":"};
     QString ownKey = apiQuery(of7, {});
     ownKey.replace(FakeSite::siteKey(), QStringLiteral("00112233445566778899aabbccddeeff"));
-    QTest::newRow("a user's own key") << ownKey << ids(of7, 1, 7) << QByteArrayList{"\"stat\":\"ok\""};
+    QTest::newRow("a user's own key")
+        << ownKey << ids(of7, 1, 7) << QByteArrayList{"\"stat\":\"ok\""};
     QString wrapped = apiQuery(of7, {});
     wrapped.remove(QStringLiteral("&nojsoncallback=1"));
-    QTest::newRow("without nojsoncallback") << wrapped << ids(of7, 1, 7)
-                                            << QByteArrayList{"jsonFlickrApi({\"photoset\":", "\"stat\":\"ok\"})"};
+    QTest::newRow("without nojsoncallback")
+        << wrapped << ids(of7, 1, 7)
+        << QByteArrayList{"jsonFlickrApi({\"photoset\":", "\"stat\":\"ok\"})"};
 
     QTest::newRow("Guest Pass album") << apiQuery(FakeSite::guestPassAlbum(), {}) << QStringList()
                                       << failure(1, "Photoset not found");
     QTest::newRow("album the API refuses") << apiQuery(FakeSite::albumId(4, 5), {}) << QStringList()
                                            << failure(1, "Photoset not found");
-    QTest::newRow("set of 2008") << apiQuery(SetOf23, {}) << QStringList() << failure(1, "Photoset not found");
+    QTest::newRow("set of 2008") << apiQuery(SetOf23, {}) << QStringList()
+                                 << failure(1, "Photoset not found");
     QString otherUser = apiQuery(of7, {});
     otherUser.replace(FakeSite::ownerNsid(), QStringLiteral("99999999@N01"));
     QTest::newRow("another user") << otherUser << QStringList() << failure(2, "User not found");
     QString badKey = apiQuery(of7, {});
     badKey.replace(FakeSite::siteKey(), QStringLiteral("NOTAKEY"));
-    QTest::newRow("malformed key") << badKey << QStringList() << failure(100, "Invalid API Key (Key not found)");
+    QTest::newRow("malformed key")
+        << badKey << QStringList() << failure(100, "Invalid API Key (Key not found)");
     QString otherMethod = apiQuery(of7, {});
     otherMethod.replace(QStringLiteral("photosets.getPhotos"), QStringLiteral("photos.getSizes"));
-    QTest::newRow("another method") << otherMethod << QStringList() << failure(112, "Method not found");
+    QTest::newRow("another method")
+        << otherMethod << QStringList() << failure(112, "Method not found");
 }
 
 void TestFakeSite::apiAnswersAsTheServiceDoes()
@@ -836,19 +905,23 @@ void TestFakeSite::redirectsLeadToTodaysAddresses_data()
     QTest::addColumn<QString>("location");
 
     const QString album = FakeSite::albumAddress(FakeSite::albumId(0, 12));
-    QTest::newRow("short link to an album") << QStringLiteral("https://flic.kr/s/") + FakeSite::albumId(1, 40) << 302
-                                            << FakeSite::albumAddress(FakeSite::albumId(1, 40));
-    QTest::newRow("short link of another form") << QStringLiteral("https://flic.kr/s/aHsk8Yx2") << 302
-                                                << FakeSite::albumAddress(QStringLiteral("72177720300000012"));
+    QTest::newRow("short link to an album")
+        << QStringLiteral("https://flic.kr/s/") + FakeSite::albumId(1, 40) << 302
+        << FakeSite::albumAddress(FakeSite::albumId(1, 40));
+    QTest::newRow("short link of another form")
+        << QStringLiteral("https://flic.kr/s/aHsk8Yx2") << 302
+        << FakeSite::albumAddress(QStringLiteral("72177720300000012"));
     QString plain = album;
     plain.replace(QStringLiteral("https:"), QStringLiteral("http:"));
     QTest::newRow("album over http") << plain << 301 << album;
-    QTest::newRow("API over http") << QStringLiteral("http://api.flickr.com/services/rest/?method=x") << 301
-                                   << QStringLiteral("https://api.flickr.com/services/rest/?method=x");
-    QTest::newRow("short link over http") << QStringLiteral("http://flic.kr/s/abc") << 301
-                                          << QStringLiteral("https://flic.kr/s/abc");
-    QTest::newRow("without www") << QStringLiteral("https://flickr.com/photos/tester/albums/72177720300000012/page1?x=1")
-                                 << 301 << album + QStringLiteral("/page1?x=1");
+    QTest::newRow("API over http")
+        << QStringLiteral("http://api.flickr.com/services/rest/?method=x") << 301
+        << QStringLiteral("https://api.flickr.com/services/rest/?method=x");
+    QTest::newRow("short link over http")
+        << QStringLiteral("http://flic.kr/s/abc") << 301 << QStringLiteral("https://flic.kr/s/abc");
+    QTest::newRow("without www")
+        << QStringLiteral("https://flickr.com/photos/tester/albums/72177720300000012/page1?x=1")
+        << 301 << album + QStringLiteral("/page1?x=1");
     QTest::newRow("2008 set stays") << FakeSite::setAddress(SetOf23) << 200 << QString();
 }
 
@@ -870,18 +943,22 @@ void TestFakeSite::guestPassOpensItsAlbum()
     const QString guestPass = QStringLiteral("https://www.flickr.com/gp/tester/Hq5y2T");
     const QString jar = QDir(m_sandbox->workDir()).filePath(QStringLiteral("jar.txt"));
     const QString page = QDir(m_sandbox->workDir()).filePath(QStringLiteral("page"));
-    const Run run = curl({QStringLiteral("-L"), QStringLiteral("-c"), jar, QStringLiteral("-b"), jar, QStringLiteral("-o"),
-                          page, QStringLiteral("-w"), QStringLiteral("%{http_code} %{url_effective}"), guestPass});
+    const Run run = curl({QStringLiteral("-L"), QStringLiteral("-c"), jar, QStringLiteral("-b"),
+                          jar, QStringLiteral("-o"), page, QStringLiteral("-w"),
+                          QStringLiteral("%{http_code} %{url_effective}"), guestPass});
     QCOMPARE(run.exitCode, 0);
     const QString album = FakeSite::albumAddress(FakeSite::guestPassAlbum());
     QCOMPARE(QString::fromUtf8(run.output), QStringLiteral("200 ") + album);
-    QCOMPARE(matches(readFile(page), QStringLiteral("href=\"(/photos/tester/[0-9]+/in/album-[0-9]+)\"")),
-             albumCardLinks(FakeSite::guestPassAlbum(), 1, 30));
+    QCOMPARE(
+        matches(readFile(page), QStringLiteral("href=\"(/photos/tester/[0-9]+/in/album-[0-9]+)\"")),
+        albumCardLinks(FakeSite::guestPassAlbum(), 1, 30));
 
     const QByteArray cookies = readFile(jar);
-    QVERIFY2(cookies.contains(".flickr.com") && cookies.contains("guestpass\tHq5y2T"), cookies.constData());
-    QCOMPARE(m_site.requests(), (QStringList{QStringLiteral("CONNECT www.flickr.com:443"), QStringLiteral("GET ") + guestPass,
-                                             QStringLiteral("GET ") + album}));
+    QVERIFY2(cookies.contains(".flickr.com") && cookies.contains("guestpass\tHq5y2T"),
+             cookies.constData());
+    QCOMPARE(m_site.requests(),
+             (QStringList{QStringLiteral("CONNECT www.flickr.com:443"),
+                          QStringLiteral("GET ") + guestPass, QStringLiteral("GET ") + album}));
 }
 
 void TestFakeSite::liveImageMarkersBreakTheirSize_data()
@@ -891,36 +968,43 @@ void TestFakeSite::liveImageMarkersBreakTheirSize_data()
     QTest::addColumn<QList<int>>("statuses");
     QTest::addColumn<QByteArray>("retryAfter");
     QTest::addColumn<int>("curlExit");
-    // "image", "signin", "gzip", "half" (no length), "cut" (under its length), "none" (an error page)
+    // "image", "signin", "gzip", "half" (no length), "cut" (under its length), "none" (an error
+    // page)
     QTest::addColumn<QString>("lastBody");
 
     const QString b = QStringLiteral("b");
     const QString z = QStringLiteral("z");
-    QTest::newRow("plain album image") << FakeSite::albumImageAddress(FakeSite::albumId(0, 3), 1, b) << QList<int>{200, 200}
-                                       << QByteArray() << 0 << QStringLiteral("image");
-    QTest::newRow("large404 on _b") << liveImage(QStringLiteral("large404"), b) << QList<int>{404, 404} << QByteArray()
-                                    << 0 << QStringLiteral("none");
-    QTest::newRow("large404 spares _z") << liveImage(QStringLiteral("large404"), z) << QList<int>{200, 200}
-                                        << QByteArray() << 0 << QStringLiteral("image");
-    QTest::newRow("403") << liveImage(QStringLiteral("large403"), b) << QList<int>{403, 403} << QByteArray() << 0
-                         << QStringLiteral("signin");
-    QTest::newRow("signin") << liveImage(QStringLiteral("mediumsignin"), z) << QList<int>{200, 200} << QByteArray() << 0
-                            << QStringLiteral("signin");
-    QTest::newRow("429 once") << liveImage(QStringLiteral("large429"), b) << QList<int>{429, 200} << QByteArray("1")
-                              << 0 << QStringLiteral("image");
-    QTest::newRow("429 once, bare") << liveImage(QStringLiteral("large429bare"), b) << QList<int>{429, 200}
-                                    << QByteArray() << 0 << QStringLiteral("image");
-    QTest::newRow("429 always") << liveImage(QStringLiteral("medium429always"), z) << QList<int>{429, 429}
-                                << QByteArray("1") << 0 << QStringLiteral("none");
-    QTest::newRow("503 once") << liveImage(QStringLiteral("large503"), b) << QList<int>{503, 200} << QByteArray("1") << 0
-                              << QStringLiteral("image");
-    QTest::newRow("gzip") << liveImage(QStringLiteral("largegzip"), b) << QList<int>{200, 200} << QByteArray() << 0
-                          << QStringLiteral("gzip");
-    QTest::newRow("no length, cut") << liveImage(QStringLiteral("largenolength"), b) << QList<int>{200, 200}
-                                    << QByteArray() << 0 << QStringLiteral("half");
+    QTest::newRow("plain album image")
+        << FakeSite::albumImageAddress(FakeSite::albumId(0, 3), 1, b) << QList<int>{200, 200}
+        << QByteArray() << 0 << QStringLiteral("image");
+    QTest::newRow("large404 on _b")
+        << liveImage(QStringLiteral("large404"), b) << QList<int>{404, 404} << QByteArray() << 0
+        << QStringLiteral("none");
+    QTest::newRow("large404 spares _z")
+        << liveImage(QStringLiteral("large404"), z) << QList<int>{200, 200} << QByteArray() << 0
+        << QStringLiteral("image");
+    QTest::newRow("403") << liveImage(QStringLiteral("large403"), b) << QList<int>{403, 403}
+                         << QByteArray() << 0 << QStringLiteral("signin");
+    QTest::newRow("signin") << liveImage(QStringLiteral("mediumsignin"), z) << QList<int>{200, 200}
+                            << QByteArray() << 0 << QStringLiteral("signin");
+    QTest::newRow("429 once") << liveImage(QStringLiteral("large429"), b) << QList<int>{429, 200}
+                              << QByteArray("1") << 0 << QStringLiteral("image");
+    QTest::newRow("429 once, bare")
+        << liveImage(QStringLiteral("large429bare"), b) << QList<int>{429, 200} << QByteArray() << 0
+        << QStringLiteral("image");
+    QTest::newRow("429 always") << liveImage(QStringLiteral("medium429always"), z)
+                                << QList<int>{429, 429} << QByteArray("1") << 0
+                                << QStringLiteral("none");
+    QTest::newRow("503 once") << liveImage(QStringLiteral("large503"), b) << QList<int>{503, 200}
+                              << QByteArray("1") << 0 << QStringLiteral("image");
+    QTest::newRow("gzip") << liveImage(QStringLiteral("largegzip"), b) << QList<int>{200, 200}
+                          << QByteArray() << 0 << QStringLiteral("gzip");
+    QTest::newRow("no length, cut")
+        << liveImage(QStringLiteral("largenolength"), b) << QList<int>{200, 200} << QByteArray()
+        << 0 << QStringLiteral("half");
     // curl: partial file
-    QTest::newRow("short") << liveImage(QStringLiteral("largeshort"), b) << QList<int>{200, 200} << QByteArray() << 18
-                           << QStringLiteral("cut");
+    QTest::newRow("short") << liveImage(QStringLiteral("largeshort"), b) << QList<int>{200, 200}
+                           << QByteArray() << 18 << QStringLiteral("cut");
 }
 
 void TestFakeSite::liveImageMarkersBreakTheirSize()
@@ -935,8 +1019,8 @@ void TestFakeSite::liveImageMarkersBreakTheirSize()
     const QString body = QDir(m_sandbox->workDir()).filePath(QStringLiteral("body"));
     QList<int> seen;
     for (int attempt = 0; attempt < statuses.size(); ++attempt) {
-        const Run run = curl({QStringLiteral("-D"), head, QStringLiteral("-o"), body, QStringLiteral("-w"),
-                              QStringLiteral("%{http_code}"), address});
+        const Run run = curl({QStringLiteral("-D"), head, QStringLiteral("-o"), body,
+                              QStringLiteral("-w"), QStringLiteral("%{http_code}"), address});
         QCOMPARE(run.exitCode, curlExit);
         seen.append(run.output.toInt());
         if (attempt == 0)
@@ -977,18 +1061,21 @@ void TestFakeSite::endlessAnswersNeverEnd_data()
     QTest::addColumn<qint64>("maximum");
     QTest::addColumn<QByteArray>("start");
 
-    const QStringList fast{QStringLiteral("--limit-rate"), QStringLiteral("2M"), QStringLiteral("--max-time"),
-                           QStringLiteral("2")};
-    const QStringList slow{QStringLiteral("--speed-limit"), QStringLiteral("10"), QStringLiteral("--speed-time"),
-                           QStringLiteral("2")};
-    QTest::newRow("endless image") << liveImage(QStringLiteral("largeendless"), QStringLiteral("b")) << fast
-                                   << qint64(1 << 20) << qint64(1 << 30) << QByteArray("\xFF\xD8\xFF\xE0");
-    QTest::newRow("endless page") << QStringLiteral("https://www.flickr.com/endless/photos/") << fast
-                                  << qint64(1 << 20) << qint64(1 << 30) << QByteArray("<html>");
-    QTest::newRow("trickling image") << liveImage(QStringLiteral("mediumtrickle"), QStringLiteral("z")) << slow
-                                     << qint64(2) << qint64(40) << QByteArray("\xFF\xD8");
-    QTest::newRow("trickling page") << QStringLiteral("http://www.flickr.com/trickle/photos/") << slow << qint64(2)
-                                    << qint64(40) << QByteArray("<h");
+    const QStringList fast{QStringLiteral("--limit-rate"), QStringLiteral("2M"),
+                           QStringLiteral("--max-time"), QStringLiteral("2")};
+    const QStringList slow{QStringLiteral("--speed-limit"), QStringLiteral("10"),
+                           QStringLiteral("--speed-time"), QStringLiteral("2")};
+    QTest::newRow("endless image")
+        << liveImage(QStringLiteral("largeendless"), QStringLiteral("b")) << fast << qint64(1 << 20)
+        << qint64(1 << 30) << QByteArray("\xFF\xD8\xFF\xE0");
+    QTest::newRow("endless page") << QStringLiteral("https://www.flickr.com/endless/photos/")
+                                  << fast << qint64(1 << 20) << qint64(1 << 30)
+                                  << QByteArray("<html>");
+    QTest::newRow("trickling image")
+        << liveImage(QStringLiteral("mediumtrickle"), QStringLiteral("z")) << slow << qint64(2)
+        << qint64(40) << QByteArray("\xFF\xD8");
+    QTest::newRow("trickling page") << QStringLiteral("http://www.flickr.com/trickle/photos/")
+                                    << slow << qint64(2) << qint64(40) << QByteArray("<h");
 }
 
 void TestFakeSite::endlessAnswersNeverEnd()
@@ -1005,7 +1092,8 @@ void TestFakeSite::endlessAnswersNeverEnd()
     // curl: operation timed out
     QCOMPARE(run.exitCode, 28);
     const QByteArray bytes = readFile(body);
-    QVERIFY2(bytes.size() >= minimum && bytes.size() <= maximum, QByteArray::number(bytes.size()).constData());
+    QVERIFY2(bytes.size() >= minimum && bytes.size() <= maximum,
+             QByteArray::number(bytes.size()).constData());
     QVERIFY(bytes.startsWith(start));
 }
 
@@ -1015,22 +1103,29 @@ void TestFakeSite::namesMatchTheLibrary_data()
     QTest::addColumn<QByteArray>("printed");
 
     const QString album = FakeSite::albumId(0, 12);
-    QTest::newRow("large file") << QStringList{QStringLiteral("large-file"), SetOf23, QStringLiteral("7")}
+    QTest::newRow("large file") << QStringList{QStringLiteral("large-file"), SetOf23,
+                                               QStringLiteral("7")}
                                 << FakeSite::largeFileName(SetOf23, 7).toUtf8() + '\n';
-    QTest::newRow("medium file") << QStringList{QStringLiteral("medium-file"), SetOf23, QStringLiteral("23")}
+    QTest::newRow("medium file") << QStringList{QStringLiteral("medium-file"), SetOf23,
+                                                QStringLiteral("23")}
                                  << FakeSite::mediumFileName(SetOf23, 23).toUtf8() + '\n';
-    QTest::newRow("large address") << QStringList{QStringLiteral("large-address"), SetOf37, QStringLiteral("2")}
-                                   << FakeSite::largeImageAddress(SetOf37, 2).toUtf8() + '\n';
-    QTest::newRow("album id") << QStringList{QStringLiteral("album-id"), QStringLiteral("2"), QStringLiteral("30")}
+    QTest::newRow("large address")
+        << QStringList{QStringLiteral("large-address"), SetOf37, QStringLiteral("2")}
+        << FakeSite::largeImageAddress(SetOf37, 2).toUtf8() + '\n';
+    QTest::newRow("album id") << QStringList{QStringLiteral("album-id"), QStringLiteral("2"),
+                                             QStringLiteral("30")}
                               << FakeSite::guestPassAlbum().toUtf8() + '\n';
-    QTest::newRow("album file") << QStringList{QStringLiteral("album-file"), album, QStringLiteral("12"),
-                                               QStringLiteral("b")}
-                                << FakeSite::albumFileName(album, 12, QStringLiteral("b")).toUtf8() + '\n';
+    QTest::newRow("album file")
+        << QStringList{QStringLiteral("album-file"), album, QStringLiteral("12"),
+                       QStringLiteral("b")}
+        << FakeSite::albumFileName(album, 12, QStringLiteral("b")).toUtf8() + '\n';
     const QString image = FakeSite::albumImageAddress(album, 3, QStringLiteral("z"));
-    QTest::newRow("image bytes") << QStringList{QStringLiteral("image-bytes"), image} << FakeSite::imageBytes(image);
+    QTest::newRow("image bytes") << QStringList{QStringLiteral("image-bytes"), image}
+                                 << FakeSite::imageBytes(image);
     QTest::newRow("image bytes' SHA-1")
         << QStringList{QStringLiteral("image-bytes-sha1"), image}
-        << QCryptographicHash::hash(FakeSite::imageBytes(image), QCryptographicHash::Sha1).toHex() + '\n';
+        << QCryptographicHash::hash(FakeSite::imageBytes(image), QCryptographicHash::Sha1).toHex() +
+               '\n';
 }
 
 void TestFakeSite::namesMatchTheLibrary()
@@ -1038,11 +1133,13 @@ void TestFakeSite::namesMatchTheLibrary()
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, printed);
 
-    const Run run = runProgram(FakeSite::programPath(), QStringList{QStringLiteral("--name")} + arguments);
+    const Run run =
+        runProgram(FakeSite::programPath(), QStringList{QStringLiteral("--name")} + arguments);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.output, printed);
 
-    const Run wrong = runProgram(FakeSite::programPath(), QStringList{QStringLiteral("--name")} + arguments.mid(0, 1));
+    const Run wrong = runProgram(FakeSite::programPath(),
+                                 QStringList{QStringLiteral("--name")} + arguments.mid(0, 1));
     QCOMPARE(wrong.exitCode, 2);
 }
 
