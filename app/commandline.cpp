@@ -1,17 +1,16 @@
 #include "commandline.h"
 
+#include <cstring>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-
-#include <cstring>
 
 namespace {
 
 const char *const NoWindowName = "no-window";
 
 // The spellings that QCommandLineParser's help and version options answer to.
-const char *const TerminalFlags[] = {"-h", "-?", "--help", "--help-all", "-v", "--version",
-                                     "--no-window"};
+const char *const TerminalFlags[] = {"-h", "-?",        "--help",     "--help-all",
+                                     "-v", "--version", "--no-window"};
 
 } // namespace
 

@@ -2,13 +2,13 @@
 
 #include <atomic>
 #include <csignal>
-
 #include <unistd.h>
 
 namespace {
 
 std::atomic<bool> raised{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
+static_assert(std::atomic<bool>::is_always_lock_free,
+              "a signal handler may only touch lock-free atomics");
 
 void onInterrupt(int)
 {

@@ -3,10 +3,9 @@
 #include "launchaddress.h"
 #include "terminalrun.h"
 
+#include <cstdio>
 #include <QCoreApplication>
 #include <QIcon>
-
-#include <cstdio>
 
 namespace {
 

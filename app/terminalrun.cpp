@@ -6,7 +6,6 @@
 #include "terminalview.h"
 
 #include <cstdio>
-
 #include <unistd.h>
 
 namespace {

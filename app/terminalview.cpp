@@ -10,8 +10,7 @@ constexpr int BarWidth = 40;
 
 TerminalView::TerminalView(const QString &address, std::FILE *progress, bool interactive)
     : m_address(address), m_progress(progress), m_interactive(interactive)
-{
-}
+{}
 
 void TerminalView::setBarVisible(bool visible)
 {

@@ -2,9 +2,8 @@
 
 #include "runview.h"
 
-#include <QString>
-
 #include <cstdio>
+#include <QString>
 
 // What a set download run reports to when it runs in a terminal: progress on standard
 // error (a bar redrawn in place on a terminal, a plain line per step otherwise), the

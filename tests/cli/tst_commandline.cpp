@@ -2,13 +2,12 @@
 #include "pagefixtures.h"
 #include "sandbox.h"
 
+#include <csignal>
+#include <memory>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
-
-#include <csignal>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -113,8 +112,8 @@ void TestCommandLine::answersWithoutADisplay_data()
     QTest::newRow("--version") << QStringList{u"--version"_s} << 0 << version << QString();
     QTest::newRow("-v") << QStringList{u"-v"_s} << 0 << version << QString();
     QTest::newRow("--help") << QStringList{u"--help"_s} << 0 << u"--no-window"_s << QString();
-    QTest::newRow("-h with an address") << QStringList{u"-h"_s, u"http://x/"_s} << 0
-                                        << u"[address...]"_s << QString();
+    QTest::newRow("-h with an address")
+        << QStringList{u"-h"_s, u"http://x/"_s} << 0 << u"[address...]"_s << QString();
     QTest::newRow("--no-window alone") << QStringList{u"--no-window"_s} << 2 << QString()
                                        << u"--no-window needs at least one address"_s;
     QTest::newRow("unknown option") << QStringList{u"--no-window"_s, u"--fast"_s, u"x"_s} << 2
@@ -160,8 +159,8 @@ void TestCommandLine::severalAddressesRunInTurnPastAnError()
 {
     const QString first = u"72157600000000002"_s;
     const QString last = u"72157600000000003"_s;
-    const Finished finished = run({u"--no-window"_s, FakeSite::setAddress(first), u""_s,
-                                   FakeSite::setAddress(last)});
+    const Finished finished =
+        run({u"--no-window"_s, FakeSite::setAddress(first), u""_s, FakeSite::setAddress(last)});
 
     QCOMPARE(finished.status, 1);
     QCOMPARE(finished.out, completionMessage(first, 2, FakeSite::setAddress(first)) + u'\n' +
@@ -176,8 +175,8 @@ void TestCommandLine::errorExits_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("error");
     QTest::newRow("empty address") << QString() << AddressError;
-    QTest::newRow("a page without a set") << u"http://www.flickr.com/photos/tester/"_s
-                                          << AddressError;
+    QTest::newRow("a page without a set")
+        << u"http://www.flickr.com/photos/tester/"_s << AddressError;
 }
 
 void TestCommandLine::errorExits()
@@ -196,8 +195,9 @@ void TestCommandLine::ctrlCStopsAfterThePhotoUnderWay()
     // Photo 3's large image stalls, so that SIGINT lands while it is being fetched.
     const QString setId = u"72157600000000010"_s;
     const QString stalled = u"http://farm4.static.flickr.com/7/3_ab-largestall_b.jpg"_s;
-    m_site->setPage(FakeSite::photoPageAddress(setId, 3),
-                    PageFixtures::photoPage({u"http://farm4.static.flickr.com/7/3_ab-largestall.jpg"_s}));
+    m_site->setPage(
+        FakeSite::photoPageAddress(setId, 3),
+        PageFixtures::photoPage({u"http://farm4.static.flickr.com/7/3_ab-largestall.jpg"_s}));
 
     QProcess process;
     start(process, {u"--no-window"_s, FakeSite::setAddress(setId)});

@@ -39,8 +39,8 @@ void TestLaunchAddress::landsSelectedAndStartsNothing_data()
         << QStringList{} << u"http://www.flickr.com/"_s;
     QTest::newRow("a set") << QStringList{set} << set;
     QTest::newRow("the first of several") << QStringList{set, u"http://other/"_s} << set;
-    QTest::newRow("a file from a launcher") << QStringList{u"file:///tmp/a b.html"_s}
-                                            << u"file:///tmp/a b.html"_s;
+    QTest::newRow("a file from a launcher")
+        << QStringList{u"file:///tmp/a b.html"_s} << u"file:///tmp/a b.html"_s;
     QTest::newRow("an empty %u") << QStringList{QString()} << QString();
 }
 
