@@ -15,10 +15,13 @@ namespace {
 
 constexpr int OpensslTimeoutMs = 30000;
 
+// curl takes no wildcard over a single label such as "*.example", so a few such
+// names are listed one by one and "*.site.example" covers the rest.
 const QString SubjectAltNames = QStringLiteral(
     "subjectAltName=DNS:www.flickr.com,DNS:flickr.com,DNS:api.flickr.com,DNS:live.staticflickr.com,"
-    "DNS:*.staticflickr.com,DNS:flic.kr,DNS:*.static.flickr.com,DNS:*.example,DNS:localhost,IP:127."
-    "0.0.1");
+    "DNS:*.staticflickr.com,DNS:flic.kr,DNS:*.static.flickr.com,DNS:*.example,DNS:example,"
+    "DNS:www.example,DNS:photos.example,DNS:other.example,DNS:*.site.example,DNS:localhost,"
+    "IP:127.0.0.1");
 
 bool openssl(const QString &dir, const QStringList &arguments)
 {

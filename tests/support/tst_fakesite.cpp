@@ -196,6 +196,8 @@ private slots:
 
     void fixturePagesAreServedExactly_data();
     void fixturePagesAreServedExactly();
+    void httpsFixturesCarryTheirHeaders_data();
+    void httpsFixturesCarryTheirHeaders();
     void requestLogRecordsAbsoluteAddresses();
 
     void httpsNeedsTheTestAuthority_data();
@@ -560,6 +562,39 @@ void TestFakeSite::fixturePagesAreServedExactly()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.output, QByteArray(QByteArray::number(status) + ' ' + contentType));
     QCOMPARE(readFile(path), body);
+}
+
+void TestFakeSite::httpsFixturesCarryTheirHeaders_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<FakeSite::Headers>("headers");
+
+    QTest::newRow("overrides an album page")
+        << FakeSite::albumAddress(FakeSite::albumId(0, 5)) << 302
+        << FakeSite::Headers{{"Location", "https://www.flickr.com/photos/tester/albums/1"},
+                             {"Set-Cookie", "a=b; Path=/; Secure"}};
+    QTest::newRow("an image, rate limited")
+        << FakeSite::albumImageAddress(FakeSite::albumId(0, 5), 1, QStringLiteral("b")) << 429
+        << FakeSite::Headers{{"Retry-After", "7"}};
+    QTest::newRow("a host of the fixtures' own")
+        << QStringLiteral("https://photos.example/a?b=c") << 200 << FakeSite::Headers();
+}
+
+void TestFakeSite::httpsFixturesCarryTheirHeaders()
+{
+    QFETCH(QString, address);
+    QFETCH(int, status);
+    QFETCH(FakeSite::Headers, headers);
+
+    m_site.setPage(address, "fixture", status, "text/plain", headers);
+    const QString head = QDir(m_sandbox->workDir()).filePath(QStringLiteral("head"));
+    const Run run = curl({QStringLiteral("-D"), head, QStringLiteral("-w"),
+                          QStringLiteral(" %{http_code}"), address});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.output, "fixture " + QByteArray::number(status));
+    for (const auto &[name, value] : headers)
+        QCOMPARE(headerValue(readFile(head), name), value);
 }
 
 void TestFakeSite::requestLogRecordsAbsoluteAddresses()
