@@ -1,7 +1,7 @@
 #include "runexpectations.h"
 
 #include "fakesite.h"
-#include "setdownloader.h"
+#include "settext.h"
 
 #include <QFile>
 
@@ -15,7 +15,7 @@ QByteArray readFile(const QString &path)
 
 QString completionSentence(const QString &setId, int count)
 {
-    return SetDownloader::completionMessage(setId, count, FakeSite::setAddress(setId));
+    return SetText::completionMessage(setId, count, FakeSite::setAddress(setId));
 }
 
 } // namespace RunExpectations
