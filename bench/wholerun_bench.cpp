@@ -1,0 +1,318 @@
+// Whole runs of both routes against the fake site, at no latency and at a latency per
+// answer, next to two yardsticks over the same album images: a shell loop of one curl
+// per image, and gallery-dl fetching them as direct links over one kept-open
+// connection. Run by hand (bench/run-wholerun); never by CTest.
+#include "fakesite.h"
+#include "runview.h"
+#include "sandbox.h"
+#include "setdownloader.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTextStream>
+
+#include <optional>
+
+namespace {
+
+// No photo is this small; a smaller file is an error leftover.
+constexpr qint64 SmallestImage = 5;
+constexpr int ProcessTimeoutMs = 20 * 60 * 1000;
+
+// A window that never cancels and shows nothing.
+class QuietView final : public RunView
+{
+public:
+    explicit QuietView(QString address) : m_address(std::move(address)) {}
+    QString address() const override { return m_address; }
+    void setBarVisible(bool) override {}
+    void setBarEnabled(bool) override {}
+    void setBarValue(int) override {}
+    void refreshWindow() override {}
+    void refreshBar() override {}
+    void UpdateNow() override {}
+    bool UserCancelled() override { return false; }
+    void Beep() override {}
+    void MsgBox(const QString &) override {}
+    void setClipboardText(const QString &) override {}
+
+private:
+    QString m_address;
+};
+
+struct Measurement
+{
+    QString what;
+    int latencyMs = 0;
+    int photos = 0;
+    int arrived = 0;
+    qint64 elapsedMs = 0;
+    QString trouble;
+
+    double msPerPhoto() const { return photos > 0 ? double(elapsedMs) / photos : 0.0; }
+};
+
+struct Options
+{
+    QList<int> latencies{0, 50};
+    int albumPhotos = 600;
+    int setPhotos = 100;
+};
+
+int imagesUnder(const QString &folder)
+{
+    int count = 0;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        if (it.nextFileInfo().size() >= SmallestImage)
+            ++count;
+    }
+    return count;
+}
+
+QString classicSetId(int photos)
+{
+    return QStringLiteral("72157600000000") + QStringLiteral("%1").arg(photos, 3, 10, QLatin1Char('0'));
+}
+
+Measurement engineRun(const QString &what, const QString &address, const QString &setFolder,
+                      int photos)
+{
+    QuietView view(address);
+    SetDownloader engine(view);
+    QElapsedTimer timer;
+    timer.start();
+    const RunOutcome outcome = engine.getTheSet();
+    Measurement m{what, 0, photos, 0, timer.elapsed(), {}};
+    m.arrived = imagesUnder(setFolder + QStringLiteral("/large"));
+    if (outcome != RunOutcome::Finished)
+        m.trouble = QStringLiteral("the run did not finish");
+    return m;
+}
+
+bool writeLines(const QString &path, const QStringList &lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(lines.join(u'\n').toUtf8() + '\n');
+    return file.error() == QFile::NoError;
+}
+
+// Runs the program to its end (bounded); the trouble it had, empty when none.
+QString runToEnd(const QString &program, const QStringList &arguments,
+                 const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        return program + QStringLiteral(" did not start");
+    if (!process.waitForFinished(ProcessTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return program + QStringLiteral(" ran out of time");
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        const QString output = QString::fromLocal8Bit(process.readAll()).left(400).trimmed();
+        return program + QStringLiteral(" exited ") + QString::number(process.exitCode()) +
+               (output.isEmpty() ? QString() : QStringLiteral(": ") + output);
+    }
+    return {};
+}
+
+Measurement timedProcess(const QString &what, const QString &program, const QStringList &arguments,
+                         const QProcessEnvironment &environment, const QString &outFolder,
+                         int photos)
+{
+    QDir().mkpath(outFolder);
+    QElapsedTimer timer;
+    timer.start();
+    const QString trouble = runToEnd(program, arguments, environment);
+    Measurement m{what, 0, photos, 0, timer.elapsed(), trouble};
+    m.arrived = imagesUnder(outFolder);
+    return m;
+}
+
+// One curl process per image, each with a fresh connection, as a shell user would.
+Measurement curlLoop(const QString &urlList, const QString &outFolder, int photos)
+{
+    const QString script = QStringLiteral(
+        "n=0; while IFS= read -r url; do n=$((n+1)); curl -s -o \"$1/$n.jpg\" \"$url\"; done < \"$2\"");
+    return timedProcess(QStringLiteral("curl loop"), QStringLiteral("bash"),
+                        {QStringLiteral("-c"), script, QStringLiteral("loop"), outFolder, urlList},
+                        QProcessEnvironment::systemEnvironment(), outFolder, photos);
+}
+
+// gallery-dl's direct-link extractor only: its configuration loads no other module, so
+// the image host's address is never taken for anything but a file to fetch.
+std::optional<Measurement> galleryDl(const QString &urlList, const QString &workFolder,
+                                     const QString &caBundle, int photos)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("gallery-dl"));
+    if (program.isEmpty())
+        return std::nullopt;
+    const QString config = workFolder + QStringLiteral("/gallery-dl.json");
+    writeLines(config, {QStringLiteral(R"({"extractor": {"modules": ["directlink"]}})")});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Python's requests reads its authorities from here, not from CURL_CA_BUNDLE.
+    environment.insert(QStringLiteral("REQUESTS_CA_BUNDLE"), caBundle);
+    const QString outFolder = workFolder + QStringLiteral("/gallery-dl");
+    return timedProcess(QStringLiteral("gallery-dl"), program,
+                        {QStringLiteral("--config-ignore"), QStringLiteral("-c"), config,
+                         QStringLiteral("-q"), QStringLiteral("-i"), urlList, QStringLiteral("-D"),
+                         outFolder},
+                        environment, outFolder, photos);
+}
+
+QList<Measurement> measureAt(int latencyMs, const Options &options, QTextStream &log)
+{
+    FakeSite site(3600);
+    site.setLatencyMs(latencyMs);
+    if (!site.start()) {
+        log << "fakesite did not start\n";
+        return {};
+    }
+    QList<Measurement> rows;
+    {
+        Sandbox sandbox(site);
+        if (!sandbox.isValid()) {
+            log << "no sandbox\n";
+            site.stop();
+            return {};
+        }
+        const QString albumId = FakeSite::albumId(0, options.albumPhotos);
+        const QString setId = classicSetId(options.setPhotos);
+        const QString desktop = sandbox.desktop() + u'/';
+
+        log << "latency " << latencyMs << " ms: today's route..." << Qt::endl;
+        rows.append(engineRun(QStringLiteral("today's route"), FakeSite::albumAddress(albumId),
+                              desktop + albumId, options.albumPhotos));
+        log << "latency " << latencyMs << " ms: classic route..." << Qt::endl;
+        rows.append(engineRun(QStringLiteral("classic route"), FakeSite::setAddress(setId),
+                              desktop + setId, options.setPhotos));
+
+        QStringList urls;
+        for (int k = 1; k <= options.albumPhotos; ++k)
+            urls.append(FakeSite::albumImageAddress(albumId, k, QStringLiteral("b")));
+        const QString work = sandbox.workDir();
+        const QString urlList = work + QStringLiteral("/urls.txt");
+        writeLines(urlList, urls);
+
+        log << "latency " << latencyMs << " ms: curl loop..." << Qt::endl;
+        rows.append(curlLoop(urlList, work + QStringLiteral("/curl-loop"), options.albumPhotos));
+        log << "latency " << latencyMs << " ms: gallery-dl..." << Qt::endl;
+        if (const auto m = galleryDl(urlList, work, site.caBundle(), options.albumPhotos))
+            rows.append(*m);
+        else
+            log << "gallery-dl is not installed: skipped (bench/run-wholerun installs it)\n";
+    }
+    site.stop();
+    for (Measurement &m : rows)
+        m.latencyMs = latencyMs;
+    return rows;
+}
+
+std::optional<double> galleryDlMsPerPhoto(const QList<Measurement> &rows, int latencyMs)
+{
+    for (const Measurement &m : rows) {
+        if (m.what == QStringLiteral("gallery-dl") && m.latencyMs == latencyMs && m.arrived > 0)
+            return m.msPerPhoto();
+    }
+    return std::nullopt;
+}
+
+void printTable(const QList<Measurement> &rows, QTextStream &out)
+{
+    out << Qt::left << qSetFieldWidth(16) << "route/yardstick" << qSetFieldWidth(0) << Qt::right
+        << "  latency  photos  arrived   total s  ms/photo  vs gallery-dl\n";
+    for (const Measurement &m : rows) {
+        const std::optional<double> yardstick = galleryDlMsPerPhoto(rows, m.latencyMs);
+        out << Qt::left << qSetFieldWidth(16) << m.what << qSetFieldWidth(0) << Qt::right
+            << qSetFieldWidth(6) << m.latencyMs << qSetFieldWidth(0) << " ms"
+            << qSetFieldWidth(8) << m.photos << qSetFieldWidth(9) << m.arrived
+            << qSetFieldWidth(10) << Qt::fixed << qSetRealNumberPrecision(2)
+            << double(m.elapsedMs) / 1000.0 << qSetRealNumberPrecision(1) << m.msPerPhoto()
+            << qSetFieldWidth(15);
+        if (yardstick)
+            out << qSetRealNumberPrecision(2) << m.msPerPhoto() / *yardstick;
+        else
+            out << "-";
+        out << qSetFieldWidth(0) << "\n";
+        if (!m.trouble.isEmpty())
+            out << "    ! " << m.trouble << "\n";
+    }
+}
+
+void printVerdict(const QList<Measurement> &rows, const Options &options, QTextStream &out)
+{
+    for (const Measurement &m : rows) {
+        if (m.what != QStringLiteral("today's route") || m.latencyMs != 50)
+            continue;
+        const std::optional<double> yardstick = galleryDlMsPerPhoto(rows, 50);
+        if (!yardstick || options.albumPhotos != 600) {
+            out << "target not checked: it needs gallery-dl and 600 photos at 50 ms\n";
+            return;
+        }
+        const double ratio = m.msPerPhoto() / *yardstick;
+        out << "target, today's route at most 0.50 of gallery-dl's time (600 photos, 50 ms): "
+            << Qt::fixed << qSetRealNumberPrecision(2) << ratio
+            << (ratio <= 0.5 && m.arrived == m.photos ? " - met\n" : " - NOT met\n");
+    }
+}
+
+Options parseOptions(const QCoreApplication &app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Times whole runs of both routes against the fake site."));
+    parser.addHelpOption();
+    const QCommandLineOption latency(QStringLiteral("latency"),
+                                     QStringLiteral("Latency per answer in ms (repeatable; "
+                                                    "default 0 and 50)."),
+                                     QStringLiteral("ms"));
+    const QCommandLineOption album(QStringLiteral("album-photos"),
+                                   QStringLiteral("Photos in today's album, 1..999 (600)."),
+                                   QStringLiteral("n"), QStringLiteral("600"));
+    const QCommandLineOption set(QStringLiteral("set-photos"),
+                                 QStringLiteral("Photos in the classic set, 1..999 (100)."),
+                                 QStringLiteral("n"), QStringLiteral("100"));
+    parser.addOptions({latency, album, set});
+    parser.process(app);
+
+    Options options;
+    if (parser.isSet(latency)) {
+        options.latencies.clear();
+        for (const QString &value : parser.values(latency))
+            options.latencies.append(qMax(0, value.toInt()));
+    }
+    options.albumPhotos = qBound(1, parser.value(album).toInt(), 999);
+    options.setPhotos = qBound(1, parser.value(set).toInt(), 999);
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const Options options = parseOptions(app);
+    QTextStream out(stdout);
+    QTextStream log(stderr);
+
+    QList<Measurement> rows;
+    for (const int latencyMs : options.latencies)
+        rows += measureAt(latencyMs, options, log);
+    if (rows.isEmpty())
+        return 1;
+    printTable(rows, out);
+    printVerdict(rows, options, out);
+    return 0;
+}
