@@ -5,13 +5,15 @@
 
 #include <QGuiApplication>
 #include <QScopeGuard>
+#if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
+#endif
 
 SetRun::SetRun(WindowRunView &view, RunInputBlocker &input, QObject *parent)
     : QObject(parent), m_view(view), m_input(input), m_downloader(view)
 {
     connect(&m_input, &RunInputBlocker::quitRequestArrived, this, &SetRun::endForQuit);
-#ifndef QT_NO_SESSIONMANAGER
+#if QT_CONFIG(sessionmanager)
     // A logout asks before it ends the session: the run stops and writes its report
     // rather than being cut off in the middle of a photo.
     if (qGuiApp) {

@@ -1,6 +1,6 @@
-// A request from outside to close the main window or to quit, while a run is under way:
-// the run stops after its photo, writes its report as a cancelled run does, and the
-// application exits without the completion box.
+// While a run waits on a slow site: input is dropped and the cancel keystroke noted, and
+// a request from outside to close the main window or to quit stops the run after its
+// photo, writes its report as a cancelled run does, and exits without the completion box.
 
 #include "apptestmain.h"
 #include "duringrun.h"
@@ -13,11 +13,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -29,6 +31,9 @@ namespace {
 
 const QString TenPhotoSet = QStringLiteral("72157600000000010");
 const QString SixPhotoSet = QStringLiteral("72157600000000006");
+// Long enough that what a test does at a photo page's request lands while the run's
+// command still waits for the answer.
+constexpr int LatencyMs = 200;
 
 using Request = std::function<void(Window1 &)>;
 
@@ -61,6 +66,7 @@ private slots:
     void requestStopsTheRunAndQuits();
     void requestAtTheCompletionBoxQuits_data();
     void requestAtTheCompletionBoxQuits();
+    void inputDuringAWaitIsDroppedButCancelCounts();
 
 private:
     Window1 &window() { return Window1::instance(); }
@@ -78,6 +84,7 @@ private:
 
 void TestQuitDuringRun::initTestCase()
 {
+    m_site.setLatencyMs(LatencyMs);
     QVERIFY(m_site.start());
     m_sandbox = std::make_unique<Sandbox>(m_site);
     QVERIFY(m_sandbox->isValid());
@@ -199,6 +206,37 @@ void TestQuitDuringRun::requestAtTheCompletionBoxQuits()
     QCOMPARE(readFile(setFolder(SixPhotoSet) + QStringLiteral("/README.TXT")),
              boxText.toUtf8() + '\n');
     verifyPhotosWhole(SixPhotoSet, 6);
+}
+
+void TestQuitDuringRun::inputDuringAWaitIsDroppedButCancelCounts()
+{
+    const QString address = FakeSite::setAddress(TenPhotoSet);
+    typeAddress(address);
+    MessageBoxAnswerer answerer;
+    QSignalSpy clicks(window().PushButton1(), &QPushButton::clicked);
+    QSignalSpy quits(window().FileQuit(), &QAction::triggered);
+    DuringRun userInput(m_site, FakeSite::photoPageAddress(TenPhotoSet, 2), [&] {
+        QTest::keyClicks(window().urlfield(), QStringLiteral("xyz"));
+        QTest::keyClick(window().urlfield(), Qt::Key_Return);
+        QTest::mouseClick(window().PushButton1(), Qt::LeftButton);
+        QTest::keyClick(&window(), Qt::Key_Q, Qt::ControlModifier);
+        QTest::keyClick(&window(), Qt::Key_Escape);
+    });
+
+    window().PushButton1()->click();
+    // Whatever the run left queued gets its chance now.
+    QCoreApplication::processEvents();
+
+    QVERIFY(userInput.actedInsideRun());
+    QCOMPARE(answerer.texts(), QStringList{completionSentence(TenPhotoSet, 1)});
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(quits.size(), 0);
+    QCOMPARE(window().urlfield()->text(), address);
+    QCOMPARE(m_site.requests().count(QStringLiteral("GET ") +
+                                     FakeSite::photoPageAddress(TenPhotoSet, 1)),
+             1);
+    verifyPhotosWhole(TenPhotoSet, 2);
+    QVERIFY(window().isVisible());
 }
 
 ALBUMHAUL_APP_TEST_MAIN(TestQuitDuringRun)

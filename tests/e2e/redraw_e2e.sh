@@ -32,7 +32,11 @@ wait_for 20 "the main window" window_count_is Albumhaul 1
 main_window=$(visible_windows_named Albumhaul)
 xdotool windowfocus --sync "$main_window"
 
-paint() { QT_QPA_PLATFORM=xcb "$windowpaint" "$main_window" "$@" 2>>"$work/windowpaint.log"; }
+# The reader is a tool, not under test: what the display libraries keep at exit is theirs.
+paint() {
+    QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0" \
+        "$windowpaint" "$main_window" "$@" 2>>"$work/windowpaint.log"
+}
 # Most of the window is its background colour once it has drawn itself.
 wait_for 10 "the window's first paint" paint >/dev/null
 read -r background drawn_share < <(paint)
