@@ -22,7 +22,7 @@ public:
     // The window whose close requests, during a run, mean "stop and quit".
     void guardWindow(QWidget *window) { m_guarded = window; }
 
-    // Starts eating input and forgets any earlier cancel keystroke.
+    // Starts eating input and forgets any earlier cancel or quit request.
     void start();
     // Eats whatever input is still pending, then lets input through again.
     void stop();
