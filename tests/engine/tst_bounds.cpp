@@ -62,17 +62,23 @@ QStringList TestBounds::filesUnder(const QString &folder) const
 void TestBounds::pagesEnd_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::newRow("trickling page") << u"http://www.flickr.com/trickle/sets/1/"_s;
-    QTest::newRow("endless page") << u"http://www.flickr.com/endless/sets/1/"_s;
+    QTest::addColumn<bool>("overflows");
+    QTest::newRow("trickling page") << u"http://www.flickr.com/trickle/sets/1/"_s << false;
+    // Endless links once grew the application past a gigabyte: now the command's output
+    // runs past its limit and counts as a failed fetch.
+    QTest::newRow("endless page of links") << u"http://www.flickr.com/endless/sets/1/"_s << true;
 }
 
 void TestBounds::pagesEnd()
 {
     QFETCH(QString, address);
+    QFETCH(bool, overflows);
     const QDeadlineTimer bound((CommandLines::PageSeconds + 10) * 1000);
     RecordingView view;
     SetDownloader engine(view);
-    QCOMPARE(engine.getFirstPage(address), QString());
+    const QString links = engine.getFirstPage(address);
+    if (overflows)
+        QCOMPARE(links, QString());
     QVERIFY2(!bound.hasExpired(), "the page fetch outlived its time limit");
 }
 

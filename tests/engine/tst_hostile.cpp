@@ -68,6 +68,7 @@ private slots:
     void plantedLinkIsReplacedNotWrittenThrough();
     void nonImagesAreNotKept_data();
     void nonImagesAreNotKept();
+    void bodyCutShortWithoutLengthIsNotKept();
     void pageCannotChooseTheFolder_data();
     void pageCannotChooseTheFolder();
     void setFolderThatIsNoPlainFolderStops_data();
@@ -255,6 +256,17 @@ void TestHostile::nonImagesAreNotKept()
     QCOMPARE(QDir(folder(setId) + u"/large"_s).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(QDir(folder(setId) + u"/medium"_s).entryList(QDir::Files | QDir::Hidden),
              QStringList{FakeSite::mediumFileName(setId, 1)});
+}
+
+void TestHostile::bodyCutShortWithoutLengthIsNotKept()
+{
+    RecordingView view;
+    view.addressText = oneFixturePhotoSet(
+        "<img src=\"http://farm1.static.flickr.com/1/77_ab-largenolength.jpg\" />");
+    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
+    QCOMPARE(QDir(folder() + u"/large"_s).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(folder() + u"/medium"_s).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"77_ab-largenolength.jpg"_s});
 }
 
 void TestHostile::pageCannotChooseTheFolder_data()

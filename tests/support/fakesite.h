@@ -25,8 +25,8 @@ class QTemporaryDir;
 //   mode 2 Guest Pass only: the API answers code 1 "Photoset not found"; the album
 //          pages answer 404 unless the request carries the cookie guestpass=<any>,
 //          then the full listing, 100 a page.
-//   mode 3 key expires once: as mode 0, but the first fetch of the album's page hands
-//          out expiredSiteKey(), which the API answers with code 100.
+//   mode 3 key expires once: as mode 0, but the album's pages hand out
+//          expiredSiteKey() until the API has answered it with code 100 once.
 //   mode 4 API refuses, partial page: API code 1; min(24, N) cards, no paginator.
 // Photo k of album A has the id "5" + A's last 9 digits + k in three digits; its
 // images are https://live.staticflickr.com/65535/ID_SECRET_SUFFIX.jpg.

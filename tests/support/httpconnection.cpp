@@ -155,8 +155,14 @@ void HttpConnection::deliverBody(const Response &response)
         m_socket->write(response.body);
         return;
     case Response::Delivery::CutShort:
-    case Response::Delivery::NoLength:
         m_socket->write(response.body);
+        finish();
+        return;
+    case Response::Delivery::NoLength:
+        // One chunk, then the connection closes before the last, empty chunk: a body
+        // of no announced length that the client can still tell was cut short.
+        m_socket->write(QByteArray::number(response.body.size(), 16) + "\r\n" + response.body +
+                        "\r\n");
         finish();
         return;
     case Response::Delivery::Stall:

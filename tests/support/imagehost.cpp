@@ -54,6 +54,8 @@ Response image(const Request &request)
         return jpeg(bytes.left(5));
     if (marker == "stall")
         return stall();
+    if (marker == "nolength")
+        return Response::broken(Response::Delivery::NoLength, bytes.left(bytes.size() / 2), -1);
     return jpeg(bytes);
 }
 

@@ -74,6 +74,8 @@ QByteArray Response::head(bool keepAlive) const
         head += name + ": " + value + "\r\n";
     if (announcesLength)
         head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    if (delivery == Delivery::NoLength)
+        head += "Transfer-Encoding: chunked\r\n";
     head += keepAlive && keepsConnection() ? "Connection: keep-alive\r\n\r\n"
                                            : "Connection: close\r\n\r\n";
     return head;

@@ -14,7 +14,8 @@ struct Response
         CutShort,
         // Sends the body, then nothing more while keeping the connection open.
         Stall,
-        // No length announced: sends the body and closes, so the end looks regular.
+        // No length announced (chunked): sends the body as one chunk and closes before
+        // the last, so the client can tell it was cut short.
         NoLength,
         // No length announced: repeats the body for as long as the client reads.
         Endless,

@@ -61,7 +61,7 @@ Response tunnel(const Request &request)
 
 QByteArray streamedPage()
 {
-    return "<html><body><p>This page never ends.</p>\n";
+    return "<a href=\"/photos/tester/1/in/set-1/\">This page never ends.</a>\n";
 }
 
 } // namespace
@@ -115,8 +115,10 @@ Response Site::overHttps(const Request &request)
         return m_todaysSite.webPage(request);
     if (request.host == BareWebHost)
         return toHttps(request, WebHost);
-    if (request.host == ApiHost)
+    if (request.host == ApiHost) {
+        m_todaysSite.noteApiRequest(request);
         return TodaysApi::answer(request);
+    }
     if (request.host == LiveImagesHost)
         return m_liveImages.image(request);
     if (request.host == ShortLinkHost)

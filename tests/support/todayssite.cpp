@@ -4,6 +4,7 @@
 #include "catalogueids.h"
 
 #include <QRegularExpression>
+#include <QUrlQuery>
 
 using namespace CatalogueIds;
 
@@ -71,10 +72,16 @@ Response TodaysSite::albumPage(const Request &request, const QString &albumId, i
 
 QString TodaysSite::siteKeyFor(const QString &albumId)
 {
-    if (albumMode(albumId) != AlbumMode::KeyExpiresOnce || m_fetchedAlbums.contains(albumId))
+    if (albumMode(albumId) != AlbumMode::KeyExpiresOnce || m_renewedAlbums.contains(albumId))
         return SiteKey;
-    m_fetchedAlbums.insert(albumId);
     return ExpiredSiteKey;
+}
+
+void TodaysSite::noteApiRequest(const Request &request)
+{
+    const QUrlQuery query(QString::fromUtf8(request.query));
+    if (query.queryItemValue(QStringLiteral("api_key")) == ExpiredSiteKey)
+        m_renewedAlbums.insert(query.queryItemValue(QStringLiteral("photoset_id")));
 }
 
 Response TodaysSite::shortLink(const Request &request)

@@ -839,9 +839,7 @@ void TestFakeSite::expiringKeyIsHandedOutOnce()
     QVERIFY(curl({FakeSite::albumAddress(albumId) + QStringLiteral("/page1")})
                 .output.contains(QByteArray(keyLine + FakeSite::expiredSiteKey().toUtf8())));
     QVERIFY(curl({FakeSite::albumAddress(albumId)})
-                .output.contains(QByteArray(keyLine + FakeSite::siteKey().toUtf8())));
-    QVERIFY(curl({FakeSite::albumAddress(albumId)})
-                .output.contains(QByteArray(keyLine + FakeSite::siteKey().toUtf8())));
+                .output.contains(QByteArray(keyLine + FakeSite::expiredSiteKey().toUtf8())));
 
     QString expired = apiQuery(albumId, {});
     expired.replace(FakeSite::siteKey(), FakeSite::expiredSiteKey());
@@ -849,6 +847,8 @@ void TestFakeSite::expiringKeyIsHandedOutOnce()
         curl({expired}).output,
         QByteArray(
             "{\"stat\":\"fail\",\"code\":100,\"message\":\"Invalid API Key (Key has expired)\"}"));
+    QVERIFY(curl({FakeSite::albumAddress(albumId)})
+                .output.contains(QByteArray(keyLine + FakeSite::siteKey().toUtf8())));
     QVERIFY(curl({apiQuery(albumId, {})}).output.contains("\"total\":\"7\""));
 }
 
@@ -1034,9 +1034,10 @@ void TestFakeSite::liveImageMarkersBreakTheirSize_data()
                               << QByteArray("1") << 0 << QStringLiteral("image");
     QTest::newRow("gzip") << liveImage(QStringLiteral("largegzip"), b) << QList<int>{200, 200}
                           << QByteArray() << 0 << QStringLiteral("gzip");
+    // curl: transfer closed with outstanding read data remaining
     QTest::newRow("no length, cut")
         << liveImage(QStringLiteral("largenolength"), b) << QList<int>{200, 200} << QByteArray()
-        << 0 << QStringLiteral("half");
+        << 18 << QStringLiteral("half");
     // curl: partial file
     QTest::newRow("short") << liveImage(QStringLiteral("largeshort"), b) << QList<int>{200, 200}
                            << QByteArray() << 18 << QStringLiteral("cut");
@@ -1105,12 +1106,12 @@ void TestFakeSite::endlessAnswersNeverEnd_data()
         << qint64(1 << 30) << QByteArray("\xFF\xD8\xFF\xE0");
     QTest::newRow("endless page") << QStringLiteral("https://www.flickr.com/endless/photos/")
                                   << fast << qint64(1 << 20) << qint64(1 << 30)
-                                  << QByteArray("<html>");
+                                  << QByteArray("<a href=\"/photos/");
     QTest::newRow("trickling image")
         << liveImage(QStringLiteral("mediumtrickle"), QStringLiteral("z")) << slow << qint64(2)
         << qint64(40) << QByteArray("\xFF\xD8");
     QTest::newRow("trickling page") << QStringLiteral("http://www.flickr.com/trickle/photos/")
-                                    << slow << qint64(2) << qint64(40) << QByteArray("<h");
+                                    << slow << qint64(2) << qint64(40) << QByteArray("<a");
 }
 
 void TestFakeSite::endlessAnswersNeverEnd()
