@@ -47,14 +47,17 @@ wait_for() {
 
 has_content() { [[ -s $1 ]]; }
 
-# start_fake_site FAKESITE [OPTION...]: sets `proxy` to the address curl reaches it at.
+# start_fake_site FAKESITE [OPTION...]: sets `proxy` to the address curl reaches it at,
+# and `ca_bundle` to the test authority its https answers are signed by.
 start_fake_site() {
     local fakesite=$1
     shift
-    "$fakesite" --lifetime 300 "$@" >"$work/fakesite.port" 2>"$work/fakesite.log" &
+    "$fakesite" --lifetime 300 --tls-dir "$work/tls" "$@" >"$work/fakesite.port" \
+        2>"$work/fakesite.log" &
     pids+=($!)
-    wait_for 10 "the fake site's port" has_content "$work/fakesite.port"
+    wait_for 20 "the fake site's port" has_content "$work/fakesite.port"
     proxy="http://127.0.0.1:$(head -n 1 "$work/fakesite.port")"
+    ca_bundle="$work/tls/ca.pem"
 }
 
 # A fresh cookie, no TCP, a display number of the server's choosing. Exports DISPLAY
@@ -80,7 +83,8 @@ start_application() {
     mkdir -p "$home/Desktop" "$work/cwd"
     (
         cd "$work/cwd"
-        exec env HOME="$home" http_proxy="$proxy" no_proxy= QT_QPA_PLATFORM=xcb \
+        exec env HOME="$home" http_proxy="$proxy" https_proxy="$proxy" no_proxy= \
+            CURL_CA_BUNDLE="$ca_bundle" QT_QPA_PLATFORM=xcb \
             "$app" >"$work/albumhaul.log" 2>&1
     ) &
     app_pid=$!

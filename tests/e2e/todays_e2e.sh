@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Today's album through the real window: paste an album's https address, press Return,
+# wait for the download, dismiss the completion box, quit with Ctrl+Q, then check the
+# album folder file by file against what the fake site serves.
+#
+# usage: todays_e2e.sh ALBUMHAUL_BINARY FAKESITE_BINARY
+set -euo pipefail
+
+usage="usage: todays_e2e.sh ALBUMHAUL_BINARY FAKESITE_BINARY"
+app=$(realpath "${1:?$usage}")
+fakesite=$(realpath "${2:?$usage}")
+source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+
+require_tools Xvfb xdotool xauth mcookie sha1sum openssl
+[[ -x $app ]] || fail "no application at $app"
+[[ -x $fakesite ]] || fail "no fake site at $fakesite"
+
+name_of() { "$fakesite" --name "$@" || fail "fakesite --name $* failed"; }
+
+# A public album of 12 photos: listed by the API, fetched in batches of five.
+photo_count=12
+album_id=$(name_of album-id 0 "$photo_count")
+album_address="https://www.flickr.com/photos/tester/albums/${album_id}"
+
+start_fake_site "$fakesite"
+start_private_display
+start_application "$app"
+
+wait_for 20 "the main window" window_count_is Albumhaul 1
+main_window=$(visible_windows_named Albumhaul)
+xdotool windowfocus --sync "$main_window"
+
+xdotool type --delay 10 "$album_address"
+xdotool key Return
+
+album_folder="$home/Desktop/$album_id"
+wait_for 120 "README.TXT" test -s "$album_folder/README.TXT"
+wait_for 20 "the completion box" window_count_is Albumhaul 2
+xdotool key Return
+wait_for 10 "the completion box to go away" window_count_is Albumhaul 1
+
+xdotool windowfocus --sync "$main_window"
+xdotool key ctrl+q
+wait_for 10 "the application to quit after Ctrl+Q" application_exited
+status=0
+wait "$app_pid" || status=$?
+[[ $status -eq 0 ]] || fail "the application exited with status $status"
+
+expected_readme="The Flickr Set '${album_id}' was downloaded with ${photo_count} photos from url '${album_address}' by Albumhaul.  Why not donate a dollar?"
+[[ $(cat "$album_folder/README.TXT") == "$expected_readme" ]] ||
+    fail "README.TXT says: $(cat "$album_folder/README.TXT")"
+
+for ((k = 1; k <= photo_count; k++)); do
+    name=$(name_of album-file "$album_id" "$k" b)
+    address=$(name_of album-address "$album_id" "$k" b)
+    [[ -f $album_folder/large/$name ]] || fail "large/$name is missing"
+    served=$(name_of image-bytes-sha1 "$address")
+    saved=$(sha1sum "$album_folder/large/$name" | cut -d' ' -f1)
+    [[ $saved == "$served" ]] || fail "large/$name differs from what the site serves at $address"
+done
+large_files=$(find "$album_folder/large" -type f | wc -l)
+[[ $large_files -eq $photo_count ]] || fail "large/ holds $large_files files, not $photo_count"
+medium_files=$(find "$album_folder/medium" -type f | wc -l)
+[[ $medium_files -eq 0 ]] || fail "medium/ holds $medium_files files although every large image arrived"
+
+echo "PASS: today's album of ${photo_count} photos downloaded through the window, README.TXT written"
