@@ -85,6 +85,7 @@ private slots:
     void redirectsOutsideTheServiceAreNotFollowed_data();
     void redirectsOutsideTheServiceAreNotFollowed();
     void progressAndCancelByBatch();
+    void cancelEndsARetryWait();
 
 private:
     RunOutcome run(RecordingView &view);
@@ -376,6 +377,23 @@ void TestTodaysAlbum::progressAndCancelByBatch()
     QCOMPARE(view.barValues, (QList<int>{41, 83}));
     QCOMPARE(view.messages, QStringList{expectedMessage(albumId, 5, view.addressText)});
     QCOMPARE(files(albumId, u"large"_s).size(), 10);
+}
+
+void TestTodaysAlbum::cancelEndsARetryWait()
+{
+    // The server asks to wait; the user cancels during the wait: the image is not asked
+    // for again, and the batch under way is not counted.
+    const QString albumId = FakeSite::albumId(0, 1);
+    const QString stem = u"https://live.staticflickr.com/65535/88_ab-large429always-medium429always"_s;
+    m_site.setPage(apiAddress(FakeSite::siteKey(), albumId),
+                   apiReply({{stem + u"_b.jpg"_s, stem + u"_z.jpg"_s}}), 200, "application/json");
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    view.onPoll = [](int) { return true; };
+    QCOMPARE(run(view), RunOutcome::Cancelled);
+    QCOMPARE(view.messages, QStringList{expectedMessage(albumId, 0, view.addressText)});
+    QCOMPARE(m_site.pageRequests().count(u"GET "_s + stem + u"_b.jpg"_s), 1);
+    QCOMPARE(m_site.pageRequests().count(u"GET "_s + stem + u"_z.jpg"_s), 0);
 }
 
 QTEST_GUILESS_MAIN(TestTodaysAlbum)
