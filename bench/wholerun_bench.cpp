@@ -7,6 +7,7 @@
 #include "sandbox.h"
 #include "setdownloader.h"
 
+#include <optional>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -16,8 +17,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextStream>
-
-#include <optional>
 
 namespace {
 
@@ -78,7 +77,8 @@ int imagesUnder(const QString &folder)
 
 QString classicSetId(int photos)
 {
-    return QStringLiteral("72157600000000") + QStringLiteral("%1").arg(photos, 3, 10, QLatin1Char('0'));
+    return QStringLiteral("72157600000000") +
+           QStringLiteral("%1").arg(photos, 3, 10, QLatin1Char('0'));
 }
 
 Measurement engineRun(const QString &what, const QString &address, const QString &setFolder,
@@ -144,8 +144,8 @@ Measurement timedProcess(const QString &what, const QString &program, const QStr
 // One curl process per image, each with a fresh connection, as a shell user would.
 Measurement curlLoop(const QString &urlList, const QString &outFolder, int photos)
 {
-    const QString script = QStringLiteral(
-        "n=0; while IFS= read -r url; do n=$((n+1)); curl -s -o \"$1/$n.jpg\" \"$url\"; done < \"$2\"");
+    const QString script = QStringLiteral("n=0; while IFS= read -r url; do n=$((n+1)); curl -s -o "
+                                          "\"$1/$n.jpg\" \"$url\"; done < \"$2\"");
     return timedProcess(QStringLiteral("curl loop"), QStringLiteral("bash"),
                         {QStringLiteral("-c"), script, QStringLiteral("loop"), outFolder, urlList},
                         QProcessEnvironment::systemEnvironment(), outFolder, photos);
@@ -236,11 +236,10 @@ void printTable(const QList<Measurement> &rows, QTextStream &out)
     for (const Measurement &m : rows) {
         const std::optional<double> yardstick = galleryDlMsPerPhoto(rows, m.latencyMs);
         out << Qt::left << qSetFieldWidth(16) << m.what << qSetFieldWidth(0) << Qt::right
-            << qSetFieldWidth(6) << m.latencyMs << qSetFieldWidth(0) << " ms"
-            << qSetFieldWidth(8) << m.photos << qSetFieldWidth(9) << m.arrived
-            << qSetFieldWidth(10) << Qt::fixed << qSetRealNumberPrecision(2)
-            << double(m.elapsedMs) / 1000.0 << qSetRealNumberPrecision(1) << m.msPerPhoto()
-            << qSetFieldWidth(15);
+            << qSetFieldWidth(6) << m.latencyMs << qSetFieldWidth(0) << " ms" << qSetFieldWidth(8)
+            << m.photos << qSetFieldWidth(9) << m.arrived << qSetFieldWidth(10) << Qt::fixed
+            << qSetRealNumberPrecision(2) << double(m.elapsedMs) / 1000.0
+            << qSetRealNumberPrecision(1) << m.msPerPhoto() << qSetFieldWidth(15);
         if (yardstick)
             out << qSetRealNumberPrecision(2) << m.msPerPhoto() / *yardstick;
         else
