@@ -1,5 +1,6 @@
 #include "fakesite.h"
 #include "pagefixtures.h"
+#include "runexpectations.h"
 #include "sandbox.h"
 
 #include <csignal>
@@ -10,24 +11,13 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using RunExpectations::readFile;
 
 namespace {
 
 constexpr int RunTimeoutMs = 120'000;
 
 const QString AddressError = u"ERROR!  Please provide a properly formatted Flickr Set URL!"_s;
-
-QString completionMessage(const QString &setId, int count, const QString &address)
-{
-    return u"The Flickr Set '"_s + setId + u"' was downloaded with "_s + QString::number(count) +
-           u" photos from url '"_s + address + u"' by Albumhaul.  Why not donate a dollar?"_s;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 struct Finished
 {
@@ -144,7 +134,7 @@ void TestCommandLine::downloadsAWholeSet()
     const Finished finished = run({u"--no-window"_s, address});
 
     QCOMPARE(finished.status, 0);
-    const QString message = completionMessage(setId, 23, address);
+    const QString message = RunExpectations::completionSentence(setId, 23, address);
     QCOMPARE(finished.out, message + u'\n');
     QCOMPARE(readFile(setFolder(setId) + u"/README.TXT"_s), message.toUtf8() + '\n');
     for (int k = 1; k <= 23; ++k) {
@@ -163,8 +153,8 @@ void TestCommandLine::severalAddressesRunInTurnPastAnError()
         run({u"--no-window"_s, FakeSite::setAddress(first), u""_s, FakeSite::setAddress(last)});
 
     QCOMPARE(finished.status, 1);
-    QCOMPARE(finished.out, completionMessage(first, 2, FakeSite::setAddress(first)) + u'\n' +
-                               completionMessage(last, 3, FakeSite::setAddress(last)) + u'\n');
+    QCOMPARE(finished.out, RunExpectations::completionSentence(first, 2, FakeSite::setAddress(first)) + u'\n' +
+                               RunExpectations::completionSentence(last, 3, FakeSite::setAddress(last)) + u'\n');
     QCOMPARE(finished.err, AddressError + u'\n');
     QCOMPARE(QDir(m_sandbox->desktop()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
              (QStringList{first, last}));
@@ -210,7 +200,7 @@ void TestCommandLine::ctrlCStopsAfterThePhotoUnderWay()
 
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 130);
-    const QString message = completionMessage(setId, 2, FakeSite::setAddress(setId));
+    const QString message = RunExpectations::completionSentence(setId, 2, FakeSite::setAddress(setId));
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), message + u'\n');
     QCOMPARE(readFile(setFolder(setId) + u"/README.TXT"_s), message.toUtf8() + '\n');
     for (int k = 1; k <= 2; ++k)

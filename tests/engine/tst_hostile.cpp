@@ -1,6 +1,7 @@
 #include "fakesite.h"
 #include "pagefixtures.h"
 #include "recordingview.h"
+#include "runexpectations.h"
 #include "sandbox.h"
 #include "setdownloader.h"
 
@@ -12,18 +13,13 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using RunExpectations::readFile;
 
 namespace {
 
 const QString AddressError = u"ERROR!  Please provide a properly formatted Flickr Set URL!"_s;
 const QString Site = u"http://www.flickr.com"_s;
 const QString Farm = u"http://farm1.static.flickr.com/1/"_s;
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {

@@ -1,6 +1,7 @@
 #include "fakesite.h"
 #include "pagefixtures.h"
 #include "recordingview.h"
+#include "runexpectations.h"
 #include "sandbox.h"
 #include "setdownloader.h"
 
@@ -9,18 +10,13 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using RunExpectations::readFile;
 
 namespace {
 
 const QString SetId = u"777"_s;
 const QString PhotoPage = u"http://www.flickr.com/photos/tester/5/in/set-777/"_s;
 const QString Farm = u"http://farm1.static.flickr.com/11/"_s;
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "fakesite.h"
 #include "pagefixtures.h"
 #include "recordingview.h"
+#include "runexpectations.h"
 #include "sandbox.h"
 #include "setdownloader.h"
 #include "textfields.h"
@@ -11,16 +12,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
+using RunExpectations::readFile;
 
 // Set pages cut into photo links, page links and the set identifier.
 class TestScraping final : public QObject

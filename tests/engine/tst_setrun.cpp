@@ -1,6 +1,7 @@
 #include "fakesite.h"
 #include "pagefixtures.h"
 #include "recordingview.h"
+#include "runexpectations.h"
 #include "sandbox.h"
 #include "setdownloader.h"
 
@@ -10,16 +11,11 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using RunExpectations::readFile;
 
 namespace {
 
 const QString AddressError = u"ERROR!  Please provide a properly formatted Flickr Set URL!"_s;
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

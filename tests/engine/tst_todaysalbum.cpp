@@ -1,5 +1,6 @@
 #include "fakesite.h"
 #include "recordingview.h"
+#include "runexpectations.h"
 #include "sandbox.h"
 #include "setdownloader.h"
 
@@ -9,22 +10,11 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using RunExpectations::readFile;
 
 namespace {
 
 const QString AddressError = u"ERROR!  Please provide a properly formatted Flickr Set URL!"_s;
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString expectedMessage(const QString &albumId, int count, const QString &address)
-{
-    return u"The Flickr Set '"_s + albumId + u"' was downloaded with "_s + QString::number(count) +
-           u" photos from url '"_s + address + u"' by Albumhaul.  Why not donate a dollar?"_s;
-}
 
 // The API request the engine makes for page 1 of an album, for fixtures in its place.
 QString apiAddress(const QString &key, const QString &albumId)
@@ -171,14 +161,14 @@ void TestTodaysAlbum::addressForms()
     view.addressText = address;
     QCOMPARE(run(view), RunOutcome::Finished);
 
-    QCOMPARE(view.messages, QStringList{expectedMessage(albumId, photos, address)});
+    QCOMPARE(view.messages, QStringList{RunExpectations::completionSentence(albumId, photos, address)});
     QCOMPARE(files(albumId, u"large"_s).size(), photos);
     QCOMPARE(files(albumId, u"medium"_s), QStringList());
     QCOMPARE(readFile(m_sandbox->desktop() + u'/' + albumId + u"/large/"_s +
                       FakeSite::albumFileName(albumId, 1, u"b"_s)),
              FakeSite::imageBytes(FakeSite::albumImageAddress(albumId, 1, u"b"_s)));
     QCOMPARE(readFile(m_sandbox->desktop() + u'/' + albumId + u"/README.TXT"_s),
-             (expectedMessage(albumId, photos, address) + u'\n').toUtf8());
+             (RunExpectations::completionSentence(albumId, photos, address) + u'\n').toUtf8());
 }
 
 void TestTodaysAlbum::listings_data()
@@ -204,7 +194,7 @@ void TestTodaysAlbum::listings()
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
     QCOMPARE(run(view), RunOutcome::Finished);
-    const QString message = expectedMessage(albumId, photos, view.addressText) + note;
+    const QString message = RunExpectations::completionSentence(albumId, photos, view.addressText) + note;
     QCOMPARE(view.messages, QStringList{message});
     QCOMPARE(files(albumId, u"large"_s).size(), photos);
     QCOMPARE(readFile(m_sandbox->desktop() + u'/' + albumId + u"/README.TXT"_s),
@@ -310,7 +300,7 @@ void TestTodaysAlbum::imagesThatDoNotArrive()
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
     QCOMPARE(run(view), RunOutcome::Finished);
-    QCOMPARE(view.messages, QStringList{expectedMessage(albumId, 1, view.addressText)});
+    QCOMPARE(view.messages, QStringList{RunExpectations::completionSentence(albumId, 1, view.addressText)});
     const QString large = stem.mid(stem.lastIndexOf(u'/') + 1) + u"_b.jpg"_s;
     const QString medium = stem.mid(stem.lastIndexOf(u'/') + 1) + u"_z.jpg"_s;
     QCOMPARE(files(albumId, u"large"_s), largeKept ? QStringList{large} : QStringList());
@@ -332,7 +322,7 @@ void TestTodaysAlbum::repliedAddressesOutsideTheServiceAreSkipped()
     view.addressText = FakeSite::albumAddress(albumId);
     QCOMPARE(run(view), RunOutcome::Finished);
     // Skipped photos still count as gone through, as a photo page without an image does.
-    QCOMPARE(view.messages, QStringList{expectedMessage(albumId, 5, view.addressText)});
+    QCOMPARE(view.messages, QStringList{RunExpectations::completionSentence(albumId, 5, view.addressText)});
     QCOMPARE(files(albumId, u"large"_s), QStringList{u"5_a'$(touch${IFS}CANARY);[x]{y}_b.jpg"_s});
     QCOMPARE(files(albumId, u"medium"_s), QStringList());
     for (const QString &host : hostsContacted())
@@ -375,7 +365,7 @@ void TestTodaysAlbum::progressAndCancelByBatch()
     view.onPoll = [](int poll) { return poll == 2; };
     QCOMPARE(run(view), RunOutcome::Cancelled);
     QCOMPARE(view.barValues, (QList<int>{41, 83}));
-    QCOMPARE(view.messages, QStringList{expectedMessage(albumId, 5, view.addressText)});
+    QCOMPARE(view.messages, QStringList{RunExpectations::completionSentence(albumId, 5, view.addressText)});
     QCOMPARE(files(albumId, u"large"_s).size(), 10);
 }
 
@@ -391,7 +381,7 @@ void TestTodaysAlbum::cancelEndsARetryWait()
     view.addressText = FakeSite::albumAddress(albumId);
     view.onPoll = [](int) { return true; };
     QCOMPARE(run(view), RunOutcome::Cancelled);
-    QCOMPARE(view.messages, QStringList{expectedMessage(albumId, 0, view.addressText)});
+    QCOMPARE(view.messages, QStringList{RunExpectations::completionSentence(albumId, 0, view.addressText)});
     QCOMPARE(m_site.pageRequests().count(u"GET "_s + stem + u"_b.jpg"_s), 1);
     QCOMPARE(m_site.pageRequests().count(u"GET "_s + stem + u"_z.jpg"_s), 0);
 }

@@ -1,7 +1,6 @@
 #include "runexpectations.h"
 
 #include "fakesite.h"
-#include "settext.h"
 
 #include <QFile>
 
@@ -13,9 +12,16 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QString completionSentence(const QString &setId, int count, const QString &address)
+{
+    return QStringLiteral("The Flickr Set '") + setId + QStringLiteral("' was downloaded with ") +
+           QString::number(count) + QStringLiteral(" photos from url '") + address +
+           QStringLiteral("' by Albumhaul.  Why not donate a dollar?");
+}
+
 QString completionSentence(const QString &setId, int count)
 {
-    return SetText::completionMessage(setId, count, FakeSite::setAddress(setId));
+    return completionSentence(setId, count, FakeSite::setAddress(setId));
 }
 
 } // namespace RunExpectations
