@@ -65,35 +65,47 @@ bool fetchOne(const Job &job, CommandLines::Scheme scheme)
            Outcome::Arrived;
 }
 
-QList<Result> fetchAll(const QList<Job> &jobs, bool oneAtATime)
+Batch::Batch(QList<Job> jobs, bool oneAtATime) : m_jobs(std::move(jobs))
 {
-    QList<Result> results(jobs.size());
-    std::vector<std::unique_ptr<QTemporaryFile>> parts;
     QList<CommandLines::Transfer> transfers;
-    for (const Job &job : jobs) {
-        parts.push_back(PartFile::create(job.folder));
-        if (parts.back())
-            transfers.append({job.address, parts.back()->fileName()});
+    for (const Job &job : m_jobs) {
+        m_parts.push_back(PartFile::create(job.folder));
+        if (!m_parts.back())
+            return;
+        transfers.append({job.address, m_parts.back()->fileName()});
     }
-    if (transfers.size() != jobs.size())
-        return results;
+    m_shell = std::make_unique<Shell>();
+    m_shell->start(CommandLines::downloadAll(transfers, oneAtATime));
+}
 
-    Shell shell;
-    shell.Execute(CommandLines::downloadAll(transfers, oneAtATime));
-    for (const QString &line : Fields(shell.Result(), LineEnd)) {
+Batch::~Batch() = default;
+
+QList<Result> Batch::finish()
+{
+    QList<Result> results(m_jobs.size());
+    if (!m_shell)
+        return results;
+    m_shell->finish();
+    for (const QString &line : Fields(m_shell->Result(), LineEnd)) {
         // "index status exit retry-after", the last possibly empty.
         const QStringList words = line.split(u' ');
         if (words.size() < 3)
             continue;
         bool ok = false;
         const int index = words.at(0).toInt(&ok);
-        if (!ok || index < 0 || index >= jobs.size())
+        if (!ok || index < 0 || index >= m_jobs.size())
             continue;
         results[index] = resultOf(words.at(1).toInt(), words.at(2).toInt(),
-                                  retryAfterOf(words.value(3)), *parts[size_t(index)],
-                                  jobs.at(index));
+                                  retryAfterOf(words.value(3)), *m_parts[size_t(index)],
+                                  m_jobs.at(index));
     }
+    m_shell.reset();
     return results;
+}
+
+QList<Result> fetchAll(const QList<Job> &jobs, bool oneAtATime)
+{
+    return Batch(jobs, oneAtATime).finish();
 }
 
 } // namespace PhotoFetch

@@ -46,9 +46,29 @@ void waitForEnd(QProcess &process)
 
 } // namespace
 
+Shell::Shell() = default;
+
+Shell::~Shell()
+{
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        killPipeline(*m_process);
+        m_process->waitForFinished(-1);
+    }
+}
+
 void Shell::Execute(const QString &commandLine)
 {
-    QProcess process;
+    start(commandLine);
+    finish();
+}
+
+void Shell::start(const QString &commandLine)
+{
+    m_process = std::make_unique<QProcess>();
+    m_output.clear();
+    m_result.clear();
+    m_outputFitted = true;
+    QProcess &process = *m_process;
     process.setProgram(QStringLiteral("/bin/bash"));
     process.setArguments({QStringLiteral("--noprofile"), QStringLiteral("--norc"),
                           QStringLiteral("-c"), commandLine});
@@ -58,28 +78,36 @@ void Shell::Execute(const QString &commandLine)
     // A process group of its own: a Ctrl+C in the terminal is the application's to
     // answer (after the photo under way), and an over-long command is killed whole.
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
-
-    QByteArray output;
-    bool fitted = true;
-    QObject::connect(&process, &QProcess::readyReadStandardOutput, [&] {
-        output += process.readAllStandardOutput();
-        if (output.size() > MaxOutputBytes && fitted) {
-            fitted = false;
-            killPipeline(process);
-        }
-    });
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
+                     [this] { readOutput(); });
     process.start(QIODevice::ReadOnly);
-    // No time limit here: the commands bound their own network waits.
-    waitForEnd(process);
-    output += process.readAllStandardOutput();
-    // Stages that outlived bash (a pipeline bash did not wait for) go too.
-    killPipeline(process);
+}
 
-    m_outputFitted = fitted && output.size() <= MaxOutputBytes;
+void Shell::readOutput()
+{
+    m_output += m_process->readAllStandardOutput();
+    if (m_output.size() > MaxOutputBytes && m_outputFitted) {
+        m_outputFitted = false;
+        killPipeline(*m_process);
+    }
+}
+
+void Shell::finish()
+{
+    if (!m_process)
+        return;
+    // No time limit here: the commands bound their own network waits.
+    waitForEnd(*m_process);
+    readOutput();
+    // Stages that outlived bash (a pipeline bash did not wait for) go too.
+    killPipeline(*m_process);
+    m_process.reset();
+
     if (!m_outputFitted) {
-        m_result.clear();
+        m_output.clear();
         return;
     }
-    output.replace('\n', '\r');
-    m_result = QString::fromUtf8(output);
+    m_output.replace('\n', '\r');
+    m_result = QString::fromUtf8(m_output);
+    m_output.clear();
 }

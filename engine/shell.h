@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <memory>
+
+class QProcess;
 
 // Runs one command line with the POSIX shell and keeps its standard output.
 //
@@ -13,12 +18,22 @@ public:
     // runs legitimately prints this much, and a hostile page must not fill memory.
     static constexpr qsizetype MaxOutputBytes = 8 * 1024 * 1024;
 
+    Shell();
+    // A command still running is killed, every stage of it.
+    ~Shell();
+    Shell(const Shell &) = delete;
+    Shell &operator=(const Shell &) = delete;
+
     // Runs the line in the current working directory and returns when every stage
     // of it has finished. The shell is bash started without start-up files and with
     // no inherited shell options, so that its echo writes backslashes literally;
     // the locale is POSIX so that the text tools work on bytes. While it runs, the
     // thread's event loop keeps turning, so a window stays drawn and answers.
     void Execute(const QString &commandLine);
+
+    // Execute in two halves, so that a command can run while another is waited for.
+    void start(const QString &commandLine);
+    void finish();
 
     // Standard output of the last Execute, each line end given as a carriage return;
     // empty when the output ran past MaxOutputBytes.
@@ -27,6 +42,10 @@ public:
     bool outputFitted() const { return m_outputFitted; }
 
 private:
+    void readOutput();
+
+    std::unique_ptr<QProcess> m_process;
+    QByteArray m_output;
     QString m_result;
     bool m_outputFitted = true;
 };

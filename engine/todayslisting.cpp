@@ -67,7 +67,8 @@ bool TodaysListing::waitUnlessCancelled(int seconds)
     return true;
 }
 
-QList<bool> TodaysListing::fetchWithRetries(const QList<PhotoFetch::Job> &jobs)
+QList<bool> TodaysListing::fetchWithRetries(const QList<PhotoFetch::Job> &jobs,
+                                            std::optional<QList<PhotoFetch::Result>> firstResults)
 {
     QList<bool> arrived(jobs.size(), false);
     QList<qsizetype> pending;
@@ -78,7 +79,8 @@ QList<bool> TodaysListing::fetchWithRetries(const QList<PhotoFetch::Job> &jobs)
         QList<PhotoFetch::Job> batch;
         for (const qsizetype i : pending)
             batch.append(jobs.at(i));
-        const QList<PhotoFetch::Result> results = PhotoFetch::fetchAll(batch, m_oneAtATime);
+        const QList<PhotoFetch::Result> results =
+            retry == 0 && firstResults ? *firstResults : PhotoFetch::fetchAll(batch, m_oneAtATime);
 
         QList<qsizetype> throttled;
         int serverSeconds = -1;
@@ -101,18 +103,37 @@ QList<bool> TodaysListing::fetchWithRetries(const QList<PhotoFetch::Job> &jobs)
     return arrived;
 }
 
-void TodaysListing::fetch(qsizetype first, qsizetype count)
+std::unique_ptr<TodaysListing::LargeBatch> TodaysListing::startLarge(qsizetype first,
+                                                                     qsizetype count) const
 {
+    auto batch = std::make_unique<LargeBatch>();
+    batch->first = first;
     QList<qsizetype> photos;
     for (qsizetype i = first; i < first + count && i < m_photos.size(); ++i)
         photos.append(i);
+    batch->jobs = jobsFor(photos, true, batch->owners);
+    batch->downloads = std::make_unique<PhotoFetch::Batch>(batch->jobs, m_oneAtATime);
+    return batch;
+}
 
-    QList<qsizetype> largeOwners;
-    const QList<bool> largeArrived = fetchWithRetries(jobsFor(photos, true, largeOwners));
-    QList<qsizetype> needMedium = photos;
-    for (qsizetype k = 0; k < largeOwners.size(); ++k) {
+void TodaysListing::fetch(qsizetype first, qsizetype count)
+{
+    std::unique_ptr<LargeBatch> current =
+        m_next && m_next->first == first ? std::move(m_next) : startLarge(first, count);
+    m_next.reset();
+    // A new curl and new connections cost several round trips: the next batch's start
+    // while this one's are waited for. A server that asked to slow down is spared it.
+    const qsizetype next = first + count;
+    if (!m_oneAtATime && next < m_photos.size())
+        m_next = startLarge(next, qMin(batchSize(), m_photos.size() - next));
+
+    const QList<bool> largeArrived = fetchWithRetries(current->jobs, current->downloads->finish());
+    QList<qsizetype> needMedium;
+    for (qsizetype i = first; i < first + count && i < m_photos.size(); ++i)
+        needMedium.append(i);
+    for (qsizetype k = 0; k < current->owners.size(); ++k) {
         if (largeArrived.at(k))
-            needMedium.removeOne(largeOwners.at(k));
+            needMedium.removeOne(current->owners.at(k));
     }
     if (needMedium.isEmpty() || m_cancelNoted)
         return;

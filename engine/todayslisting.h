@@ -6,6 +6,9 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+#include <optional>
+
 class RunView;
 
 // The photos of one of today's albums, fetched five at a time through one curl that
@@ -39,7 +42,19 @@ private:
     // index of each job's photo goes into owners.
     QList<PhotoFetch::Job> jobsFor(const QList<qsizetype> &photos, bool large,
                                    QList<qsizetype> &owners) const;
-    QList<bool> fetchWithRetries(const QList<PhotoFetch::Job> &jobs);
+    // The large images of photos first+1 to first+count, under way.
+    struct LargeBatch
+    {
+        qsizetype first = -1;
+        QList<qsizetype> owners;
+        QList<PhotoFetch::Job> jobs;
+        std::unique_ptr<PhotoFetch::Batch> downloads;
+    };
+    std::unique_ptr<LargeBatch> startLarge(qsizetype first, qsizetype count) const;
+    // Which jobs arrived, asking again after the server's wait those it throttled;
+    // firstResults, when given, are the first round's.
+    QList<bool> fetchWithRetries(const QList<PhotoFetch::Job> &jobs,
+                                 std::optional<QList<PhotoFetch::Result>> firstResults = {});
     bool waitUnlessCancelled(int seconds);
 
     RunView &m_view;
@@ -48,4 +63,6 @@ private:
     qsizetype m_albumCount;
     bool m_oneAtATime = false;
     bool m_cancelNoted = false;
+    // The next batch's large images, fetched while this batch's are waited for.
+    std::unique_ptr<LargeBatch> m_next;
 };
