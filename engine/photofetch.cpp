@@ -74,6 +74,8 @@ Batch::Batch(QList<Job> jobs, bool oneAtATime) : m_jobs(std::move(jobs))
             return;
         transfers.append({job.address, m_parts.back()->fileName()});
     }
+    if (transfers.isEmpty())
+        return;
     m_shell = std::make_unique<Shell>();
     m_shell->start(CommandLines::downloadAll(transfers, oneAtATime));
 }

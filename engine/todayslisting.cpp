@@ -103,15 +103,20 @@ QList<bool> TodaysListing::fetchWithRetries(const QList<PhotoFetch::Job> &jobs,
     return arrived;
 }
 
+QList<qsizetype> TodaysListing::indices(qsizetype first, qsizetype count) const
+{
+    QList<qsizetype> photos;
+    for (qsizetype i = first; i < first + count && i < m_photos.size(); ++i)
+        photos.append(i);
+    return photos;
+}
+
 std::unique_ptr<TodaysListing::LargeBatch> TodaysListing::startLarge(qsizetype first,
                                                                      qsizetype count) const
 {
     auto batch = std::make_unique<LargeBatch>();
     batch->first = first;
-    QList<qsizetype> photos;
-    for (qsizetype i = first; i < first + count && i < m_photos.size(); ++i)
-        photos.append(i);
-    batch->jobs = jobsFor(photos, true, batch->owners);
+    batch->jobs = jobsFor(indices(first, count), true, batch->owners);
     batch->downloads = std::make_unique<PhotoFetch::Batch>(batch->jobs, m_oneAtATime);
     return batch;
 }
@@ -128,9 +133,7 @@ void TodaysListing::fetch(qsizetype first, qsizetype count)
         m_next = startLarge(next, qMin(batchSize(), m_photos.size() - next));
 
     const QList<bool> largeArrived = fetchWithRetries(current->jobs, current->downloads->finish());
-    QList<qsizetype> needMedium;
-    for (qsizetype i = first; i < first + count && i < m_photos.size(); ++i)
-        needMedium.append(i);
+    QList<qsizetype> needMedium = indices(first, count);
     for (qsizetype k = 0; k < current->owners.size(); ++k) {
         if (largeArrived.at(k))
             needMedium.removeOne(current->owners.at(k));

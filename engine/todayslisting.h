@@ -42,6 +42,7 @@ private:
     // index of each job's photo goes into owners.
     QList<PhotoFetch::Job> jobsFor(const QList<qsizetype> &photos, bool large,
                                    QList<qsizetype> &owners) const;
+    QList<qsizetype> indices(qsizetype first, qsizetype count) const;
     // The large images of photos first+1 to first+count, under way.
     struct LargeBatch
     {
