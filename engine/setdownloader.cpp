@@ -94,7 +94,7 @@ bool SetDownloader::prepareCookieJars() const
 
 std::unique_ptr<PhotoListing> SetDownloader::listSet(const QString &pageAddress)
 {
-    const ClassicSet set = classicSet();
+    const ClassicSet set(m_view, m_jars);
     const QString photoLinks = set.getFirstPage(pageAddress);
     const QString setIdentifier = extractSet(photoLinks);
     if (setIdentifier.isEmpty())

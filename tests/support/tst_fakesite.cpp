@@ -3,8 +3,10 @@
 // byte for byte, broken transfers break the way curl reports them, and fixture
 // pages and the request log are exact.
 
+#include "commandlines.h"
 #include "fakesite.h"
 #include "sandbox.h"
+#include "shell.h"
 
 #include <cerrno>
 #include <csignal>
@@ -56,34 +58,17 @@ Run curl(const QStringList &arguments)
                           arguments);
 }
 
-QString singleQuoted(const QString &text)
+// What the application's own scrapes keep of a page, through its own command lines.
+QStringList scraped(const QString &commandLine)
 {
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
+    Shell shell;
+    shell.Execute(commandLine);
+    return shell.Result().split(QLatin1Char('\r'), Qt::SkipEmptyParts);
 }
 
-// The lines a client's scrape keeps: the page cut at every "<" and ">", the lines
-// holding `filter`, each trimmed to the link after href="/photos/.
-QStringList scrapedLinks(const QString &address, const QString &filter)
+QString cookieJar()
 {
-    const QString command =
-        QStringLiteral("curl --silent -L ") + singleQuoted(address) +
-        QStringLiteral(" | tr '<' '\\n' | tr '>' '\\n' | grep -F ") + singleQuoted(filter) +
-        QStringLiteral(" | sed 's/.*href=\"\\/photos\\//\\/photos\\//g' | sed 's/\".*//g'");
-    const Run run = runProgram(QStringLiteral("bash"), {QStringLiteral("-c"), command});
-    return QString::fromUtf8(run.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-// The image addresses a photo page leaves after the client drops buddy icons and
-// square thumbnails.
-QStringList scrapedImages(const QString &address)
-{
-    const QString command =
-        QStringLiteral("curl --silent -L ") + singleQuoted(address) +
-        QStringLiteral(" | tr '<' '\\n' | tr '>' '\\n' | grep -i 'src=\"http://farm'"
-                       " | sed 's/.*src=\"http:\\/\\/farm/http:\\/\\/farm/g' | sed 's/\".*//g'"
-                       " | grep -v 'buddyicons' | grep -v '_s.jpg'");
-    const Run run = runProgram(QStringLiteral("bash"), {QStringLiteral("-c"), command});
-    return QString::fromUtf8(run.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QDir::currentPath() + QStringLiteral("/cookies.txt");
 }
 
 QString relativePageLink(const QString &setId, int page)
@@ -279,8 +264,8 @@ void TestFakeSite::setPagesScrapeToTheirPhotosAndPages()
 
     const QString address =
         page == 1 ? FakeSite::setAddress(setId) : FakeSite::setPageAddress(setId, page);
-    QCOMPARE(scrapedLinks(address, QStringLiteral("/in/set-")), photos);
-    QCOMPARE(scrapedLinks(address, QStringLiteral("?page=")), pages);
+    QCOMPARE(scraped(CommandLines::photoLinksOf(address, cookieJar())), photos);
+    QCOMPARE(scraped(CommandLines::pageLinksOf(address, cookieJar())), pages);
 
     const QByteArray html = curl({address}).output;
     QVERIFY(html.contains("buddyicons"));
@@ -306,7 +291,8 @@ void TestFakeSite::photoPageShowsOneMainImage()
     QFETCH(int, k);
 
     const QString address = FakeSite::photoPageAddress(setId, k);
-    QCOMPARE(scrapedImages(address), QStringList{FakeSite::imageAddress(setId, k)});
+    QCOMPARE(scraped(CommandLines::imageAddressesOf(address, cookieJar())),
+             QStringList{FakeSite::imageAddress(setId, k)});
 
     const QByteArray html = curl({address}).output;
     QVERIFY(html.contains("buddyicons"));
