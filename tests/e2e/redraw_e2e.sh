@@ -67,15 +67,6 @@ remap
 wait_for 3 "the window to draw itself during the run" drawn
 [[ ! -e $set_folder/README.TXT ]] || fail "the run was over before the window was checked"
 
-wait_for 60 "README.TXT" test -s "$set_folder/README.TXT"
-wait_for 20 "the completion box" window_count_is Albumhaul 2
-xdotool key Return
-wait_for 10 "the completion box to go away" window_count_is Albumhaul 1
-xdotool windowfocus --sync "$main_window"
-xdotool key ctrl+q
-wait_for 10 "the application to quit after Ctrl+Q" application_exited
-status=0
-wait "$app_pid" || status=$?
-[[ $status -eq 0 ]] || fail "the application exited with status $status"
+finish_run_and_quit "$set_folder" "$main_window"
 
 echo "PASS: the window drew itself again during a photo that took ${latency_ms} ms an answer"

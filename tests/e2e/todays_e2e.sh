@@ -34,17 +34,7 @@ xdotool type --delay 10 "$album_address"
 xdotool key Return
 
 album_folder="$home/Desktop/$album_id"
-wait_for 120 "README.TXT" test -s "$album_folder/README.TXT"
-wait_for 20 "the completion box" window_count_is Albumhaul 2
-xdotool key Return
-wait_for 10 "the completion box to go away" window_count_is Albumhaul 1
-
-xdotool windowfocus --sync "$main_window"
-xdotool key ctrl+q
-wait_for 10 "the application to quit after Ctrl+Q" application_exited
-status=0
-wait "$app_pid" || status=$?
-[[ $status -eq 0 ]] || fail "the application exited with status $status"
+finish_run_and_quit "$album_folder" "$main_window"
 
 expected_readme="The Flickr Set '${album_id}' was downloaded with ${photo_count} photos from url '${album_address}' by Albumhaul.  Why not donate a dollar?"
 [[ $(cat "$album_folder/README.TXT") == "$expected_readme" ]] ||

@@ -34,18 +34,7 @@ xdotool type --delay 10 "$set_address"
 xdotool key Return
 
 set_folder="$home/Desktop/$set_id"
-wait_for 120 "README.TXT" test -s "$set_folder/README.TXT"
-# The completion box bears the application's name too.
-wait_for 20 "the completion box" window_count_is Albumhaul 2
-xdotool key Return
-wait_for 10 "the completion box to go away" window_count_is Albumhaul 1
-
-xdotool windowfocus --sync "$main_window"
-xdotool key ctrl+q
-wait_for 10 "the application to quit after Ctrl+Q" application_exited
-status=0
-wait "$app_pid" || status=$?
-[[ $status -eq 0 ]] || fail "the application exited with status $status"
+finish_run_and_quit "$set_folder" "$main_window"
 
 # --- The set folder, file by file ---
 expected_readme="The Flickr Set '${set_id}' was downloaded with ${photo_count} photos from url '${set_address}' by Albumhaul.  Why not donate a dollar?"

@@ -94,3 +94,19 @@ start_application() {
 visible_windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
 window_count_is() { [[ $(visible_windows_named "$1" | wc -l) -eq $2 ]]; }
 application_exited() { ! kill -0 "$app_pid" 2>/dev/null; }
+
+# finish_run_and_quit FOLDER MAIN_WINDOW: once a run is under way, waits for its
+# README.TXT, dismisses the completion box, quits with Ctrl+Q and checks the exit status.
+finish_run_and_quit() {
+    local folder=$1 main_window=$2 status=0
+    wait_for 120 "README.TXT" test -s "$folder/README.TXT"
+    # The completion box bears the application's name too.
+    wait_for 20 "the completion box" window_count_is Albumhaul 2
+    xdotool key Return
+    wait_for 10 "the completion box to go away" window_count_is Albumhaul 1
+    xdotool windowfocus --sync "$main_window"
+    xdotool key ctrl+q
+    wait_for 10 "the application to quit after Ctrl+Q" application_exited
+    wait "$app_pid" || status=$?
+    [[ $status -eq 0 ]] || fail "the application exited with status $status"
+}
