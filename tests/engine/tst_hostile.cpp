@@ -61,6 +61,8 @@ private slots:
     void onlyServiceImagesAreFetched();
     void failingServerLeavesEarlierPhotos_data();
     void failingServerLeavesEarlierPhotos();
+    void earlierPhotoSurvivesABrokenTransfer_data();
+    void earlierPhotoSurvivesABrokenTransfer();
     void plantedLinkIsReplacedNotWrittenThrough();
     void nonImagesAreNotKept_data();
     void nonImagesAreNotKept();
@@ -199,6 +201,37 @@ void TestHostile::failingServerLeavesEarlierPhotos()
     again.addressText = FakeSite::setAddress(setId);
     QCOMPARE(SetDownloader(again).getTheSet(), RunOutcome::Finished);
     QCOMPARE(snapshot(folder(setId)), before);
+}
+
+void TestHostile::earlierPhotoSurvivesABrokenTransfer_data()
+{
+    QTest::addColumn<QString>("marker");
+    QTest::newRow("cut short") << u"short"_s;
+    QTest::newRow("cut short without a length") << u"nolength"_s;
+    QTest::newRow("four bytes") << u"4"_s;
+    QTest::newRow("not found") << u"404"_s;
+}
+
+void TestHostile::earlierPhotoSurvivesABrokenTransfer()
+{
+    // The redirection used to empty the photo before curl started, and the failure path
+    // then removed it.
+    QFETCH(QString, marker);
+    const QString stem = u"77_ab-large"_s + marker + u"-medium"_s + marker;
+    const QString large = folder() + u"/large/"_s + stem + u"_b.jpg"_s;
+    const QString medium = folder() + u"/medium/"_s + stem + u".jpg"_s;
+    QVERIFY(QDir().mkpath(folder() + u"/large"_s));
+    QVERIFY(QDir().mkpath(folder() + u"/medium"_s));
+    QVERIFY(writeFile(large, "\xFF\xD8\xFF earlier large"));
+    QVERIFY(writeFile(medium, "\xFF\xD8\xFF earlier medium"));
+
+    RecordingView view;
+    view.addressText = oneFixturePhotoSet("<img src=\"" + Farm.toUtf8() + stem.toUtf8() + ".jpg\" />");
+    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
+    QCOMPARE(readFile(large), QByteArray("\xFF\xD8\xFF earlier large"));
+    QCOMPARE(readFile(medium), QByteArray("\xFF\xD8\xFF earlier medium"));
+    QCOMPARE(QDir(folder() + u"/large"_s).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QCOMPARE(QDir(folder() + u"/medium"_s).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 void TestHostile::plantedLinkIsReplacedNotWrittenThrough()
