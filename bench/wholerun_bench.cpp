@@ -3,7 +3,7 @@
 // per image, and gallery-dl fetching them as direct links over one kept-open
 // connection. Run by hand (bench/run-wholerun); never by CTest.
 #include "fakesite.h"
-#include "runview.h"
+#include "quietview.h"
 #include "sandbox.h"
 #include "setdownloader.h"
 
@@ -23,27 +23,6 @@ namespace {
 // No photo is this small; a smaller file is an error leftover.
 constexpr qint64 SmallestImage = 5;
 constexpr int ProcessTimeoutMs = 20 * 60 * 1000;
-
-// A window that never cancels and shows nothing.
-class QuietView final : public RunView
-{
-public:
-    explicit QuietView(QString address) : m_address(std::move(address)) {}
-    QString address() const override { return m_address; }
-    void setBarVisible(bool) override {}
-    void setBarEnabled(bool) override {}
-    void setBarValue(int) override {}
-    void refreshWindow() override {}
-    void refreshBar() override {}
-    void UpdateNow() override {}
-    bool UserCancelled() override { return false; }
-    void Beep() override {}
-    void MsgBox(const QString &) override {}
-    void setClipboardText(const QString &) override {}
-
-private:
-    QString m_address;
-};
 
 struct Measurement
 {
