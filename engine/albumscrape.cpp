@@ -6,6 +6,8 @@
 
 namespace {
 
+const QString WebRoot = QStringLiteral("https://www.flickr.com");
+
 QString attribute(const QString &tag, const QString &name)
 {
     const QRegularExpression pattern(QStringLiteral("\\s") + name +
@@ -56,7 +58,10 @@ void readLine(const QString &line, AlbumScrape &scrape, QString &pendingImage)
             scrape.cards.append({pendingImage, attribute(line, QStringLiteral("href"))});
         pendingImage.clear();
     } else if (line.startsWith(QStringLiteral("a "))) {
-        const QString link = attribute(line, QStringLiteral("href"));
+        // Kept site-relative, however the paginator wrote it.
+        QString link = attribute(line, QStringLiteral("href"));
+        if (link.startsWith(WebRoot))
+            link.remove(0, WebRoot.size());
         if (!scrape.pageLinks.contains(link))
             scrape.pageLinks.append(link);
     } else if (line.startsWith(QStringLiteral("\"photoCount\""))) {

@@ -121,10 +121,10 @@ QString albumPageScrape(const QString &address, bool typedHttp, const QString &c
            QStringLiteral("; tr '\\r\\n\\t' '   ' < ") + body +
            QStringLiteral(" | tr '<' '\\n' | grep -E -o"
                           " -e '^link [^>]*rel=\"canonical\"[^>]*'"
-                          " -e 'site_key = \"[^\"]*\"'"
-                          " -e '^img [^>]*src=\"//[^\"]*\"'"
-                          " -e '^a [^>]*class=\"photo-link\"[^>]*'"
-                          " -e '^a [^>]*href=\"/photos/[^\"]*/page[0-9]+/?\"'"
+                          " -e 'site_key *= *\"[^\"]*\"'"
+                          " -e '^img [^>]*src=\"(https:)?//[^\"]*\"'"
+                          " -e '^a [^>]*class=\"([^\"]* )?photo-link( [^\"]*)?\"[^>]*'"
+                          " -e '^a [^>]*href=\"(https://www[.]flickr[.]com)?/photos/[^\"]*/page[0-9]+/?\"'"
                           " -e '\"photoCount\":\"?[0-9]+'"
                           " -e '\"owner\":[{]\"data\":[{][^{}]*\"id\":\"[0-9]+@N[0-9]+\"'"
                           " -e '\"nsid\":\"[0-9]+@N[0-9]+\"'");

@@ -65,6 +65,7 @@ private slots:
     void addressForms();
     void listings_data();
     void listings();
+    void pageWrittenOtherwiseIsStillRead();
     void expiredKeyIsRenewedOnce();
     void usersOwnKeyIsUsedAndNeverShown();
     void albumThatLeadsNowhere_data();
@@ -207,6 +208,40 @@ void TestTodaysAlbum::listings()
     }
     QCOMPARE(images.size(), photos);
     QCOMPARE(images.removeDuplicates(), 0);
+}
+
+void TestTodaysAlbum::pageWrittenOtherwiseIsStillRead()
+{
+    // Another way of writing the same page: several classes on the link, images and
+    // paginator links with a scheme and host, no spaces around the key. The API refuses
+    // this album, so its photos come from the cards.
+    const QString albumId = FakeSite::albumId(4, 3);
+    const QString address = FakeSite::albumAddress(albumId);
+    const auto card = [&](int k) -> QByteArray {
+        return "<div class=\"photo-card\"><img\n\tsrc=\"" +
+               FakeSite::albumImageAddress(albumId, k, u"z"_s).toUtf8() +
+               "\" alt=\"\"><a class=\"overlay photo-link is-focusable\"\n   href=\"/photos/tester/" +
+               FakeSite::albumPhotoId(albumId, k).toUtf8() + "/in/album-" + albumId.toUtf8() +
+               "\"></a></div>\n";
+    };
+    const QByteArray head = "<html><head><link rel=\"canonical\" href=\"" + address.toUtf8() +
+                            "/\" />\n<script>root.YUI_config.flickr.api.site_key=\"" +
+                            FakeSite::siteKey().toUtf8() + "\";</script></head><body>\n";
+    const QByteArray tail = "<script class=\"modelExport\">modelExport: {\"main\":{\"set-models\":"
+                            "[{\"data\":{\"photoCount\":3,\"owner\":{\"data\":{\"id\":"
+                            "\"12345678@N02\"}}}}]}},</script></body></html>\n";
+    m_site.setPage(address, head + card(1) + card(2) + "<a href=\"" + address.toUtf8() +
+                                "/page2\" rel=\"next\">2</a>\n" + tail);
+    m_site.setPage(address + u"/page2"_s, head + card(3) + tail);
+
+    RecordingView view;
+    view.addressText = address;
+    QCOMPARE(run(view), RunOutcome::Finished);
+    QCOMPARE(view.messages, QStringList{RunExpectations::completionSentence(albumId, 3, address)});
+    QCOMPARE(files(albumId, u"large"_s),
+             (QStringList{FakeSite::albumFileName(albumId, 1, u"b"_s),
+                          FakeSite::albumFileName(albumId, 2, u"b"_s),
+                          FakeSite::albumFileName(albumId, 3, u"b"_s)}));
 }
 
 void TestTodaysAlbum::expiredKeyIsRenewedOnce()
