@@ -11,7 +11,7 @@ app=$(realpath "${1:?$usage}")
 fakesite=$(realpath "${2:?$usage}")
 source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 
-require_tools Xvfb xdotool xauth mcookie sha1sum openssl
+require_tools Xvfb xdotool xauth mcookie sha1sum od openssl
 [[ -x $app ]] || fail "no application at $app"
 [[ -x $fakesite ]] || fail "no fake site at $fakesite"
 
@@ -26,19 +26,12 @@ start_fake_site "$fakesite"
 start_private_display
 start_application "$app"
 
-wait_for 20 "the main window" window_count_is Albumhaul 1
-main_window=$(visible_windows_named Albumhaul)
-xdotool windowfocus --sync "$main_window"
-
-xdotool type --delay 10 "$album_address"
-xdotool key Return
+type_address_and_run "$album_address"
 
 album_folder="$home/Desktop/$album_id"
 finish_run_and_quit "$album_folder" "$main_window"
 
-expected_readme="The Flickr Set '${album_id}' was downloaded with ${photo_count} photos from url '${album_address}' by Albumhaul.  Why not donate a dollar?"
-[[ $(cat "$album_folder/README.TXT") == "$expected_readme" ]] ||
-    fail "README.TXT says: $(cat "$album_folder/README.TXT")"
+check_readme "$album_folder" "$album_id" "$photo_count" "$album_address"
 
 for ((k = 1; k <= photo_count; k++)); do
     name=$(name_of album-file "$album_id" "$k" b)

@@ -25,23 +25,13 @@ start_fake_site "$fakesite"
 start_private_display
 start_application "$app"
 
-wait_for 20 "the main window" window_count_is Albumhaul 1
-main_window=$(visible_windows_named Albumhaul)
-xdotool windowfocus --sync "$main_window"
-
-# The field opens with its whole text selected, so typing replaces it.
-xdotool type --delay 10 "$set_address"
-xdotool key Return
+type_address_and_run "$set_address"
 
 set_folder="$home/Desktop/$set_id"
 finish_run_and_quit "$set_folder" "$main_window"
 
 # --- The set folder, file by file ---
-expected_readme="The Flickr Set '${set_id}' was downloaded with ${photo_count} photos from url '${set_address}' by Albumhaul.  Why not donate a dollar?"
-[[ $(cat "$set_folder/README.TXT") == "$expected_readme" ]] ||
-    fail "README.TXT says: $(cat "$set_folder/README.TXT")"
-[[ $(tail -c 1 "$set_folder/README.TXT" | od -An -c | tr -d ' ') == '\n' ]] ||
-    fail "README.TXT does not end with a line end"
+check_readme "$set_folder" "$set_id" "$photo_count" "$set_address"
 
 # Names and bytes come from the fake site's own catalogue, through its --name mode.
 name_of() { "$fakesite" --name "$@" || fail "fakesite --name $* failed"; }

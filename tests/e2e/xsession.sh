@@ -110,3 +110,24 @@ finish_run_and_quit() {
     wait "$app_pid" || status=$?
     [[ $status -eq 0 ]] || fail "the application exited with status $status"
 }
+
+# type_address_and_run ADDRESS: once the main window shows, types the address into its
+# field (opened with its whole text selected, so typing replaces it) and presses Return;
+# sets `main_window`.
+type_address_and_run() {
+    wait_for 20 "the main window" window_count_is Albumhaul 1
+    main_window=$(visible_windows_named Albumhaul)
+    xdotool windowfocus --sync "$main_window"
+    xdotool type --delay 10 "$1"
+    xdotool key Return
+}
+
+# check_readme FOLDER SET_ID COUNT ADDRESS: README.TXT holds the completion sentence and
+# a line end.
+check_readme() {
+    local readme="$1/README.TXT"
+    local expected="The Flickr Set '$2' was downloaded with $3 photos from url '$4' by Albumhaul.  Why not donate a dollar?"
+    [[ $(cat "$readme") == "$expected" ]] || fail "README.TXT says: $(cat "$readme")"
+    [[ $(tail -c 1 "$readme" | od -An -c | tr -d ' ') == '\n' ]] ||
+        fail "README.TXT does not end with a line end"
+}
