@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "launchaddress.h"
 
-#include "window1.h"
+#include "windows/window1.h"
 
 #include <QLineEdit>
 

@@ -1,7 +1,8 @@
-#include "app.h"
-#include "commandline.h"
+// SPDX-License-Identifier: MIT
+#include "windows/app.h"
+#include "terminal/commandline.h"
 #include "launchaddress.h"
-#include "terminalrun.h"
+#include "terminal/terminalrun.h"
 
 #include <cstdio>
 #include <QCoreApplication>

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: MIT
 // What a hostile server costs a run: the time each bounded transfer takes and the
 // application's peak memory, against the fake site's endless and oversized answers.
 // The target: every transfer ends within its stated bound, and the process stays under
 // 200 MB whatever the server sends.
-#include "commandlines.h"
-#include "fakesite.h"
+#include "shell/commandlines.h"
+#include "client/fakesite.h"
 #include "quietview.h"
-#include "sandbox.h"
-#include "setdownloader.h"
+#include "client/sandbox.h"
+#include "run/setdownloader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

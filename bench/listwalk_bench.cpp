@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // How long the run takes to walk a long photo-link list: splitting it into links and
 // visiting each one in order, as the photo loop does. Should stay in milliseconds for
 // 10,000 photos; a per-photo search from the start of the list would take seconds.
-#include "settext.h"
-#include "siteprofile.h"
-#include "textfields.h"
+#include "text/settext.h"
+#include "text/siteprofile.h"
+#include "text/textfields.h"
 
 #include <QElapsedTimer>
 #include <QTextStream>

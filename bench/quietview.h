@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
-#include "runview.h"
+#include "run/runview.h"
 
 #include <QString>
 

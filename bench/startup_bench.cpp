@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up of the real application up to its first painted main window.
 //
 // Launches the built `albumhaul` again and again and times each launch until the

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: MIT
 // Whole runs of both routes against the fake site, at no latency and at a latency per
 // answer, next to two yardsticks over the same album images: a shell loop of one curl
 // per image, and gallery-dl fetching them as direct links over one kept-open
 // connection. Run by hand (bench/run-wholerun); never by CTest.
-#include "fakesite.h"
+#include "client/fakesite.h"
 #include "quietview.h"
-#include "sandbox.h"
-#include "setdownloader.h"
+#include "client/sandbox.h"
+#include "run/setdownloader.h"
 
 #include <optional>
 #include <QCommandLineParser>

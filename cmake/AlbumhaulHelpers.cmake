@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Compiler settings every target of the project shares.
 function(albumhaul_target_defaults target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installation as a desktop application (binary, desktop entry, icons, AppStream
 # metainfo) and the Debian package built from it by CPack. The version is the
 # project's own, set once in project().

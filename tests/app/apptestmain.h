@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app.h"
+#include "windows/app.h"
 
 #include <QTest>
 

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 #include "duringrun.h"
 
-#include "fakesite.h"
-#include "window1.h"
+#include "client/fakesite.h"
+#include "windows/window1.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

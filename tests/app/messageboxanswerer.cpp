@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "messageboxanswerer.h"
 
 #include <QAbstractButton>

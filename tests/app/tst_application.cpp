@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "apptestmain.h"
-#include "menubar1.h"
-#include "scriptrunner.h"
-#include "window1.h"
-#include "window2.h"
+#include "windows/menubar1.h"
+#include "windows/scriptrunner.h"
+#include "windows/window1.h"
+#include "windows/window2.h"
 
 #include <QAction>
 #include <QDesktopServices>

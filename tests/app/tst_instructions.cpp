@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "apptestmain.h"
-#include "window1.h"
-#include "window2.h"
+#include "windows/window1.h"
+#include "windows/window2.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 #include "apptestmain.h"
-#include "menubar1.h"
+#include "windows/menubar1.h"
 #include "messageboxanswerer.h"
-#include "window1.h"
+#include "windows/window1.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,14 +1,15 @@
+// SPDX-License-Identifier: MIT
 // While a run waits on a slow site: input is dropped and the cancel keystroke noted, and
 // a request from outside to close the main window or to quit stops the run after its
 // photo, writes its report as a cancelled run does, and exits without the completion box.
 
 #include "apptestmain.h"
 #include "duringrun.h"
-#include "fakesite.h"
+#include "client/fakesite.h"
 #include "messageboxanswerer.h"
-#include "runexpectations.h"
-#include "sandbox.h"
-#include "window1.h"
+#include "client/runexpectations.h"
+#include "client/sandbox.h"
+#include "windows/window1.h"
 
 #include <functional>
 #include <memory>

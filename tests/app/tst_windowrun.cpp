@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "apptestmain.h"
 #include "duringrun.h"
-#include "fakesite.h"
+#include "client/fakesite.h"
 #include "messageboxanswerer.h"
-#include "runexpectations.h"
-#include "sandbox.h"
-#include "window1.h"
+#include "client/runexpectations.h"
+#include "client/sandbox.h"
+#include "windows/window1.h"
 
 #include <memory>
 #include <QAction>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window manager's close button during a run: the run stops after the photo under
 # way, writes README.TXT as a cancelled run does, and the application exits with no
 # completion box (a box would hold it open). Every photo left behind is whole.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window keeps drawing itself while a run waits on the network. The fake site answers
 # every request seconds late, so each command of the run takes that long; during the
 # photo the window is taken off the screen and put back, and its content must be back

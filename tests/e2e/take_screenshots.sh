@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes the README's pictures of the real application on a private virtual display, with
 # a window manager so that the windows wear their frames: the main window, the
 # Instructions window and a finished run. Not a test: run it by hand after a change to

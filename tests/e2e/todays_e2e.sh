@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Today's album through the real window: paste an album's https address, press Return,
 # wait for the download, dismiss the completion box, quit with Ctrl+Q, then check the
 # album folder file by file against what the fake site serves.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real application in a real X window: type a set's address, press Return, wait for
 # the download, dismiss the completion box, quit with Ctrl+Q, then check the set folder
 # file by file. Everything it starts runs against a private virtual display and the fake

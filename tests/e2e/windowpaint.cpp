@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads what a window on the X display shows, for the end-to-end scripts.
 //   windowpaint WINDOW            prints the window's commonest colour and its share in percent
 //   windowpaint WINDOW #RRGGBB    prints the share in percent of that colour

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the scripts that drive the real application in a real X window: a work
 # folder, the fake photo site, a private virtual display and the application itself.
 # Every process started here is recorded and stopped by its id when the script exits.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # check_package.sh BUILD_DIR: builds the Debian package from a built tree, unpacks it
 # into a fresh folder, validates its desktop entry and metainfo, checks its
 # dependencies and version, and starts the unpacked binary by the desktop entry's

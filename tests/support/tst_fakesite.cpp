@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: MIT
 // Proves the fake site through real curl over http_proxy, the way the engine will
 // reach it: the scrape pipelines find what the catalogue promises, images arrive
 // byte for byte, broken transfers break the way curl reports them, and fixture
 // pages and the request log are exact.
 
-#include "commandlines.h"
-#include "fakesite.h"
-#include "sandbox.h"
-#include "shell.h"
+#include "shell/commandlines.h"
+#include "client/fakesite.h"
+#include "client/sandbox.h"
+#include "shell/shell.h"
 
 #include <cerrno>
 #include <csignal>

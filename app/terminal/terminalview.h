@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "run/runview.h"
+
+#include <cstdio>
+#include <QString>
+
+// What a set download run reports to when it runs in a terminal: progress on standard
+// error (a bar redrawn in place on a terminal, a plain line per step otherwise), the
+// run's messages kept for the caller to print once the run is over, and the cancel
+// flag that Ctrl+C sets.
+class TerminalView final : public RunView
+{
+public:
+    TerminalView(const QString &address, std::FILE *progress, bool interactive);
+
+    // The text of the run's last message box: its error or its completion message.
+    QString lastMessage() const { return m_lastMessage; }
+
+    QString address() const override { return m_address; }
+    void setBarVisible(bool visible) override;
+    void setBarEnabled(bool) override {}
+    void setBarValue(int value) override { m_value = value; }
+    void refreshWindow() override {}
+    void refreshBar() override {}
+    void UpdateNow() override;
+    bool UserCancelled() override;
+    // A terminal download is left to run unattended: it does not ring.
+    void Beep() override {}
+    void MsgBox(const QString &text) override { m_lastMessage = text; }
+    // There is no clipboard without a display; the window clears it only as a hint.
+    void setClipboardText(const QString &) override {}
+
+    // "[##########----------]  50%", as drawn on a terminal.
+    static QString barText(int value);
+
+private:
+    void draw();
+
+    QString m_address;
+    std::FILE *m_progress;
+    bool m_interactive;
+    bool m_barShown = false;
+    int m_value = 0;
+    int m_drawnValue = -1;
+    QString m_lastMessage;
+};

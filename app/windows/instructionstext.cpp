@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#include "windows/instructionstext.h"
+
+#include "text/siteprofile.h"
+#include "text/textfields.h"
+
+#include <QStringList>
+
+QString instructionsText()
+{
+    const QStringList lines = {
+        QStringLiteral("Albumhaul is a very simple app for downloading all the photos in a "
+                       "Flickr set (album).  By providing the full URL for the Flickr set, "
+                       "Albumhaul will scrape the Flickr pages and download each image to a "
+                       "folder on your desktop named after the set."),
+        QString(),
+        QStringLiteral("Albumhaul accepts public set URLs in the form"),
+        SiteRoot + QStringLiteral("/photos/XXXXXXXXXXXX/sets/XXXXXXXXXXXXXXXXx/"),
+        QString(),
+        QStringLiteral("or Guest Pass URLs in the form"),
+        SiteRoot + QStringLiteral("/gp/XXXXXXXX@XXXX/XXXXXX"),
+        QString(),
+        QStringLiteral("Albumhaul will attempt to download large-format photos if they are "
+                       "available."),
+        QString(),
+        QStringLiteral("Unfortunately, Albumhaul does not support password-protected sets "
+                       "because ") +
+            ServiceDomain +
+            QStringLiteral(" doesn't seem to play nice with the unix 'curl' protocol.  Doh!"),
+        QString(),
+        QStringLiteral("This application is released as freeware, but if you want to donate, "
+                       "that would really be appreciated.  No support is provided, as Flickr "
+                       "could change their page layout at any time thus breaking the scraping "
+                       "profile Albumhaul uses."),
+    };
+    return lines.join(LineEnd) + LineEnd;
+}

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+#include "classic/classicset.h"
+
+#include "shell/commandlines.h"
+#include "fetch/photofetch.h"
+#include "run/runview.h"
+#include "fetch/setfolder.h"
+#include "text/settext.h"
+#include "shell/shell.h"
+#include "text/siteprofile.h"
+#include "text/textfields.h"
+
+namespace {
+
+QString firstLine(const QString &output)
+{
+    for (const QString &line : Fields(output, LineEnd)) {
+        if (!line.isEmpty())
+            return line;
+    }
+    return {};
+}
+
+bool fetchInto(const QString &address, const QString &folder)
+{
+    // A page can put anything between the quotes; only the service's image hosts are
+    // asked for anything.
+    if (!SetText::isClassicImageAddress(address))
+        return false;
+    return PhotoFetch::fetchOne({address, folder, SetText::fileStemOf(address) + QStringLiteral(".jpg")},
+                                CommandLines::Scheme::Http);
+}
+
+} // namespace
+
+ClassicSet::ClassicSet(RunView &view, CookieJars jars) : m_view(view), m_jars(std::move(jars)) {}
+
+QString ClassicSet::getFirstPage(const QString &pageAddress) const
+{
+    Shell shell;
+    shell.Execute(CommandLines::photoLinksOf(pageAddress, m_jars.pages));
+    return shell.Result();
+}
+
+QString ClassicSet::getPages(const QString &pageAddress) const
+{
+    Shell shell;
+    shell.Execute(CommandLines::pageLinksOf(pageAddress, m_jars.pageLinks));
+    return shell.Result();
+}
+
+QStringList ClassicSet::walkPages(const QString &firstPhotoLinks, const QString &pageAddress) const
+{
+    // The paginator's last link is its "next", which repeats page 2; a page linked
+    // many times is still one page.
+    QStringList pages = SetText::linkLines(getPages(pageAddress));
+    if (!pages.isEmpty())
+        pages.removeLast();
+    pages = SetText::distinct(pages);
+    QString photoLinks = firstPhotoLinks;
+    for (const QString &page : pages)
+        photoLinks += getFirstPage(SiteRoot + page);
+    return SetText::distinctLinkLines(photoLinks);
+}
+
+void ClassicSet::getPhoto(const QString &photoPageAddress, const QString &setIdentifier,
+                          bool largePhoto) const
+{
+    Shell scrape;
+    scrape.Execute(CommandLines::imageAddressesOf(photoPageAddress, m_jars.pages));
+    const QString imageText =
+        ReplaceAll(ReplaceAll(scrape.Result(), LineEnd, QStringLiteral(" ")),
+                   QStringLiteral("\n"), QStringLiteral(" "));
+    if (Len(imageText) <= 4) {
+        m_view.setClipboardText(QString());
+        m_view.Beep();
+        return;
+    }
+    if (!largePhoto)
+        return;
+
+    // Only the page's first image is the photo; several addresses run together would
+    // be fetched into one corrupt file.
+    const QString imageAddress = firstLine(scrape.Result());
+    if (fetchInto(SetText::largeAddressOf(imageAddress), SetFolder::large(setIdentifier)))
+        return;
+    fetchInto(imageAddress, SetFolder::medium(setIdentifier));
+}
+
+ClassicListing::ClassicListing(ClassicSet set, QString setIdentifier, QStringList photoLinks,
+                               const bool &largePhoto)
+    : m_set(std::move(set)), m_setIdentifier(std::move(setIdentifier)), m_photoLinks(std::move(photoLinks)),
+      m_largePhoto(largePhoto)
+{
+}
+
+void ClassicListing::fetch(qsizetype first, qsizetype count)
+{
+    for (qsizetype i = first; i < first + count && i < m_photoLinks.size(); ++i)
+        m_set.getPhoto(SiteRoot + m_photoLinks.at(i), m_setIdentifier, m_largePhoto);
+}

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "run/photolisting.h"
+
+#include <QString>
+#include <QStringList>
+
+class RunView;
+
+// A set as the service showed it around 2008: set pages linking photo pages, a
+// paginator, and on each photo page the image to fetch.
+class ClassicSet final
+{
+public:
+    // The cookie jars: one for the page-link fetches, one for every other page.
+    struct CookieJars
+    {
+        QString pageLinks;
+        QString pages;
+    };
+
+    ClassicSet(RunView &view, CookieJars jars);
+
+    // The links to photo pages that the page at the address shows, each line ended
+    // by a carriage return. Called for the set's first page and every further page.
+    QString getFirstPage(const QString &pageAddress) const;
+    // The links to the set's further pages that the page at the address shows.
+    QString getPages(const QString &pageAddress) const;
+    // Every distinct photo link of the set: the first page's, then those of each
+    // distinct further page but the paginator's last ("next") link.
+    QStringList walkPages(const QString &firstPhotoLinks, const QString &pageAddress) const;
+
+    // Leaves the large image of the photo page in the set folder's "large" folder,
+    // or the page's own image in "medium" when the large one does not arrive. Only
+    // fetches when allowed to.
+    void getPhoto(const QString &photoPageAddress, const QString &setIdentifier,
+                  bool largePhoto) const;
+
+private:
+    RunView &m_view;
+    CookieJars m_jars;
+};
+
+// The photo links of a classic set, fetched one photo page at a time.
+class ClassicListing final : public PhotoListing
+{
+public:
+    ClassicListing(ClassicSet set, QString setIdentifier, QStringList photoLinks,
+                   const bool &largePhoto);
+
+    QString setIdentifier() const override { return m_setIdentifier; }
+    qsizetype photoCount() const override { return m_photoLinks.size(); }
+    qsizetype batchSize() const override { return 1; }
+    void fetch(qsizetype first, qsizetype count) override;
+
+private:
+    ClassicSet m_set;
+    QString m_setIdentifier;
+    QStringList m_photoLinks;
+    const bool &m_largePhoto;
+};

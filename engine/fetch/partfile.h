@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QTemporaryFile>
+
+#include <memory>
+
+// A new file written beside its final name and given that name only when complete, so
+// that what stood there before survives any failure and nothing half-written remains.
+namespace PartFile {
+
+// A new, empty file in the folder, made exclusively under a name no photo or report
+// can have; it removes itself unless putInPlace succeeds.
+std::unique_ptr<QTemporaryFile> create(const QString &folder);
+
+// Renames the file to the target, replacing whatever stands there (a link included,
+// rather than writing through it).
+bool putInPlace(QTemporaryFile &part, const QString &target);
+
+} // namespace PartFile

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "shell/commandlines.h"
+
+#include <QList>
+#include <QString>
+#include <QTemporaryFile>
+
+#include <memory>
+#include <vector>
+
+class Shell;
+
+// Puts downloaded images in place. A download goes into a new file of its own beside
+// the photo, and takes the photo's name only once it is whole and is an image, so a
+// failed download never harms a file already there and leaves nothing behind.
+namespace PhotoFetch {
+
+// Image files of this size or smaller are error leftovers, never photos.
+inline constexpr qint64 ArrivalThreshold = 4;
+
+// One image to put at folder/fileName (folder absolute and existing).
+struct Job
+{
+    QString address;
+    QString folder;
+    QString fileName;
+};
+
+enum class Outcome {
+    Arrived,
+    Failed,
+    // 429 or 503: the server asks to be asked again later.
+    Throttled,
+};
+
+struct Result
+{
+    Outcome outcome = Outcome::Failed;
+    // Seconds the server asked to wait, or -1 when it named none.
+    int retryAfterSeconds = -1;
+};
+
+// Downloads one image over the given scheme.
+bool fetchOne(const Job &job, CommandLines::Scheme scheme);
+
+// Downloads jobs over https through one curl that keeps its connections open. It
+// starts at once, so that it can run while an earlier one is waited for; a batch
+// dropped before it finishes is killed and leaves nothing behind.
+class Batch final
+{
+public:
+    Batch(QList<Job> jobs, bool oneAtATime);
+    ~Batch();
+    Batch(const Batch &) = delete;
+    Batch &operator=(const Batch &) = delete;
+
+    // Waits for the downloads; one result a job, in order.
+    QList<Result> finish();
+
+private:
+    QList<Job> m_jobs;
+    std::vector<std::unique_ptr<QTemporaryFile>> m_parts;
+    std::unique_ptr<Shell> m_shell;
+};
+
+// A Batch, waited for at once.
+QList<Result> fetchAll(const QList<Job> &jobs, bool oneAtATime);
+
+// True when the file is larger than the arrival threshold and starts like an image.
+bool holdsAnImage(const QString &path);
+
+} // namespace PhotoFetch

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+#include "fetch/privatefolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace PrivateFolder {
+
+namespace {
+
+constexpr QFileDevice::Permissions OwnerOnly =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+bool isOwnPlainFolder(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
+}
+
+} // namespace
+
+QString location()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/albumhaul");
+}
+
+QString ensure()
+{
+    const QString folder = location();
+    if (folder.startsWith(u'/') && !QFileInfo::exists(folder))
+        QDir().mkpath(folder);
+    if (!isOwnPlainFolder(folder))
+        return {};
+    if (!QFile::setPermissions(folder, OwnerOnly))
+        return {};
+    return folder;
+}
+
+QString ensureFile(const QString &folder, const QString &name)
+{
+    const QString path = folder + u'/' + name;
+    // O_NOFOLLOW: a link planted in its place is refused, not followed.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return {};
+    const bool narrowed = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    ::close(fd);
+    return narrowed ? path : QString();
+}
+
+} // namespace PrivateFolder

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+#include "fetch/setfolder.h"
+
+#include "shell/commandlines.h"
+#include "shell/shell.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace SetFolder {
+
+namespace {
+
+bool standsThere(const QString &path, struct stat &info)
+{
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+bool isPlainFolder(const QString &path)
+{
+    struct stat info {};
+    return standsThere(path, info) && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+QString path(const QString &setIdentifier)
+{
+    return QDir::homePath() + QStringLiteral("/Desktop/") + setIdentifier;
+}
+
+QString large(const QString &setIdentifier)
+{
+    return path(setIdentifier) + QStringLiteral("/large");
+}
+
+QString medium(const QString &setIdentifier)
+{
+    return path(setIdentifier) + QStringLiteral("/medium");
+}
+
+QString make(const QString &setIdentifier)
+{
+    const QString folders[] = {path(setIdentifier), large(setIdentifier), medium(setIdentifier)};
+    Shell shell;
+    for (const QString &folder : folders) {
+        // mkdir -p would follow a link standing at the name: look before each level.
+        struct stat info {};
+        if (standsThere(folder, info)) {
+            if (!S_ISDIR(info.st_mode))
+                return folder;
+            continue;
+        }
+        shell.Execute(CommandLines::makeFolder(folder));
+        if (!isPlainFolder(folder))
+            return folder;
+    }
+    return {};
+}
+
+} // namespace SetFolder

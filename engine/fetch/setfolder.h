@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+// ~/Desktop/<set identifier> and its two subfolders, as absolute paths.
+namespace SetFolder {
+
+QString path(const QString &setIdentifier);
+QString large(const QString &setIdentifier);
+QString medium(const QString &setIdentifier);
+
+// Makes the three folders, reusing plain folders left by an earlier run. Returns the
+// first that is not a plain folder afterwards (a link, a file, or missing), else empty.
+QString make(const QString &setIdentifier);
+
+} // namespace SetFolder

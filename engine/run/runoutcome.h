@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// How a set download ended, for callers that report it other than through the view
+// (the command line's exit status).
+enum class RunOutcome {
+    // Every photo was gone through and the report written.
+    Finished,
+    // The user stopped it; the report of what was gone through is written.
+    Cancelled,
+    // It stopped on an error the view was shown; nothing more was written.
+    Failed,
+};

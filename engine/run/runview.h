@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+class QString;
+
+// What a set download needs from the window that hosts it. The engine never creates
+// a widget: it reports through this interface and the window decides how to show it.
+class RunView
+{
+public:
+    virtual ~RunView() = default;
+
+    // The current text of the address field.
+    virtual QString address() const = 0;
+
+    virtual void setBarVisible(bool visible) = 0;
+    virtual void setBarEnabled(bool enabled) = 0;
+    // Out of a maximum of 100.
+    virtual void setBarValue(int value) = 0;
+
+    // Requests a full redraw of the window, or of the bar alone.
+    virtual void refreshWindow() = 0;
+    virtual void refreshBar() = 0;
+    // Draws every pending redraw at once.
+    virtual void UpdateNow() = 0;
+
+    // True once the user has pressed the platform's cancel keystroke.
+    virtual bool UserCancelled() = 0;
+
+    virtual void Beep() = 0;
+    // Modal; returns when the user has dismissed it.
+    virtual void MsgBox(const QString &text) = 0;
+    virtual void setClipboardText(const QString &text) = 0;
+
+protected:
+    RunView() = default;
+    RunView(const RunView &) = default;
+    RunView &operator=(const RunView &) = default;
+};

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Every command line the engine runs is built here, from fixed texts and values that
+// pass through shellquote.h. Paths are absolute or "~/..." (relative to HOME).
+namespace CommandLines {
+
+// Bounds on every transfer, whatever a server sends: a page or image that trickles,
+// never ends or is larger than any real one is given up.
+inline constexpr int PageSeconds = 120;
+inline constexpr qint64 PageBytes = 32 * 1024 * 1024;
+inline constexpr int ImageSeconds = 300;
+inline constexpr qint64 ImageBytes = 100 * 1024 * 1024;
+// A transfer slower than this many bytes a second for StallSeconds has stalled.
+inline constexpr int StallBytesPerSecond = 512;
+inline constexpr int StallSeconds = 30;
+
+// Prints curl's version line; nothing when curl cannot be run.
+QString curlVersion();
+
+// The photo-page links of a set page, one per line.
+QString photoLinksOf(const QString &pageAddress, const QString &cookieJar);
+// The links to a set's further pages, one per line.
+QString pageLinksOf(const QString &pageAddress, const QString &cookieJar);
+// The image addresses a photo page shows, one per line.
+QString imageAddressesOf(const QString &photoPageAddress, const QString &cookieJar);
+
+// Which schemes an image download may speak.
+enum class Scheme { Http, Https };
+
+// Downloads one address into an existing file, replacing its contents; prints the
+// HTTP status and curl's exit status, "200 0" for a clean transfer.
+QString download(const QString &address, const QString &path, Scheme scheme);
+
+struct Transfer
+{
+    QString address;
+    QString path;
+};
+// Downloads every address into its file over connections kept open, several at a
+// time; prints one line a transfer: its index, the HTTP status, curl's exit status
+// and the Retry-After the server gave.
+QString downloadAll(const QList<Transfer> &transfers, bool oneAtATime);
+
+// Fetches a page of today's site without following redirects, into a file; prints
+// the status and the redirect's address, then the tag lines of the page a listing
+// needs (see AlbumScrape). Only https, or http too for an address the user typed so.
+QString albumPageScrape(const QString &address, bool typedHttp, const QString &cookieJar,
+                        const QString &bodyPath);
+// Prints the body of an https API answer, then a last line with the HTTP status. The
+// address comes from a curl config file made with apiConfig.
+QString apiCall(const QString &configPath);
+QString apiConfig(const QString &address);
+
+// Prints the size of a file in bytes; prints nothing useful when there is none.
+QString fileSize(const QString &path);
+QString removeFile(const QString &path);
+QString makeFolder(const QString &path);
+// Writes the text and a line end into the file, replacing its contents.
+QString writeLine(const QString &text, const QString &path);
+
+} // namespace CommandLines

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: MIT
+#include "shell/shell.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+QProcessEnvironment commandEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // grep and sed must see bytes: in a UTF-8 locale one stray Latin-1 byte makes grep
+    // treat a whole page as binary and drop every link after it.
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    // These would make bash read a file or change echo's behaviour before our line runs.
+    for (const char *name : {"BASH_ENV", "ENV", "SHELLOPTS", "BASHOPTS", "POSIXLY_CORRECT",
+                             "CDPATH", "GLOBIGNORE"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
+// Kills every stage of the pipeline, not just bash: they share its process group.
+void killPipeline(QProcess &process)
+{
+    const qint64 pid = process.processId();
+    if (pid > 0)
+        ::kill(-pid_t(pid), SIGKILL);
+}
+
+void waitForEnd(QProcess &process)
+{
+    // A nested loop keeps the window painting; once the application is quitting no
+    // loop can run any more and a plain wait has to do.
+    if (QCoreApplication::instance() && process.state() != QProcess::NotRunning) {
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    process.waitForFinished(-1);
+}
+
+} // namespace
+
+Shell::Shell() = default;
+
+Shell::~Shell()
+{
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        killPipeline(*m_process);
+        m_process->waitForFinished(-1);
+    }
+}
+
+void Shell::Execute(const QString &commandLine)
+{
+    start(commandLine);
+    finish();
+}
+
+void Shell::start(const QString &commandLine)
+{
+    m_process = std::make_unique<QProcess>();
+    m_output.clear();
+    m_result.clear();
+    m_outputFitted = true;
+    QProcess &process = *m_process;
+    process.setProgram(QStringLiteral("/bin/bash"));
+    process.setArguments({QStringLiteral("--noprofile"), QStringLiteral("--norc"),
+                          QStringLiteral("-c"), commandLine});
+    process.setProcessEnvironment(commandEnvironment());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    // A process group of its own: a Ctrl+C in the terminal is the application's to
+    // answer (after the photo under way), and an over-long command is killed whole.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
+                     [this] { readOutput(); });
+    process.start(QIODevice::ReadOnly);
+}
+
+void Shell::readOutput()
+{
+    m_output += m_process->readAllStandardOutput();
+    if (m_output.size() > MaxOutputBytes && m_outputFitted) {
+        m_outputFitted = false;
+        killPipeline(*m_process);
+    }
+}
+
+void Shell::finish()
+{
+    if (!m_process)
+        return;
+    // No time limit here: the commands bound their own network waits.
+    waitForEnd(*m_process);
+    readOutput();
+    // Stages that outlived bash (a pipeline bash did not wait for) go too.
+    killPipeline(*m_process);
+    m_process.reset();
+
+    if (!m_outputFitted) {
+        m_output.clear();
+        return;
+    }
+    m_output.replace('\n', '\r');
+    m_result = QString::fromUtf8(m_output);
+    m_output.clear();
+}

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QProcess;
+
+// Runs one command line with the POSIX shell and keeps its standard output.
+//
+// Values must enter a command line only through the quoting functions of
+// shellquote.h: the runner itself interprets the whole line as shell syntax.
+class Shell final
+{
+public:
+    // More output than this from one command is a failed command: nothing the engine
+    // runs legitimately prints this much, and a hostile page must not fill memory.
+    static constexpr qsizetype MaxOutputBytes = 8 * 1024 * 1024;
+
+    Shell();
+    // A command still running is killed, every stage of it.
+    ~Shell();
+    Shell(const Shell &) = delete;
+    Shell &operator=(const Shell &) = delete;
+
+    // Runs the line in the current working directory and returns when every stage
+    // of it has finished. The shell is bash started without start-up files and with
+    // no inherited shell options, so that its echo writes backslashes literally;
+    // the locale is POSIX so that the text tools work on bytes. While it runs, the
+    // thread's event loop keeps turning, so a window stays drawn and answers.
+    void Execute(const QString &commandLine);
+
+    // Execute in two halves, so that a command can run while another is waited for.
+    void start(const QString &commandLine);
+    void finish();
+
+    // Standard output of the last Execute, each line end given as a carriage return;
+    // empty when the output ran past MaxOutputBytes.
+    QString Result() const { return m_result; }
+    // False when the last command was stopped for printing too much.
+    bool outputFitted() const { return m_outputFitted; }
+
+private:
+    void readOutput();
+
+    std::unique_ptr<QProcess> m_process;
+    QByteArray m_output;
+    QString m_result;
+    bool m_outputFitted = true;
+};

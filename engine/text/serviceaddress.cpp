@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#include "text/serviceaddress.h"
+
+#include <QRegularExpression>
+
+namespace ServiceAddress {
+
+namespace {
+
+// scheme, host, then nothing but an optional :443/:80 before the path, query or end.
+QString hostOf(const QString &address, const QString &scheme, const QString &defaultPort)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^([a-z]+)://([a-z0-9.-]+)(?::([0-9]+))?(?:[/?#]|$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = form.match(address);
+    if (!match.hasMatch() || match.captured(1).toLower() != scheme)
+        return {};
+    const QString port = match.captured(3);
+    if (!port.isEmpty() && port != defaultPort)
+        return {};
+    for (const QChar c : address) {
+        if (c.isSpace() || c.category() == QChar::Other_Control)
+            return {};
+    }
+    return match.captured(2).toLower();
+}
+
+bool isImageHost(const QString &host)
+{
+    static const QRegularExpression imageHost(QStringLiteral("^[a-z0-9-]+\\.staticflickr\\.com$"));
+    return imageHost.match(host).hasMatch();
+}
+
+bool isServiceHost(const QString &host)
+{
+    static const QString hosts[] = {QStringLiteral("www.flickr.com"), QStringLiteral("flickr.com"),
+                                    QStringLiteral("api.flickr.com"), QStringLiteral("flic.kr")};
+    for (const QString &known : hosts) {
+        if (host == known)
+            return true;
+    }
+    return isImageHost(host);
+}
+
+} // namespace
+
+bool isServiceHttps(const QString &address)
+{
+    return isServiceHost(hostOf(address, QStringLiteral("https"), QStringLiteral("443")));
+}
+
+bool isServiceHttp(const QString &address)
+{
+    return isServiceHost(hostOf(address, QStringLiteral("http"), QStringLiteral("80")));
+}
+
+bool isImageHttps(const QString &address)
+{
+    return isImageHost(hostOf(address, QStringLiteral("https"), QStringLiteral("443")));
+}
+
+QString largeVariantOf(const QString &imageAddress)
+{
+    static const QRegularExpression name(
+        QStringLiteral("^(.*/[0-9]+_[0-9a-f]+)(?:_[a-z0-9]{1,2})?\\.jpg$"));
+    const QRegularExpressionMatch match = name.match(imageAddress);
+    if (!match.hasMatch())
+        return {};
+    return match.captured(1) + QStringLiteral("_b.jpg");
+}
+
+} // namespace ServiceAddress

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+// Which addresses today's route may fetch: https on the service's own hosts, with no
+// user part and no port but 443. Anything a page or a reply names outside them is
+// skipped, never fetched.
+namespace ServiceAddress {
+
+// www.flickr.com, flickr.com, api.flickr.com, flic.kr or a *.staticflickr.com host.
+bool isServiceHttps(const QString &address);
+// The same host rules over plain http: only ever fetched as the user typed it, to be
+// redirected to https.
+bool isServiceHttp(const QString &address);
+// https on a *.staticflickr.com host.
+bool isImageHttps(const QString &address);
+
+// The large (1024-pixel, "_b") variant of a card's image address: its size suffix
+// replaced, or "_b" added where it has none. Empty when the name is not of the
+// "<id>_<secret>[_<size>].jpg" form.
+QString largeVariantOf(const QString &imageAddress);
+
+} // namespace ServiceAddress

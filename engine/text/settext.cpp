@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: MIT
+#include "text/settext.h"
+
+#include "text/textfields.h"
+
+#include <QSet>
+
+namespace SetText {
+
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool hasSpaceOrControl(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.isSpace() || c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
+// Where the authority of an address ends: at its first "/", "?" or "#" after it starts.
+qsizetype authorityEnd(const QString &address, qsizetype start)
+{
+    qsizetype end = address.size();
+    for (const QChar stop : {u'/', u'?', u'#'}) {
+        const qsizetype at = address.indexOf(stop, start);
+        if (at >= 0 && at < end)
+            end = at;
+    }
+    return end;
+}
+
+} // namespace
+
+QString setIdentifierOf(const QString &photoLinks)
+{
+    return NthField(NthField(photoLinks, QStringLiteral("/in/set-"), 2), QStringLiteral("/"), 1);
+}
+
+QString fileStemOf(const QString &address)
+{
+    const QString slash = QStringLiteral("/");
+    return NthField(NthField(address, slash, CountFields(address, slash)), QStringLiteral("."), 1);
+}
+
+QString largeAddressOf(const QString &imageAddress)
+{
+    return Replace(Replace(imageAddress, QStringLiteral("_m.jpg"), QStringLiteral(".jpg")),
+                   QStringLiteral(".jpg"), QStringLiteral("_b.jpg"));
+}
+
+QStringList linkLines(const QString &list)
+{
+    QStringList links;
+    for (const QString &line : Fields(list, LineEnd)) {
+        // Anything else is the untrimmed rest of a line that held no proper link;
+        // glued to the site root it could even name another host.
+        if (line.startsWith(u'/'))
+            links.append(line);
+    }
+    return links;
+}
+
+QStringList distinct(const QStringList &texts)
+{
+    QStringList once;
+    QSet<QString> seen;
+    for (const QString &text : texts) {
+        if (!seen.contains(text)) {
+            seen.insert(text);
+            once.append(text);
+        }
+    }
+    return once;
+}
+
+QStringList distinctLinkLines(const QString &list)
+{
+    return distinct(linkLines(list));
+}
+
+bool isSetIdentifier(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (!isAsciiDigit(c))
+            return false;
+    }
+    return true;
+}
+
+bool isClassicImageAddress(const QString &address)
+{
+    static const QString scheme = QStringLiteral("http://farm");
+    static const QString domain = QStringLiteral(".static.flickr.com");
+    if (!address.startsWith(scheme) || hasSpaceOrControl(address))
+        return false;
+    qsizetype at = scheme.size();
+    const qsizetype digitsStart = at;
+    while (at < address.size() && isAsciiDigit(address.at(at)))
+        ++at;
+    if (at == digitsStart || QStringView(address).mid(at, domain.size()) != domain)
+        return false;
+    at += domain.size();
+    if (QStringView(address).mid(at, 4) == u":80/")
+        at += 3;
+    // Only a path may follow: a ":" would start a port, an "@" make the rest the host.
+    return at < address.size() && address.at(at) == u'/';
+}
+
+QString withoutPassword(const QString &address)
+{
+    const qsizetype schemeEnd = address.indexOf(QStringLiteral("://"));
+    const qsizetype start = schemeEnd < 0 ? 0 : schemeEnd + 3;
+    const qsizetype end = authorityEnd(address, start);
+    const qsizetype at = address.lastIndexOf(u'@', end - 1);
+    if (at < start)
+        return address;
+    const qsizetype colon = address.indexOf(u':', start);
+    if (colon < 0 || colon > at)
+        return address;
+    QString shown = address;
+    return shown.remove(colon, at - colon);
+}
+
+QString completionMessage(const QString &setIdentifier, int count, const QString &address)
+{
+    return QStringLiteral("The Flickr Set '") + setIdentifier +
+           QStringLiteral("' was downloaded with ") + Str(count) +
+           QStringLiteral(" photos from url '") + address +
+           QStringLiteral("' by Albumhaul.  Why not donate a dollar?");
+}
+
+QString shortListingSentence(qsizetype listed, qsizetype albumTotal)
+{
+    return QStringLiteral("Only ") + Str(listed) + QStringLiteral(" of the album's ") +
+           Str(albumTotal) + QStringLiteral(" photos could be listed without signing in.");
+}
+
+} // namespace SetText

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The pure text work of a run, apart from anything that runs a command: what a set is
+// called, what its files are called, which lines of a scrape are links, and what the
+// run says at the end.
+namespace SetText {
+
+// The text after the first "/in/set-" of a photo-link list, up to the next "/".
+QString setIdentifierOf(const QString &photoLinks);
+
+// The stem of the file name at the end of an address: its last "/" part up to the
+// first ".".
+QString fileStemOf(const QString &address);
+
+// The large variant of a classic image address: "_m.jpg" or ".jpg" becomes "_b.jpg".
+QString largeAddressOf(const QString &imageAddress);
+
+// The lines of a scraped list that are site-relative links (they begin with "/"), in
+// order.
+QStringList linkLines(const QString &list);
+// Each text once, where it first appears.
+QStringList distinct(const QStringList &texts);
+// The link lines, each once.
+QStringList distinctLinkLines(const QString &list);
+
+// The service's set and album numbers are digits only; nothing else may name a folder
+// inside ~/Desktop.
+bool isSetIdentifier(const QString &text);
+
+// An image address of a classic photo page that may be fetched as it stands:
+// "http://farm<digits>.static.flickr.com/..." with no user part and no port but 80.
+bool isClassicImageAddress(const QString &address);
+
+// The address with any password of its user part taken out, for showing and keeping.
+QString withoutPassword(const QString &address);
+
+// The sentence written to README.TXT and shown at the end of a run.
+QString completionMessage(const QString &setIdentifier, int count, const QString &address);
+
+// The sentence added when a listing holds fewer photos than the album has.
+QString shortListingSentence(qsizetype listed, qsizetype albumTotal);
+
+} // namespace SetText

@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: MIT
+#include "todays/todaysalbum.h"
+
+#include "todays/albumpages.h"
+#include "todays/apikey.h"
+#include "todays/apireply.h"
+#include "shell/commandlines.h"
+#include "fetch/partfile.h"
+#include "fetch/privatefolder.h"
+#include "text/serviceaddress.h"
+#include "text/settext.h"
+#include "shell/shell.h"
+#include "text/textfields.h"
+#include "todays/todayslisting.h"
+
+#include <QSet>
+#include <QUrl>
+
+#include <optional>
+
+namespace TodaysAlbum {
+
+namespace {
+
+const QString WebRoot = QStringLiteral("https://www.flickr.com");
+const QString ApiEndpoint = QStringLiteral("https://api.flickr.com/services/rest/");
+constexpr int PhotosPerApiPage = 500;
+// Far beyond any album (the service caps them at a few thousand photos); a reply that
+// claims more pages is not believed.
+constexpr int MaxListingPages = 1000;
+
+using Photos = QList<TodaysListing::Photo>;
+
+QString encoded(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QString getPhotosAddress(const QString &key, const QString &albumId, const QString &ownerNsid,
+                         int page)
+{
+    QString address = ApiEndpoint + QStringLiteral("?method=flickr.photosets.getPhotos&api_key=") +
+                      encoded(key) + QStringLiteral("&photoset_id=") + encoded(albumId);
+    if (!ownerNsid.isEmpty())
+        address += QStringLiteral("&user_id=") + encoded(ownerNsid);
+    return address + QStringLiteral("&per_page=") + QString::number(PhotosPerApiPage) +
+           QStringLiteral("&page=") + QString::number(page) +
+           QStringLiteral("&media=photos&extras=url_l,url_c,url_z,url_m"
+                          "&format=json&nojsoncallback=1");
+}
+
+// The body without the status line curl added at its end; empty unless the status was 200.
+QByteArray okBody(const QString &output)
+{
+    QByteArray body = output.toUtf8();
+    body.replace('\r', '\n');
+    const qsizetype lastLine = body.lastIndexOf('\n');
+    if (lastLine < 0 || body.mid(lastLine + 1).trimmed() != "200")
+        return {};
+    return body.left(lastLine);
+}
+
+ApiReply callApi(const QString &address, const QString &scratchFolder)
+{
+    const std::unique_ptr<QTemporaryFile> config = PartFile::create(scratchFolder);
+    if (!config || !config->open())
+        return {};
+    config->write(CommandLines::apiConfig(address).toUtf8());
+    config->close();
+    Shell shell;
+    shell.Execute(CommandLines::apiCall(config->fileName()));
+    return ApiReply::parse(okBody(shell.Result()));
+}
+
+void appendDistinct(Photos &photos, QSet<QString> &seen, const TodaysListing::Photo &photo)
+{
+    const QString key = photo.large + u'\n' + photo.medium;
+    if (seen.contains(key))
+        return;
+    seen.insert(key);
+    photos.append(photo);
+}
+
+class Lister
+{
+public:
+    Lister(const AlbumPages &pages, QString scratchFolder, AlbumPages::Landing landing)
+        : m_pages(pages), m_scratchFolder(std::move(scratchFolder)), m_landing(std::move(landing))
+    {
+    }
+
+    std::optional<Photos> byApi();
+    Photos byPages();
+
+private:
+    void addCards(const AlbumScrape &scrape, Photos &photos, QSet<QString> &seen) const;
+
+    const AlbumPages &m_pages;
+    QString m_scratchFolder;
+    AlbumPages::Landing m_landing;
+};
+
+std::optional<Photos> Lister::byApi()
+{
+    const QString usersKey = ApiKey::usersOwn();
+    QString key = usersKey.isEmpty() ? m_landing.scrape.siteKey : usersKey;
+    if (key.isEmpty())
+        return std::nullopt;
+    const AlbumScrape &album = m_landing.scrape;
+    Photos photos;
+    QSet<QString> seen;
+    bool freshKeyTried = !usersKey.isEmpty();
+    for (int page = 1; page <= MaxListingPages;) {
+        const ApiReply reply =
+            callApi(getPhotosAddress(key, album.albumId, album.ownerNsid, page), m_scratchFolder);
+        if (!reply.ok && reply.code == 100 && !freshKeyTried) {
+            // The page's key lives an hour; the page hands out a fresh one.
+            freshKeyTried = true;
+            key = m_pages.fetch(m_landing.address).scrape.siteKey;
+            if (key.isEmpty())
+                return std::nullopt;
+            continue;
+        }
+        if (!reply.ok)
+            return std::nullopt;
+        for (const ApiReply::Photo &photo : reply.photos)
+            appendDistinct(photos, seen, {photo.large, photo.medium});
+        if (reply.page >= reply.pages || reply.photos.isEmpty())
+            break;
+        page = reply.page + 1;
+    }
+    return photos;
+}
+
+void Lister::addCards(const AlbumScrape &scrape, Photos &photos, QSet<QString> &seen) const
+{
+    for (const AlbumScrape::Card &card : scrape.cards) {
+        // The cards give their image without a scheme: "//live.staticflickr.com/...".
+        const QString medium = card.imageSource.startsWith(QStringLiteral("//"))
+                                   ? QStringLiteral("https:") + card.imageSource
+                                   : card.imageSource;
+        appendDistinct(photos, seen, {ServiceAddress::largeVariantOf(medium), medium});
+    }
+}
+
+Photos Lister::byPages()
+{
+    Photos photos;
+    QSet<QString> seen;
+    addCards(m_landing.scrape, photos, seen);
+
+    QSet<int> visited{qMax(1, AlbumScrape::pageNumberOf(QUrl(m_landing.address).path()))};
+    QStringList queue = m_landing.scrape.pageLinks;
+    for (qsizetype i = 0; i < queue.size() && visited.size() < MaxListingPages; ++i) {
+        const int number = AlbumScrape::pageNumberOf(queue.at(i));
+        if (number == 0 || visited.contains(number) || !queue.at(i).startsWith(u'/'))
+            continue;
+        visited.insert(number);
+        const AlbumPages::Landing page = m_pages.fetch(WebRoot + queue.at(i));
+        if (page.scrape.status != 200)
+            continue;
+        addCards(page.scrape, photos, seen);
+        // A paginator may show only the pages near the current one.
+        for (const QString &link : page.scrape.pageLinks) {
+            if (!queue.contains(link))
+                queue.append(link);
+        }
+    }
+    return photos;
+}
+
+// What the user pasted, as the address to start from: one without a scheme is taken
+// to be https.
+QString startAddress(const QString &address)
+{
+    if (address.contains(QStringLiteral("://")))
+        return address;
+    return QStringLiteral("https://") + address;
+}
+
+} // namespace
+
+std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const QString &cookieJar)
+{
+    const QString scratchFolder = PrivateFolder::ensure();
+    if (scratchFolder.isEmpty())
+        return nullptr;
+    const AlbumPages pages(cookieJar, scratchFolder);
+    AlbumPages::Landing landing = pages.fetch(startAddress(address));
+    if (landing.scrape.status != 200 || !SetText::isSetIdentifier(landing.scrape.albumId))
+        return nullptr;
+
+    const QString albumId = landing.scrape.albumId;
+    const qsizetype albumCount = landing.scrape.photoCount;
+    Lister lister(pages, scratchFolder, std::move(landing));
+    std::optional<Photos> photos = lister.byApi();
+    if (!photos)
+        photos = lister.byPages();
+    return std::make_unique<TodaysListing>(view, albumId, std::move(*photos), albumCount);
+}
+
+} // namespace TodaysAlbum

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class PhotoListing;
+class RunView;
+
+// Albums as the service shows them today: an https album page whose data names the
+// album and its owner, the service's API to list the photos (the page's HTML when the
+// API will not), and images fetched a batch at a time over kept-open connections.
+namespace TodaysAlbum {
+
+// The album the address leads to, with its photos listed; null when it leads to none.
+std::unique_ptr<PhotoListing> list(const QString &address, RunView &view,
+                                   const QString &cookieJar);
+
+} // namespace TodaysAlbum

@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: MIT
+#include "client/fakesite.h"
+#include "fixtures/pagefixtures.h"
+#include "client/runexpectations.h"
+#include "client/sandbox.h"
+
+#include <csignal>
+#include <memory>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using RunExpectations::readFile;
+
+namespace {
+
+constexpr int RunTimeoutMs = 120'000;
+
+const QString AddressError = u"ERROR!  Please provide a properly formatted Flickr Set URL!"_s;
+
+struct Finished
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+// `albumhaul` from a terminal: help, version, whole downloads, Ctrl+C and errors, all
+// without a display.
+class TestCommandLine final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void answersWithoutADisplay_data();
+    void answersWithoutADisplay();
+    void downloadsAWholeSet();
+    void severalAddressesRunInTurnPastAnError();
+    void errorExits_data();
+    void errorExits();
+    void ctrlCStopsAfterThePhotoUnderWay();
+
+private:
+    void start(QProcess &process, const QStringList &arguments) const;
+    Finished run(const QStringList &arguments) const;
+    QString setFolder(const QString &setId) const { return m_sandbox->desktop() + u'/' + setId; }
+
+    std::unique_ptr<FakeSite> m_site;
+    std::unique_ptr<Sandbox> m_sandbox;
+};
+
+void TestCommandLine::init()
+{
+    m_site = std::make_unique<FakeSite>();
+    QVERIFY(m_site->start());
+    m_sandbox = std::make_unique<Sandbox>(*m_site);
+    QVERIFY(m_sandbox->isValid());
+}
+
+void TestCommandLine::cleanup()
+{
+    m_sandbox.reset();
+    m_site.reset();
+}
+
+void TestCommandLine::start(QProcess &process, const QStringList &arguments) const
+{
+    // The sandbox's home and proxies, and no way at all to reach a display.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+        environment.remove(name);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(ALBUMHAUL_BINARY), arguments);
+}
+
+Finished TestCommandLine::run(const QStringList &arguments) const
+{
+    QProcess process;
+    start(process, arguments);
+    if (!process.waitForFinished(RunTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+void TestCommandLine::answersWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QString version = u"Albumhaul "_s + QStringLiteral(ALBUMHAUL_EXPECTED_VERSION) + u'\n';
+    QTest::newRow("--version") << QStringList{u"--version"_s} << 0 << version << QString();
+    QTest::newRow("-v") << QStringList{u"-v"_s} << 0 << version << QString();
+    QTest::newRow("--help") << QStringList{u"--help"_s} << 0 << u"--no-window"_s << QString();
+    QTest::newRow("-h with an address")
+        << QStringList{u"-h"_s, u"http://x/"_s} << 0 << u"[address...]"_s << QString();
+    QTest::newRow("--no-window alone") << QStringList{u"--no-window"_s} << 2 << QString()
+                                       << u"--no-window needs at least one address"_s;
+    QTest::newRow("unknown option") << QStringList{u"--no-window"_s, u"--fast"_s, u"x"_s} << 2
+                                    << QString() << u"Unknown option 'fast'"_s;
+}
+
+void TestCommandLine::answersWithoutADisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const Finished finished = run(arguments);
+    QCOMPARE(finished.status, status);
+    if (out.endsWith(u'\n'))
+        QCOMPARE(finished.out, out);
+    else
+        QVERIFY2(finished.out.contains(out), qPrintable(finished.out));
+    QVERIFY2(finished.err.contains(err), qPrintable(finished.err));
+    QVERIFY(err.isEmpty() == finished.err.isEmpty());
+    QVERIFY(QDir(m_sandbox->desktop()).isEmpty());
+}
+
+void TestCommandLine::downloadsAWholeSet()
+{
+    const QString setId = u"72157600000000023"_s;
+    const QString address = FakeSite::setAddress(setId);
+    const Finished finished = run({u"--no-window"_s, address});
+
+    QCOMPARE(finished.status, 0);
+    const QString message = RunExpectations::completionSentence(setId, 23, address);
+    QCOMPARE(finished.out, message + u'\n');
+    QCOMPARE(readFile(setFolder(setId) + u"/README.TXT"_s), message.toUtf8() + '\n');
+    for (int k = 1; k <= 23; ++k) {
+        QCOMPARE(readFile(setFolder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, k)),
+                 FakeSite::imageBytes(FakeSite::largeImageAddress(setId, k)));
+    }
+    // Redirected, the bar becomes one plain line per step of the window's bar.
+    QCOMPARE(finished.err, u"21%\n43%\n65%\n86%\n"_s);
+}
+
+void TestCommandLine::severalAddressesRunInTurnPastAnError()
+{
+    const QString first = u"72157600000000002"_s;
+    const QString last = u"72157600000000003"_s;
+    const Finished finished =
+        run({u"--no-window"_s, FakeSite::setAddress(first), u""_s, FakeSite::setAddress(last)});
+
+    QCOMPARE(finished.status, 1);
+    QCOMPARE(finished.out, RunExpectations::completionSentence(first, 2, FakeSite::setAddress(first)) + u'\n' +
+                               RunExpectations::completionSentence(last, 3, FakeSite::setAddress(last)) + u'\n');
+    QCOMPARE(finished.err, AddressError + u'\n');
+    QCOMPARE(QDir(m_sandbox->desktop()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+             (QStringList{first, last}));
+}
+
+void TestCommandLine::errorExits_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("empty address") << QString() << AddressError;
+    QTest::newRow("a page without a set")
+        << u"http://www.flickr.com/photos/tester/"_s << AddressError;
+}
+
+void TestCommandLine::errorExits()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, error);
+    const Finished finished = run({u"--no-window"_s, address});
+    QCOMPARE(finished.status, 1);
+    QCOMPARE(finished.err, error + u'\n');
+    QVERIFY(finished.out.isEmpty());
+    QVERIFY(QDir(m_sandbox->desktop()).isEmpty());
+}
+
+void TestCommandLine::ctrlCStopsAfterThePhotoUnderWay()
+{
+    // Photo 3's large image stalls, so that SIGINT lands while it is being fetched.
+    const QString setId = u"72157600000000010"_s;
+    const QString stalled = u"http://farm4.static.flickr.com/7/3_ab-largestall_b.jpg"_s;
+    m_site->setPage(
+        FakeSite::photoPageAddress(setId, 3),
+        PageFixtures::photoPage({u"http://farm4.static.flickr.com/7/3_ab-largestall.jpg"_s}));
+
+    QProcess process;
+    start(process, {u"--no-window"_s, FakeSite::setAddress(setId)});
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(m_site->requests().contains(u"GET "_s + stalled), RunTimeoutMs);
+    QCOMPARE(::kill(pid_t(process.processId()), SIGINT), 0);
+    // Ends the stall: the photo under way fails as fast as a dropped connection would.
+    m_site->stop();
+    QVERIFY(process.waitForFinished(RunTimeoutMs));
+
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 130);
+    const QString message = RunExpectations::completionSentence(setId, 2, FakeSite::setAddress(setId));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), message + u'\n');
+    QCOMPARE(readFile(setFolder(setId) + u"/README.TXT"_s), message.toUtf8() + '\n');
+    for (int k = 1; k <= 2; ++k)
+        QVERIFY(QFile::exists(setFolder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, k)));
+    QCOMPARE(QDir(setFolder(setId) + u"/large"_s).entryList(QDir::Files).size(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

@@ -1,0 +1,419 @@
+// SPDX-License-Identifier: MIT
+#include "client/fakesite.h"
+#include "fixtures/pagefixtures.h"
+#include "fixtures/recordingview.h"
+#include "client/runexpectations.h"
+#include "client/sandbox.h"
+#include "run/setdownloader.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using RunExpectations::readFile;
+
+namespace {
+
+const QString AddressError = u"ERROR!  Please provide a properly formatted Flickr Set URL!"_s;
+const QString Site = u"http://www.flickr.com"_s;
+const QString Farm = u"http://farm1.static.flickr.com/1/"_s;
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Every file under the folder, with its bytes, for before-and-after comparisons.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path.mid(folder.size()), readFile(path));
+    }
+    return files;
+}
+
+// A photo page whose raw markup is given, for lines no well-formed tag would make.
+QByteArray rawPhotoPage(const QByteArray &markup)
+{
+    return "<html><head><title>Photo</title></head><body>\n" + markup + "\n</body></html>\n";
+}
+
+} // namespace
+
+// What a hostile page or a failing server can make a run do: fetch, write, keep or
+// repeat nothing it should not.
+class TestHostile final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void onlyServiceImagesAreFetched_data();
+    void onlyServiceImagesAreFetched();
+    void failingServerLeavesEarlierPhotos_data();
+    void failingServerLeavesEarlierPhotos();
+    void earlierPhotoSurvivesABrokenTransfer_data();
+    void earlierPhotoSurvivesABrokenTransfer();
+    void plantedLinkIsReplacedNotWrittenThrough();
+    void nonImagesAreNotKept_data();
+    void nonImagesAreNotKept();
+    void bodyCutShortWithoutLengthIsNotKept();
+    void pageCannotChooseTheFolder_data();
+    void pageCannotChooseTheFolder();
+    void setFolderThatIsNoPlainFolderStops_data();
+    void setFolderThatIsNoPlainFolderStops();
+    void repeatsAreFetchedOnce();
+    void missingCurlIsSaidPlainly();
+    void passwordIsNotShown();
+
+private:
+    // A one-photo set "4242" whose photo page shows this markup.
+    QString oneFixturePhotoSet(const QByteArray &photoPageMarkup);
+    QString folder(const QString &setId = u"4242"_s) const { return m_sandbox->desktop() + u'/' + setId; }
+    QStringList imageRequests() const;
+    // A catalogue set of this many photos that no earlier case has put fixtures on.
+    QString freshSet(int photos)
+    {
+        return u"721576"_s + QString::number(++m_sets).rightJustified(5, u'0') +
+               QString::number(photos).rightJustified(3, u'0');
+    }
+
+    int m_sets = 0;
+    FakeSite m_site;
+    std::unique_ptr<Sandbox> m_sandbox;
+};
+
+void TestHostile::initTestCase()
+{
+    QVERIFY(m_site.start());
+}
+
+void TestHostile::init()
+{
+    m_sandbox = std::make_unique<Sandbox>(m_site);
+    QVERIFY(m_sandbox->isValid());
+    m_site.clearRequests();
+}
+
+void TestHostile::cleanup()
+{
+    m_sandbox.reset();
+}
+
+QString TestHostile::oneFixturePhotoSet(const QByteArray &photoPageMarkup)
+{
+    const QString address = Site + u"/photos/x/sets/4242/"_s;
+    const QString link = u"/photos/x/1/in/set-4242/"_s;
+    m_site.setPage(address, PageFixtures::setPage({link}));
+    m_site.setPage(Site + link, rawPhotoPage(photoPageMarkup));
+    return address;
+}
+
+QStringList TestHostile::imageRequests() const
+{
+    QStringList images;
+    for (const QString &request : m_site.requests()) {
+        if (!request.startsWith(u"GET http://www.flickr.com/"_s))
+            images.append(request);
+    }
+    return images;
+}
+
+void TestHostile::onlyServiceImagesAreFetched_data()
+{
+    QTest::addColumn<QByteArray>("markup");
+    // An upper-case SRC= line is not trimmed by the scrape, and its text used to reach
+    // curl whole: /etc/passwd and the application's environment were saved as photos.
+    QTest::newRow("file before the image")
+        << QByteArray("<p>file:///etc/passwd#SRC=\"http://farm1.static.flickr.com/1/a.jpg\"</p>");
+    QTest::newRow("environment")
+        << QByteArray("<p>file:///proc/self/environ#SRC=\"http://farm1.static.flickr.com/1/a.jpg\"</p>");
+    QTest::newRow("endless device")
+        << QByteArray("<p>file:///dev/zero#SRC=\"http://farm1.static.flickr.com/1/a.jpg\"</p>");
+    QTest::newRow("gopher to a local port")
+        << QByteArray("<p>gopher://127.0.0.1:PORT/_a#SRC=\"http://farm1.static.flickr.com/1/a.jpg\"</p>");
+    QTest::newRow("user part naming a local port")
+        << QByteArray("<img src=\"http://farm@127.0.0.1:PORT/a.jpg\" />");
+    QTest::newRow("host followed by a user part")
+        << QByteArray("<img src=\"http://farm1.static.flickr.com@127.0.0.1:PORT/a.jpg\" />");
+    QTest::newRow("service host on another port")
+        << QByteArray("<img src=\"http://farm1.static.flickr.com:PORT/a.jpg\" />");
+}
+
+void TestHostile::onlyServiceImagesAreFetched()
+{
+    QFETCH(QByteArray, markup);
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::LocalHost));
+    QSignalSpy connections(&listener, &QTcpServer::newConnection);
+    markup.replace("PORT", QByteArray::number(listener.serverPort()));
+
+    RecordingView view;
+    view.addressText = oneFixturePhotoSet(markup);
+    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
+
+    QVERIFY(view.messages.value(0).contains(u" was downloaded with 1 photos "_s));
+    QCOMPARE(QDir(folder() + u"/large"_s).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(folder() + u"/medium"_s).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(imageRequests(), QStringList());
+    QCoreApplication::processEvents();
+    QCOMPARE(connections.size(), 0);
+}
+
+void TestHostile::failingServerLeavesEarlierPhotos_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("unavailable") << 503 << QByteArray("<html>Service Unavailable</html>");
+    QTest::newRow("server error") << 500 << QByteArray("<html>Internal Server Error</html>");
+    QTest::newRow("error page with 200") << 200 << QByteArray("<html><body>Error</body></html>");
+    QTest::newRow("five bytes of text") << 200 << QByteArray("Error");
+    QTest::newRow("moved") << 302 << QByteArray("<html>Moved</html>");
+    QTest::newRow("not found") << 404 << QByteArray();
+}
+
+void TestHostile::failingServerLeavesEarlierPhotos()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    const QString setId = freshSet(5);
+    RecordingView first;
+    first.addressText = FakeSite::setAddress(setId);
+    QCOMPARE(SetDownloader(first).getTheSet(), RunOutcome::Finished);
+    const QMap<QString, QByteArray> before = snapshot(folder(setId));
+    QCOMPARE(before.size(), 6); // five photos and README.TXT
+
+    // The same set again, while every image answers with a failure.
+    for (int k = 1; k <= 5; ++k) {
+        for (const QString &image : {FakeSite::largeImageAddress(setId, k), FakeSite::imageAddress(setId, k)})
+            m_site.setPage(image, body, status);
+    }
+    RecordingView again;
+    again.addressText = FakeSite::setAddress(setId);
+    QCOMPARE(SetDownloader(again).getTheSet(), RunOutcome::Finished);
+    QCOMPARE(snapshot(folder(setId)), before);
+}
+
+void TestHostile::earlierPhotoSurvivesABrokenTransfer_data()
+{
+    QTest::addColumn<QString>("marker");
+    QTest::newRow("cut short") << u"short"_s;
+    QTest::newRow("cut short without a length") << u"nolength"_s;
+    QTest::newRow("four bytes") << u"4"_s;
+    QTest::newRow("not found") << u"404"_s;
+}
+
+void TestHostile::earlierPhotoSurvivesABrokenTransfer()
+{
+    // The redirection used to empty the photo before curl started, and the failure path
+    // then removed it.
+    QFETCH(QString, marker);
+    const QString stem = u"77_ab-large"_s + marker + u"-medium"_s + marker;
+    const QString large = folder() + u"/large/"_s + stem + u"_b.jpg"_s;
+    const QString medium = folder() + u"/medium/"_s + stem + u".jpg"_s;
+    QVERIFY(QDir().mkpath(folder() + u"/large"_s));
+    QVERIFY(QDir().mkpath(folder() + u"/medium"_s));
+    QVERIFY(writeFile(large, "\xFF\xD8\xFF earlier large"));
+    QVERIFY(writeFile(medium, "\xFF\xD8\xFF earlier medium"));
+
+    RecordingView view;
+    view.addressText = oneFixturePhotoSet("<img src=\"" + Farm.toUtf8() + stem.toUtf8() + ".jpg\" />");
+    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
+    QCOMPARE(readFile(large), QByteArray("\xFF\xD8\xFF earlier large"));
+    QCOMPARE(readFile(medium), QByteArray("\xFF\xD8\xFF earlier medium"));
+    QCOMPARE(QDir(folder() + u"/large"_s).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QCOMPARE(QDir(folder() + u"/medium"_s).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+void TestHostile::plantedLinkIsReplacedNotWrittenThrough()
+{
+    const QString setId = freshSet(1);
+    const QString victim = m_sandbox->home() + u"/notes.txt"_s;
+    QVERIFY(writeFile(victim, "keep me\n"));
+    QVERIFY(QDir().mkpath(folder(setId) + u"/large"_s));
+    const QString photo = folder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, 1);
+    QVERIFY(QFile::link(victim, photo));
+
+    // A failing server first: the link and what it points at stay as they are.
+    m_site.setPage(FakeSite::largeImageAddress(setId, 1), "Error", 503);
+    m_site.setPage(FakeSite::imageAddress(setId, 1), "Error", 503);
+    RecordingView failing;
+    failing.addressText = FakeSite::setAddress(setId);
+    SetDownloader(failing).getTheSet();
+    QCOMPARE(readFile(victim), QByteArray("keep me\n"));
+
+    // A working one: the photo takes the link's place.
+    m_site.setPage(FakeSite::largeImageAddress(setId, 1), FakeSite::imageBytes(FakeSite::largeImageAddress(setId, 1)), 200, "image/jpeg");
+    RecordingView working;
+    working.addressText = FakeSite::setAddress(setId);
+    SetDownloader(working).getTheSet();
+    QCOMPARE(readFile(victim), QByteArray("keep me\n"));
+    QVERIFY(!QFileInfo(photo).isSymLink());
+    QCOMPARE(readFile(photo), FakeSite::imageBytes(FakeSite::largeImageAddress(setId, 1)));
+}
+
+void TestHostile::nonImagesAreNotKept_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("redirect with a page") << 302 << QByteArray("text/html") << QByteArray("<html><body>Moved</body></html>");
+    QTest::newRow("page with 200") << 200 << QByteArray("text/html") << QByteArray("<html><body>Photo not found</body></html>");
+    QTest::newRow("five bytes") << 200 << QByteArray("text/plain") << QByteArray("Error");
+    QTest::newRow("compressed body") << 200 << QByteArray("image/jpeg") << QByteArray("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03\xF3\x48\xCD\xC9\xC9\x07\x00", 17);
+}
+
+void TestHostile::nonImagesAreNotKept()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    const QString setId = freshSet(1);
+    m_site.setPage(FakeSite::largeImageAddress(setId, 1), body, status, contentType);
+    RecordingView view;
+    view.addressText = FakeSite::setAddress(setId);
+    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
+    QCOMPARE(QDir(folder(setId) + u"/large"_s).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(folder(setId) + u"/medium"_s).entryList(QDir::Files | QDir::Hidden),
+             QStringList{FakeSite::mediumFileName(setId, 1)});
+}
+
+void TestHostile::bodyCutShortWithoutLengthIsNotKept()
+{
+    RecordingView view;
+    view.addressText = oneFixturePhotoSet(
+        "<img src=\"http://farm1.static.flickr.com/1/77_ab-largenolength.jpg\" />");
+    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
+    QCOMPARE(QDir(folder() + u"/large"_s).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(folder() + u"/medium"_s).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"77_ab-largenolength.jpg"_s});
+}
+
+void TestHostile::pageCannotChooseTheFolder_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::newRow("a word") << u"Taxes"_s;
+    QTest::newRow("a link to HOME") << u"home"_s;
+    QTest::newRow("tilde") << u"~"_s;
+    QTest::newRow("variable") << u"$HOME"_s;
+    QTest::newRow("glob") << u"*"_s;
+    QTest::newRow("dots") << u"..."_s;
+    QTest::newRow("hidden") << u".config"_s;
+    QTest::newRow("look-alike digits") << u"\uFF14\uFF12"_s;
+}
+
+void TestHostile::pageCannotChooseTheFolder()
+{
+    QFETCH(QString, identifier);
+    QVERIFY(QDir().mkpath(m_sandbox->desktop() + u"/Taxes"_s));
+    QVERIFY(writeFile(m_sandbox->desktop() + u"/Taxes/README.TXT"_s, "2025 return\n"));
+    QVERIFY(QFile::link(m_sandbox->home(), m_sandbox->desktop() + u"/home"_s));
+    const QMap<QString, QByteArray> before = snapshot(m_sandbox->home());
+
+    const QString address = Site + u"/photos/x/sets/chosen/"_s;
+    m_site.setPage(address, PageFixtures::setPage({u"/photos/x/1/in/set-"_s + identifier + u'/'}));
+    RecordingView view;
+    view.addressText = address;
+    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Failed);
+    QCOMPARE(view.messages, QStringList{AddressError});
+    QMap<QString, QByteArray> after = snapshot(m_sandbox->home());
+    after.removeIf([](const auto &file) { return file.key().startsWith(u"/.cache/albumhaul/"_s); });
+    QCOMPARE(after, before);
+}
+
+void TestHostile::setFolderThatIsNoPlainFolderStops_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("asLink");
+    QTest::newRow("set folder is a link to HOME") << QString() << true;
+    QTest::newRow("large is a link") << u"/large"_s << true;
+    QTest::newRow("medium is a file") << u"/medium"_s << false;
+    QTest::newRow("set folder is a file") << QString() << false;
+}
+
+void TestHostile::setFolderThatIsNoPlainFolderStops()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, asLink);
+    const QString setId = u"72157600000000002"_s;
+    const QString target = folder(setId) + where;
+    QVERIFY(QDir().mkpath(QFileInfo(target).path()));
+    if (asLink)
+        QVERIFY(QFile::link(m_sandbox->home(), target));
+    else
+        QVERIFY(writeFile(target, "a file\n"));
+    const QMap<QString, QByteArray> before = snapshot(m_sandbox->home());
+
+    RecordingView view;
+    view.addressText = FakeSite::setAddress(setId);
+    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Failed);
+    QCOMPARE(view.messages, QStringList{u"ERROR!  Albumhaul could not create the folder \""_s + target +
+                                        u"\", so no photo was downloaded."_s});
+    QMap<QString, QByteArray> after = snapshot(m_sandbox->home());
+    after.removeIf([](const auto &file) { return file.key().startsWith(u"/.cache/albumhaul/"_s); });
+    QCOMPARE(after, before);
+    QCOMPARE(imageRequests(), QStringList());
+}
+
+void TestHostile::repeatsAreFetchedOnce()
+{
+    // 2000 page links to page 1 fetched it 1999 times; 1000 copies of a photo link were
+    // fetched 1000 times and reported as 1000 photos.
+    const QString address = Site + u"/photos/x/sets/4343/"_s;
+    const QString photo = u"/photos/x/1/in/set-4343/"_s;
+    QByteArray paginator;
+    for (int i = 0; i < 2000; ++i)
+        paginator += "<a href=\"/photos/x/sets/4343/?page=1\">1</a>\n";
+    m_site.setPage(address, PageFixtures::setPage(QStringList(1000, photo), paginator));
+    m_site.setPage(address + u"?page=1"_s, PageFixtures::setPage(QStringList(1000, photo)));
+    m_site.setPage(Site + photo, PageFixtures::photoPage({Farm + u"77_ab.jpg"_s}));
+
+    RecordingView view;
+    view.addressText = address;
+    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
+    QVERIFY(view.messages.value(0).contains(u" was downloaded with 1 photos "_s));
+    const QStringList requests = m_site.requests();
+    QCOMPARE(requests.count(u"GET "_s + address + u"?page=1"_s), 1);
+    QCOMPARE(requests.count(u"GET "_s + Site + photo), 1);
+    QCOMPARE(requests.count(u"GET "_s + Farm + u"77_ab_b.jpg"_s), 1);
+}
+
+void TestHostile::missingCurlIsSaidPlainly()
+{
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(m_sandbox->workDir()));
+    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+    RecordingView view;
+    view.addressText = FakeSite::setAddress(u"72157600000000003"_s);
+    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Failed);
+    QCOMPARE(view.messages, QStringList{u"ERROR!  Albumhaul needs the curl program, which could "
+                                        "not be found or run, so no photo was downloaded."_s});
+    QVERIFY(QDir(m_sandbox->desktop()).isEmpty());
+}
+
+void TestHostile::passwordIsNotShown()
+{
+    const QString setId = u"72157600000000002"_s;
+    RecordingView view;
+    view.addressText = u"http://me:s3cret@www.flickr.com/photos/tester/sets/"_s + setId + u'/';
+    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
+    const QString shown = u"The Flickr Set '"_s + setId +
+                          u"' was downloaded with 2 photos from url 'http://me@www.flickr.com/"
+                          "photos/tester/sets/"_s + setId + u"/' by Albumhaul.  Why not donate a dollar?"_s;
+    QCOMPARE(view.messages, QStringList{shown});
+    QCOMPARE(readFile(folder(setId) + u"/README.TXT"_s), (shown + u'\n').toUtf8());
+    QCOMPARE(QDir(folder(setId) + u"/large"_s).entryList(QDir::Files).size(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestHostile)
+#include "tst_hostile.moc"

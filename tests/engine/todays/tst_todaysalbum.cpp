@@ -1,0 +1,426 @@
+// SPDX-License-Identifier: MIT
+#include "client/fakesite.h"
+#include "fixtures/recordingview.h"
+#include "client/runexpectations.h"
+#include "client/sandbox.h"
+#include "run/setdownloader.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using RunExpectations::readFile;
+
+namespace {
+
+const QString AddressError = u"ERROR!  Please provide a properly formatted Flickr Set URL!"_s;
+
+// The API request the engine makes for page 1 of an album, for fixtures in its place.
+QString apiAddress(const QString &key, const QString &albumId)
+{
+    return u"https://api.flickr.com/services/rest/?method=flickr.photosets.getPhotos&api_key="_s +
+           key + u"&photoset_id="_s + albumId + u"&user_id=12345678%40N02&per_page=500&page=1"_s
+           u"&media=photos&extras=url_l,url_c,url_z,url_m&format=json&nojsoncallback=1"_s;
+}
+
+QByteArray escapedSlashes(QString text)
+{
+    return text.replace(u'/', u"\\/"_s).toUtf8();
+}
+
+// A getPhotos reply listing one photo a pair of (url_l, url_z) addresses.
+QByteArray apiReply(const QList<std::pair<QString, QString>> &photos)
+{
+    QByteArray entries;
+    int id = 1;
+    for (const auto &[large, medium] : photos) {
+        if (!entries.isEmpty())
+            entries += ',';
+        entries += "{\"id\":\"" + QByteArray::number(id++) + "\",\"secret\":\"a\",\"server\":\"65535\"";
+        if (!large.isEmpty())
+            entries += ",\"url_l\":\"" + escapedSlashes(large) + "\",\"width_l\":\"1024\"";
+        if (!medium.isEmpty())
+            entries += ",\"url_z\":\"" + escapedSlashes(medium) + "\",\"width_z\":640";
+        entries += '}';
+    }
+    return "{\"photoset\":{\"id\":\"1\",\"owner\":\"12345678@N02\",\"photo\":[" + entries +
+           "],\"page\":1,\"per_page\":500,\"perpage\":500,\"pages\":1,\"total\":\"" +
+           QByteArray::number(photos.size()) + "\"},\"stat\":\"ok\"}";
+}
+
+} // namespace
+
+// Albums as the service shows them today, from every address form a user pastes to the
+// photos on the Desktop.
+class TestTodaysAlbum final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void addressForms_data();
+    void addressForms();
+    void listings_data();
+    void listings();
+    void pageWrittenOtherwiseIsStillRead();
+    void expiredKeyIsRenewedOnce();
+    void usersOwnKeyIsUsedAndNeverShown();
+    void albumThatLeadsNowhere_data();
+    void albumThatLeadsNowhere();
+    void imagesThatDoNotArrive_data();
+    void imagesThatDoNotArrive();
+    void repliedAddressesOutsideTheServiceAreSkipped();
+    void redirectsOutsideTheServiceAreNotFollowed_data();
+    void redirectsOutsideTheServiceAreNotFollowed();
+    void progressAndCancelByBatch();
+    void cancelEndsARetryWait();
+
+private:
+    RunOutcome run(RecordingView &view);
+    QStringList files(const QString &albumId, const QString &size) const;
+    QStringList hostsContacted() const;
+
+    FakeSite m_site;
+    std::unique_ptr<Sandbox> m_sandbox;
+};
+
+void TestTodaysAlbum::initTestCase()
+{
+    QVERIFY(m_site.start());
+}
+
+void TestTodaysAlbum::init()
+{
+    m_sandbox = std::make_unique<Sandbox>(m_site);
+    QVERIFY(m_sandbox->isValid());
+    m_site.clearRequests();
+}
+
+void TestTodaysAlbum::cleanup()
+{
+    m_sandbox.reset();
+}
+
+RunOutcome TestTodaysAlbum::run(RecordingView &view)
+{
+    SetDownloader engine(view);
+    return engine.getTheSet();
+}
+
+QStringList TestTodaysAlbum::files(const QString &albumId, const QString &size) const
+{
+    QStringList names = QDir(m_sandbox->desktop() + u'/' + albumId + u'/' + size)
+                            .entryList(QDir::Files | QDir::Hidden);
+    names.sort();
+    return names;
+}
+
+QStringList TestTodaysAlbum::hostsContacted() const
+{
+    QStringList hosts;
+    for (const QString &request : m_site.requests()) {
+        if (request.startsWith(u"CONNECT "_s))
+            hosts.append(request.mid(8));
+    }
+    return hosts;
+}
+
+void TestTodaysAlbum::addressForms_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("albumId");
+    QTest::addColumn<int>("photos");
+    const QString album = FakeSite::albumId(0, 7);
+    const QString canonical = FakeSite::albumAddress(album);
+    QTest::newRow("canonical") << canonical << album << 7;
+    QTest::newRow("trailing slash") << canonical + u'/' << album << 7;
+    QTest::newRow("old word sets")
+        << u"https://www.flickr.com/photos/tester/sets/"_s + album << album << 7;
+    QTest::newRow("owner by nsid")
+        << u"https://www.flickr.com/photos/12345678@N02/albums/"_s + album << album << 7;
+    QTest::newRow("without www") << u"https://flickr.com/photos/tester/albums/"_s + album << album << 7;
+    QTest::newRow("typed http") << u"http://www.flickr.com/photos/tester/albums/"_s + album << album << 7;
+    QTest::newRow("page") << canonical + u"/page1"_s << album << 7;
+    QTest::newRow("with a photo") << canonical + u"/with/"_s + FakeSite::albumPhotoId(album, 3) << album << 7;
+    QTest::newRow("query") << canonical + u"?rb=1"_s << album << 7;
+    QTest::newRow("fragment") << canonical + u"#top"_s << album << 7;
+    QTest::newRow("pasted with spaces") << u"  "_s + canonical + u"\n"_s << album << 7;
+    QTest::newRow("short link") << u"https://flic.kr/s/"_s + album << album << 7;
+    QTest::newRow("guest pass")
+        << u"https://www.flickr.com/gp/12345678@N02/Xy12Ab"_s << FakeSite::guestPassAlbum() << 30;
+}
+
+void TestTodaysAlbum::addressForms()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, albumId);
+    QFETCH(int, photos);
+    RecordingView view;
+    view.addressText = address;
+    QCOMPARE(run(view), RunOutcome::Finished);
+
+    QCOMPARE(view.messages, QStringList{RunExpectations::completionSentence(albumId, photos, address)});
+    QCOMPARE(files(albumId, u"large"_s).size(), photos);
+    QCOMPARE(files(albumId, u"medium"_s), QStringList());
+    QCOMPARE(readFile(m_sandbox->desktop() + u'/' + albumId + u"/large/"_s +
+                      FakeSite::albumFileName(albumId, 1, u"b"_s)),
+             FakeSite::imageBytes(FakeSite::albumImageAddress(albumId, 1, u"b"_s)));
+    QCOMPARE(readFile(m_sandbox->desktop() + u'/' + albumId + u"/README.TXT"_s),
+             (RunExpectations::completionSentence(albumId, photos, address) + u'\n').toUtf8());
+}
+
+void TestTodaysAlbum::listings_data()
+{
+    QTest::addColumn<QString>("albumId");
+    QTest::addColumn<int>("photos");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<bool>("apiUsed");
+    QTest::newRow("over several API pages' worth of HTML")
+        << FakeSite::albumId(0, 230) << 230 << QString() << true;
+    QTest::newRow("page lists part, the API all") << FakeSite::albumId(1, 54) << 54 << QString() << true;
+    QTest::newRow("API refuses, page lists part")
+        << FakeSite::albumId(4, 54) << 24
+        << u"  Only 24 of the album's 54 photos could be listed without signing in."_s << true;
+    QTest::newRow("empty album") << FakeSite::albumId(0, 0) << 0 << QString() << true;
+}
+
+void TestTodaysAlbum::listings()
+{
+    QFETCH(QString, albumId);
+    QFETCH(int, photos);
+    QFETCH(QString, note);
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    QCOMPARE(run(view), RunOutcome::Finished);
+    const QString message = RunExpectations::completionSentence(albumId, photos, view.addressText) + note;
+    QCOMPARE(view.messages, QStringList{message});
+    QCOMPARE(files(albumId, u"large"_s).size(), photos);
+    QCOMPARE(readFile(m_sandbox->desktop() + u'/' + albumId + u"/README.TXT"_s),
+             (message + u'\n').toUtf8());
+    // Every image asked for once.
+    QStringList images;
+    for (const QString &request : m_site.pageRequests()) {
+        if (request.contains(u"staticflickr.com"_s))
+            images.append(request);
+    }
+    QCOMPARE(images.size(), photos);
+    QCOMPARE(images.removeDuplicates(), 0);
+}
+
+void TestTodaysAlbum::pageWrittenOtherwiseIsStillRead()
+{
+    // Another way of writing the same page: several classes on the link, images and
+    // paginator links with a scheme and host, no spaces around the key. The API refuses
+    // this album, so its photos come from the cards.
+    const QString albumId = FakeSite::albumId(4, 3);
+    const QString address = FakeSite::albumAddress(albumId);
+    const auto card = [&](int k) -> QByteArray {
+        return "<div class=\"photo-card\"><img\n\tsrc=\"" +
+               FakeSite::albumImageAddress(albumId, k, u"z"_s).toUtf8() +
+               "\" alt=\"\"><a class=\"overlay photo-link is-focusable\"\n   href=\"/photos/tester/" +
+               FakeSite::albumPhotoId(albumId, k).toUtf8() + "/in/album-" + albumId.toUtf8() +
+               "\"></a></div>\n";
+    };
+    const QByteArray head = "<html><head><link rel=\"canonical\" href=\"" + address.toUtf8() +
+                            "/\" />\n<script>root.YUI_config.flickr.api.site_key=\"" +
+                            FakeSite::siteKey().toUtf8() + "\";</script></head><body>\n";
+    const QByteArray tail = "<script class=\"modelExport\">modelExport: {\"main\":{\"set-models\":"
+                            "[{\"data\":{\"photoCount\":3,\"owner\":{\"data\":{\"id\":"
+                            "\"12345678@N02\"}}}}]}},</script></body></html>\n";
+    m_site.setPage(address, head + card(1) + card(2) + "<a href=\"" + address.toUtf8() +
+                                "/page2\" rel=\"next\">2</a>\n" + tail);
+    m_site.setPage(address + u"/page2"_s, head + card(3) + tail);
+
+    RecordingView view;
+    view.addressText = address;
+    QCOMPARE(run(view), RunOutcome::Finished);
+    QCOMPARE(view.messages, QStringList{RunExpectations::completionSentence(albumId, 3, address)});
+    QCOMPARE(files(albumId, u"large"_s),
+             (QStringList{FakeSite::albumFileName(albumId, 1, u"b"_s),
+                          FakeSite::albumFileName(albumId, 2, u"b"_s),
+                          FakeSite::albumFileName(albumId, 3, u"b"_s)}));
+}
+
+void TestTodaysAlbum::expiredKeyIsRenewedOnce()
+{
+    const QString albumId = FakeSite::albumId(3, 12);
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    QCOMPARE(run(view), RunOutcome::Finished);
+    QCOMPARE(files(albumId, u"large"_s).size(), 12);
+    QStringList apiCalls;
+    for (const QString &request : m_site.pageRequests()) {
+        if (request.contains(u"api.flickr.com"_s))
+            apiCalls.append(request);
+    }
+    QCOMPARE(apiCalls.size(), 2);
+    QVERIFY(apiCalls.at(0).contains(u"api_key="_s + FakeSite::expiredSiteKey()));
+    QVERIFY(apiCalls.at(1).contains(u"api_key="_s + FakeSite::siteKey()));
+}
+
+void TestTodaysAlbum::usersOwnKeyIsUsedAndNeverShown()
+{
+    const QString key = u"feedfacefeedfacefeedfacefeedface"_s;
+    qputenv("ALBUMHAUL_API_KEY", key.toUtf8());
+    const auto restore = qScopeGuard([] { qunsetenv("ALBUMHAUL_API_KEY"); });
+    const QString albumId = FakeSite::albumId(0, 6);
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    QCOMPARE(run(view), RunOutcome::Finished);
+    QCOMPARE(files(albumId, u"large"_s).size(), 6);
+    bool usedTheKey = false;
+    for (const QString &request : m_site.pageRequests()) {
+        if (request.contains(u"api.flickr.com"_s)) {
+            QVERIFY2(request.contains(u"api_key="_s + key), qPrintable(request));
+            usedTheKey = true;
+        }
+    }
+    QVERIFY(usedTheKey);
+    QVERIFY(!view.messages.join(u' ').contains(key));
+    QDirIterator it(m_sandbox->home(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QVERIFY2(!readFile(it.next()).contains(key.toUtf8()), qPrintable(it.filePath()));
+}
+
+void TestTodaysAlbum::albumThatLeadsNowhere_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("Guest Pass album without its pass")
+        << FakeSite::albumAddress(FakeSite::guestPassAlbum());
+    QTest::newRow("not an album") << u"https://www.flickr.com/photos/tester/"_s;
+    QTest::newRow("another site") << u"https://evil.example/photos/tester/albums/72177720300000001"_s;
+    QTest::newRow("no such host") << u"https://nowhere.invalid/"_s;
+}
+
+void TestTodaysAlbum::albumThatLeadsNowhere()
+{
+    QFETCH(QString, address);
+    RecordingView view;
+    view.addressText = address;
+    QCOMPARE(run(view), RunOutcome::Failed);
+    QCOMPARE(view.messages, QStringList{AddressError});
+    QVERIFY(QDir(m_sandbox->desktop()).isEmpty());
+}
+
+void TestTodaysAlbum::imagesThatDoNotArrive_data()
+{
+    QTest::addColumn<QString>("largeMarker");
+    QTest::addColumn<QString>("mediumMarker");
+    QTest::addColumn<bool>("largeKept");
+    QTest::addColumn<bool>("mediumKept");
+    QTest::newRow("sign-in needed") << u"large403"_s << QString() << false << true;
+    QTest::newRow("sign-in page with 200") << u"largesignin"_s << QString() << false << true;
+    QTest::newRow("compressed non-image") << u"largegzip"_s << QString() << false << true;
+    QTest::newRow("too many requests, wait named") << u"large429"_s << QString() << true << false;
+    QTest::newRow("too many requests, no wait named") << u"large429bare"_s << QString() << true << false;
+    QTest::newRow("unavailable once") << u"large503"_s << QString() << true << false;
+    QTest::newRow("neither arrives") << u"large404"_s << u"medium403"_s << false << false;
+}
+
+void TestTodaysAlbum::imagesThatDoNotArrive()
+{
+    QFETCH(QString, largeMarker);
+    QFETCH(QString, mediumMarker);
+    QFETCH(bool, largeKept);
+    QFETCH(bool, mediumKept);
+    const QString albumId = FakeSite::albumId(0, 1);
+    const QString stem = u"https://live.staticflickr.com/65535/77_ab"_s +
+                         (largeMarker.isEmpty() ? QString() : u'-' + largeMarker) +
+                         (mediumMarker.isEmpty() ? QString() : u'-' + mediumMarker);
+    m_site.setPage(apiAddress(FakeSite::siteKey(), albumId),
+                   apiReply({{stem + u"_b.jpg"_s, stem + u"_z.jpg"_s}}), 200, "application/json");
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    QCOMPARE(run(view), RunOutcome::Finished);
+    QCOMPARE(view.messages, QStringList{RunExpectations::completionSentence(albumId, 1, view.addressText)});
+    const QString large = stem.mid(stem.lastIndexOf(u'/') + 1) + u"_b.jpg"_s;
+    const QString medium = stem.mid(stem.lastIndexOf(u'/') + 1) + u"_z.jpg"_s;
+    QCOMPARE(files(albumId, u"large"_s), largeKept ? QStringList{large} : QStringList());
+    QCOMPARE(files(albumId, u"medium"_s), mediumKept ? QStringList{medium} : QStringList());
+}
+
+void TestTodaysAlbum::repliedAddressesOutsideTheServiceAreSkipped()
+{
+    const QString albumId = FakeSite::albumId(0, 5);
+    const QString good = u"https://live.staticflickr.com/65535/"_s;
+    m_site.setPage(apiAddress(FakeSite::siteKey(), albumId),
+                   apiReply({{u"https://evil.example/1_a_b.jpg"_s, u"https://evil.example/1_a_z.jpg"_s},
+                             {u"http://live.staticflickr.com/65535/2_a_b.jpg"_s, QString()},
+                             {u"https://live.staticflickr.com@evil.example/3_a_b.jpg"_s, QString()},
+                             {u"file:///etc/passwd"_s, u"https://127.0.0.1/4_a_z.jpg"_s},
+                             {good + u"5_a'$(touch${IFS}CANARY);[x]{y}_b.jpg"_s, QString()}}),
+                   200, "application/json");
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    QCOMPARE(run(view), RunOutcome::Finished);
+    // Skipped photos still count as gone through, as a photo page without an image does.
+    QCOMPARE(view.messages, QStringList{RunExpectations::completionSentence(albumId, 5, view.addressText)});
+    QCOMPARE(files(albumId, u"large"_s), QStringList{u"5_a'$(touch${IFS}CANARY);[x]{y}_b.jpg"_s});
+    QCOMPARE(files(albumId, u"medium"_s), QStringList());
+    for (const QString &host : hostsContacted())
+        QVERIFY2(host.endsWith(u"flickr.com:443"_s), qPrintable(host));
+    QVERIFY(!QFile::exists(m_sandbox->workDir() + u"/CANARY"_s));
+}
+
+void TestTodaysAlbum::redirectsOutsideTheServiceAreNotFollowed_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::newRow("other host") << u"https://evil.example/photos/tester/albums/72177720300000005"_s;
+    QTest::newRow("back to http") << u"http://www.flickr.com/photos/tester/albums/72177720300000005"_s;
+    QTest::newRow("local port") << u"https://127.0.0.1:6379/"_s;
+    QTest::newRow("file") << u"file:///etc/passwd"_s;
+}
+
+void TestTodaysAlbum::redirectsOutsideTheServiceAreNotFollowed()
+{
+    QFETCH(QString, location);
+    const QString address = u"https://flic.kr/s/hostile"_s;
+    m_site.setPage(address, "<html>moved</html>", 302, "text/html", {{"Location", location.toUtf8()}});
+    RecordingView view;
+    view.addressText = address;
+    QCOMPARE(run(view), RunOutcome::Failed);
+    QCOMPARE(view.messages, QStringList{AddressError});
+    // The classic route's look at the address follows redirects between web pages as
+    // browsers do; today's route adds no visit beyond the short link.
+    const QStringList hosts = hostsContacted();
+    QCOMPARE(hosts.count(u"flic.kr:443"_s), 2);
+    for (const QString &host : hosts)
+        QVERIFY2(hosts.count(host) == 1 || host == u"flic.kr:443"_s, qPrintable(hosts.join(u' ')));
+}
+
+void TestTodaysAlbum::progressAndCancelByBatch()
+{
+    const QString albumId = FakeSite::albumId(0, 12);
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    // Cancelled while the second batch of five was under way.
+    view.onPoll = [](int poll) { return poll == 2; };
+    QCOMPARE(run(view), RunOutcome::Cancelled);
+    QCOMPARE(view.barValues, (QList<int>{41, 83}));
+    QCOMPARE(view.messages, QStringList{RunExpectations::completionSentence(albumId, 5, view.addressText)});
+    QCOMPARE(files(albumId, u"large"_s).size(), 10);
+}
+
+void TestTodaysAlbum::cancelEndsARetryWait()
+{
+    // The server asks to wait; the user cancels during the wait: the image is not asked
+    // for again, and the batch under way is not counted.
+    const QString albumId = FakeSite::albumId(0, 1);
+    const QString stem = u"https://live.staticflickr.com/65535/88_ab-large429always-medium429always"_s;
+    m_site.setPage(apiAddress(FakeSite::siteKey(), albumId),
+                   apiReply({{stem + u"_b.jpg"_s, stem + u"_z.jpg"_s}}), 200, "application/json");
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    view.onPoll = [](int) { return true; };
+    QCOMPARE(run(view), RunOutcome::Cancelled);
+    QCOMPARE(view.messages, QStringList{RunExpectations::completionSentence(albumId, 0, view.addressText)});
+    QCOMPARE(m_site.pageRequests().count(u"GET "_s + stem + u"_b.jpg"_s), 1);
+    QCOMPARE(m_site.pageRequests().count(u"GET "_s + stem + u"_z.jpg"_s), 0);
+}
+
+QTEST_GUILESS_MAIN(TestTodaysAlbum)
+#include "tst_todaysalbum.moc"

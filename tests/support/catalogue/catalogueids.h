@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <optional>
+#include <QString>
+
+// Every id of the fake catalogue is derived from the set id alone, so the server
+// keeps no state and the tests can predict each address it shows.
+namespace CatalogueIds {
+
+inline constexpr int PhotosPerPage = 18;
+
+inline const QString WebHost = QStringLiteral("www.flickr.com");
+inline const QString Owner = QStringLiteral("tester");
+// The set a Guest Pass leads to.
+inline const QString GuestPassSet = QStringLiteral("72157600000000005");
+
+// True for a non-empty run of digits.
+bool isDigits(const QString &text);
+
+// The set's last three digits read as a number.
+int photoCount(const QString &setId);
+// At least one page, so that an empty set still has a page to show.
+int pageCount(const QString &setId);
+
+// k counts from 1. The set id followed by k in three digits: distinct for every
+// set and every photo.
+QString photoId(const QString &setId, int k);
+
+struct PhotoRef
+{
+    QString setId;
+    int k = 0;
+};
+// The set and position a photo id stands for; nothing when k is outside the set.
+std::optional<PhotoRef> parsePhotoId(const QString &photoId);
+
+QString secret(const QString &photoId);
+int farm(const QString &photoId);
+int server(const QString &photoId);
+
+// "farmF.static.flickr.com"
+QString imageHost(const QString &photoId);
+// "http://farmF.static.flickr.com/SERVER/PHOTOID_SECRET" + variant + ".jpg"
+QString imageUrl(const QString &photoId, const QString &variant);
+
+// "/photos/tester/PHOTOID/in/set-SETID/"
+QString photoLink(const QString &setId, const QString &photoId);
+// "/photos/tester/sets/SETID/"
+QString setLink(const QString &setId);
+// "PHOTOID_SECRET_b.jpg" and "PHOTOID_SECRET.jpg", as a client saves them.
+QString largeFileName(const QString &setId, int k);
+QString mediumFileName(const QString &setId, int k);
+
+// --- Today's albums, served over https ---
+//
+// An album id is 17 digits: "721777203", then digits of no meaning, then the mode
+// digit, then the photo count N in three digits (0..999). The mode decides what the
+// album shows:
+//   0 public: the API lists all N, the album page 100 cards a page with a paginator;
+//   1 public, partial page: the API lists all, the page shows min(24, N) cards and no
+//     paginator;
+//   2 Guest Pass only: the API answers code 1, the page 404 without the guestpass cookie
+//     and the full listing with it;
+//   3 key expires once: as 0, but the first fetch of its page hands out the expired key;
+//   4 API refuses, partial page: code 1 from the API, min(24, N) cards, no paginator.
+// Photo k of album A has the id "5" + A's last 9 digits + k in three digits, the
+// secret the first 10 hex digits of the id's SHA-1, and the server 65535.
+
+enum class AlbumMode {
+    Public = 0,
+    PartialPage = 1,
+    GuestPassOnly = 2,
+    KeyExpiresOnce = 3,
+    ApiRefuses = 4
+};
+
+inline constexpr int AlbumPhotosPerPage = 100;
+inline constexpr int PartialPageCards = 24;
+
+inline const QString AlbumIdPrefix = QStringLiteral("721777203");
+inline const QString OwnerNsid = QStringLiteral("12345678@N02");
+inline const QString LiveImageHost = QStringLiteral("live.staticflickr.com");
+inline const QString LiveImageServer = QStringLiteral("65535");
+inline const QString SiteKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+inline const QString ExpiredSiteKey = QStringLiteral("deadbeefdeadbeefdeadbeefdeadbeef");
+// Where a Guest Pass and an unknown short link lead.
+inline const QString GuestPassAlbum = QStringLiteral("72177720300002030");
+inline const QString DefaultShortLinkAlbum = QStringLiteral("72177720300000012");
+
+QString albumId(AlbumMode mode, int count);
+// 17 digits with the prefix and a known mode digit.
+bool isAlbumId(const QString &text);
+AlbumMode albumMode(const QString &albumId);
+int albumPhotoCount(const QString &albumId);
+// Pages the album's HTML listing has: one for the partial modes.
+int albumPageCount(const QString &albumId);
+QString albumPhotoId(const QString &albumId, int k);
+// "https://live.staticflickr.com/65535/PHOTOID_SECRET_SUFFIX.jpg"
+QString albumImageUrl(const QString &albumId, int k, const QString &suffix);
+// "PHOTOID_SECRET_SUFFIX.jpg"
+QString albumFileName(const QString &albumId, int k, const QString &suffix);
+// "/photos/tester/albums/ALBUMID", the canonical path without a trailing slash.
+QString albumLink(const QString &albumId);
+
+} // namespace CatalogueIds

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <optional>
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <utility>
+
+// Pages the tests put in front of the catalogue. One file per absolute address in
+// the root folder, named by a hash of the address so that any bytes can be an
+// address: a first line "STATUS CONTENT-TYPE", then the body as given. Extra
+// response headers, if any, sit beside it in a ".headers" file, one "Name: value" a
+// line, written before the page. The server reads the folder on every request, so pages may be
+// added at any time.
+namespace FixtureStore {
+
+struct Fixture
+{
+    int status = 200;
+    QByteArray contentType;
+    QByteArray body;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+};
+
+bool write(const QString &root, const QByteArray &absoluteUrl, const Fixture &fixture);
+std::optional<Fixture> read(const QString &root, const QByteArray &absoluteUrl);
+
+} // namespace FixtureStore

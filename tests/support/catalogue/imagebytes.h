@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace FakeImages {
+
+// The body the fake image hosts serve for an address: a JPEG frame (FF D8 FF E0 ...
+// FF D9) around text naming host and path, about 2 KB. The query is ignored, so an
+// address with "?v=0" names the same image as the one without.
+QByteArray bytesFor(const QString &imageUrl);
+
+} // namespace FakeImages

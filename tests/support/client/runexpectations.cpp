@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#include "client/runexpectations.h"
+
+#include "client/fakesite.h"
+
+#include <QFile>
+
+namespace RunExpectations {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString completionSentence(const QString &setId, int count, const QString &address)
+{
+    return QStringLiteral("The Flickr Set '") + setId + QStringLiteral("' was downloaded with ") +
+           QString::number(count) + QStringLiteral(" photos from url '") + address +
+           QStringLiteral("' by Albumhaul.  Why not donate a dollar?");
+}
+
+QString completionSentence(const QString &setId, int count)
+{
+    return completionSentence(setId, count, FakeSite::setAddress(setId));
+}
+
+} // namespace RunExpectations

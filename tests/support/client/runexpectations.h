@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// What a run leaves behind, as every test that runs one expects it.
+namespace RunExpectations {
+
+// The whole file, or nothing when it cannot be read.
+QByteArray readFile(const QString &path);
+
+// The sentence a run shows and writes when it has gone through `count` photos of the
+// set at the address; spelled out here rather than taken from the program.
+QString completionSentence(const QString &setId, int count, const QString &address);
+// The same for the fake site's own set of that id.
+QString completionSentence(const QString &setId, int count);
+
+} // namespace RunExpectations

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "server/httpserver.h"
+
+#include <QByteArray>
+#include <QObject>
+
+class QSslSocket;
+class QTimer;
+
+// One client connection: answers requests one after the other for as long as the
+// client keeps the connection, turns into an https tunnel after a CONNECT, and
+// feeds the deliberately broken answers without ever waiting on the client.
+// Deletes itself when the client goes away.
+class HttpConnection final : public QObject
+{
+    Q_OBJECT
+
+public:
+    HttpConnection(QSslSocket *socket, const HttpServer::Settings &settings, QObject *parent);
+
+private:
+    enum class State { Reading, Answering, Finished };
+
+    void readRequests();
+    bool takeRequest(Request &request);
+    void respond(const Request &request);
+    void openTunnel();
+    void answer(const Response &response, bool withBody, bool keepAlive);
+    void deliverBody(const Response &response);
+    void feedEndless();
+    void feedTrickle();
+    void finish();
+
+    QSslSocket *m_socket;
+    const HttpServer::Settings &m_settings;
+    QByteArray m_scheme = "http";
+    QByteArray m_buffer;
+    State m_state = State::Reading;
+    QByteArray m_stream;
+    qsizetype m_streamPosition = 0;
+    QTimer *m_trickleTimer = nullptr;
+};

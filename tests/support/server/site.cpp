@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+#include "server/site.h"
+
+#include "server/catalogue.h"
+#include "catalogue/catalogueids.h"
+#include "catalogue/fixturestore.h"
+#include "server/imagehost.h"
+#include "server/todaysapi.h"
+
+#include <QFile>
+
+namespace {
+
+const QByteArray WebHost = CatalogueIds::WebHost.toUtf8();
+const QByteArray BareWebHost = "flickr.com";
+const QByteArray ApiHost = "api.flickr.com";
+const QByteArray LiveImagesHost = CatalogueIds::LiveImageHost.toUtf8();
+const QByteArray ShortLinkHost = "flic.kr";
+
+// The hosts that exist today only over https.
+bool isHttpsOnlyHost(const QByteArray &host)
+{
+    return host == BareWebHost || host == ApiHost || host == LiveImagesHost ||
+           host == ShortLinkHost;
+}
+
+QByteArray pathAndQuery(const Request &request)
+{
+    return request.query.isEmpty() ? request.path : request.path + '?' + request.query;
+}
+
+Response toHttps(const Request &request, const QByteArray &host)
+{
+    return Response::redirect(301, "https://" + host + pathAndQuery(request));
+}
+
+Response badGateway()
+{
+    return Response::html(
+        502, "<html><head><title>502 Bad Gateway</title></head><body><h1>Bad Gateway</h1>\n"
+             "<p>The fake site serves no host of this name.</p></body></html>\n");
+}
+
+Response fixtureResponse(const FixtureStore::Fixture &fixture)
+{
+    Response response;
+    response.status = fixture.status;
+    response.contentType = fixture.contentType;
+    response.headers = fixture.headers;
+    response.body = fixture.body;
+    return response;
+}
+
+Response tunnel(const Request &request)
+{
+    if (request.port != 443)
+        return Response::html(
+            403,
+            "<html><body><h1>Forbidden</h1><p>Tunnels lead to port 443 only.</p></body></html>\n");
+    return Response::html(200, {});
+}
+
+QByteArray streamedPage()
+{
+    return "<a href=\"/photos/tester/1/in/set-1/\">This page never ends.</a>\n";
+}
+
+} // namespace
+
+Site::Site(const QString &fixtureRoot, const QString &logPath)
+    : m_fixtureRoot(fixtureRoot), m_logPath(logPath)
+{}
+
+Response Site::respond(const Request &request)
+{
+    log(request);
+    if (request.isConnect())
+        return tunnel(request);
+
+    if (const std::optional<FixtureStore::Fixture> fixture =
+            FixtureStore::read(m_fixtureRoot, request.absoluteUrl))
+        return fixtureResponse(*fixture);
+    if (request.path.startsWith("/stall/"))
+        return ImageHost::stall();
+    if (request.path.startsWith("/endless/"))
+        return Response::broken(Response::Delivery::Endless, streamedPage(), -1);
+    if (request.path.startsWith("/trickle/"))
+        return Response::broken(Response::Delivery::Trickle, streamedPage(), -1);
+    return builtIn(request);
+}
+
+Response Site::builtIn(const Request &request)
+{
+    if (request.scheme == "https")
+        return overHttps(request);
+    if (request.host == WebHost)
+        return webHost(request);
+    if (isHttpsOnlyHost(request.host))
+        return toHttps(request, request.host);
+    if (ImageHost::servesHost(request.host))
+        return ImageHost::image(request);
+    return badGateway();
+}
+
+// The 2008 catalogue keeps its addresses; today's albums have moved to https.
+Response Site::webHost(const Request &request)
+{
+    if (TodaysSite::isAlbumPath(request.path))
+        return toHttps(request, WebHost);
+    return Catalogue::webPage(request);
+}
+
+Response Site::overHttps(const Request &request)
+{
+    if (request.host == WebHost)
+        return m_todaysSite.webPage(request);
+    if (request.host == BareWebHost)
+        return toHttps(request, WebHost);
+    if (request.host == ApiHost) {
+        m_todaysSite.noteApiRequest(request);
+        return TodaysApi::answer(request);
+    }
+    if (request.host == LiveImagesHost)
+        return m_liveImages.image(request);
+    if (request.host == ShortLinkHost)
+        return TodaysSite::shortLink(request);
+    return badGateway();
+}
+
+// Opened per line and appended, so that the tests may truncate the log at any time
+// and always read complete lines.
+void Site::log(const Request &request) const
+{
+    if (m_logPath.isEmpty())
+        return;
+    QFile file(m_logPath);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+        file.write(request.method + ' ' + request.absoluteUrl + '\n');
+}

@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: MIT
+#include "server/todaysapi.h"
+
+#include "catalogue/catalogueids.h"
+
+#include <array>
+#include <optional>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QUrl>
+#include <QUrlQuery>
+
+using namespace CatalogueIds;
+
+namespace TodaysApi {
+
+namespace {
+
+constexpr int MaxPerPage = 500;
+
+struct Size
+{
+    const char *extra;
+    const char *suffix;
+    int width;
+    int height;
+};
+
+// What url_X asks for, the file suffix it names and the size it reports.
+constexpr std::array<Size, 5> Sizes = {{{"l", "b", 1024, 683},
+                                        {"c", "c", 800, 533},
+                                        {"z", "z", 640, 427},
+                                        {"m", "m", 240, 160},
+                                        {"o", "o", 2048, 1365}}};
+
+struct Failure
+{
+    int code;
+    const char *message;
+};
+
+QString value(const QUrlQuery &query, const QString &name)
+{
+    return query.queryItemValue(name, QUrl::FullyDecoded);
+}
+
+QString escapedSlashes(QString text)
+{
+    return text.replace(QLatin1Char('/'), QStringLiteral("\\/"));
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+bool isKeyShaped(const QString &key)
+{
+    static const QRegularExpression shape(QStringLiteral("^[0-9a-f]{32}$"));
+    return shape.match(key).hasMatch();
+}
+
+std::optional<Failure> refusal(const QUrlQuery &query)
+{
+    if (value(query, QStringLiteral("method")) != QStringLiteral("flickr.photosets.getPhotos"))
+        return Failure{112, "Method not found"};
+    const QString key = value(query, QStringLiteral("api_key"));
+    if (key == ExpiredSiteKey)
+        return Failure{100, "Invalid API Key (Key has expired)"};
+    if (!isKeyShaped(key))
+        return Failure{100, "Invalid API Key (Key not found)"};
+    if (query.hasQueryItem(QStringLiteral("user_id")) &&
+        value(query, QStringLiteral("user_id")) != OwnerNsid)
+        return Failure{2, "User not found"};
+    const QString albumId = value(query, QStringLiteral("photoset_id"));
+    if (!isAlbumId(albumId) || albumMode(albumId) == AlbumMode::GuestPassOnly ||
+        albumMode(albumId) == AlbumMode::ApiRefuses)
+        return Failure{1, "Photoset not found"};
+    return std::nullopt;
+}
+
+int positiveNumber(const QUrlQuery &query, const QString &name, int fallback)
+{
+    bool ok = false;
+    const int number = value(query, name).toInt(&ok);
+    return ok && number > 0 ? number : fallback;
+}
+
+// Sizes come back in a mix of numbers and strings, as the real API sends them.
+QString sizeFields(const QString &albumId, int k, const QStringList &extras)
+{
+    QString fields;
+    for (const Size &size : Sizes) {
+        const QString extra = QString::fromLatin1(size.extra);
+        if (!extras.contains(QStringLiteral("url_") + extra))
+            continue;
+        fields +=
+            QStringLiteral(",\"url_") + extra + QStringLiteral("\":") +
+            quoted(escapedSlashes(albumImageUrl(albumId, k, QString::fromLatin1(size.suffix)))) +
+            QStringLiteral(",\"height_") + extra + QStringLiteral("\":") +
+            QString::number(size.height) + QStringLiteral(",\"width_") + extra +
+            QStringLiteral("\":") + quoted(QString::number(size.width));
+    }
+    return fields;
+}
+
+QString photo(const QString &albumId, int k, const QStringList &extras)
+{
+    const QString id = albumPhotoId(albumId, k);
+    QString json = QStringLiteral("{\"id\":") + quoted(id) + QStringLiteral(",\"secret\":") +
+                   quoted(secret(id)) + QStringLiteral(",\"server\":") + quoted(LiveImageServer) +
+                   QStringLiteral(",\"farm\":66,\"title\":") +
+                   quoted(QStringLiteral("Photo ") + QString::number(k)) +
+                   QStringLiteral(",\"isprimary\":") +
+                   quoted(k == 1 ? QStringLiteral("1") : QStringLiteral("0")) +
+                   QStringLiteral(",\"ispublic\":1,\"isfriend\":0,\"isfamily\":0");
+    if (extras.contains(QStringLiteral("original_format")))
+        json += QStringLiteral(",\"originalsecret\":") + quoted(secret(id)) +
+                QStringLiteral(",\"originalformat\":\"jpg\"");
+    if (extras.contains(QStringLiteral("date_taken")))
+        json += QStringLiteral(",\"datetaken\":\"2024-05-01 12:00:00\",\"datetakengranularity\":0");
+    return json + sizeFields(albumId, k, extras) + QLatin1Char('}');
+}
+
+QString photoset(const QString &albumId, const QUrlQuery &query)
+{
+    const int count = albumPhotoCount(albumId);
+    const int perPage =
+        std::min(positiveNumber(query, QStringLiteral("per_page"), MaxPerPage), MaxPerPage);
+    const int page = positiveNumber(query, QStringLiteral("page"), 1);
+    const int pages = std::max(1, (count + perPage - 1) / perPage);
+    const QStringList extras = value(query, QStringLiteral("extras")).split(QLatin1Char(','));
+
+    QStringList photos;
+    for (int k = (page - 1) * perPage + 1; k <= std::min(page * perPage, count); ++k)
+        photos.append(photo(albumId, k, extras));
+
+    return QStringLiteral("{\"photoset\":{\"id\":") + quoted(albumId) +
+           QStringLiteral(",\"primary\":") + quoted(albumPhotoId(albumId, 1)) +
+           QStringLiteral(",\"owner\":") + quoted(OwnerNsid) +
+           QStringLiteral(",\"ownername\":\"Test Owner\",\"photo\":[") +
+           photos.join(QLatin1Char(',')) + QStringLiteral("],\"page\":") + QString::number(page) +
+           QStringLiteral(",\"per_page\":") + QString::number(perPage) +
+           QStringLiteral(",\"perpage\":") + QString::number(perPage) +
+           QStringLiteral(",\"pages\":") + QString::number(pages) + QStringLiteral(",\"total\":") +
+           quoted(QString::number(count)) + QStringLiteral(",\"title\":") +
+           quoted(QStringLiteral("Album ") + albumId.right(6)) +
+           QStringLiteral("},\"stat\":\"ok\"}");
+}
+
+QString failure(const Failure &failure)
+{
+    const QString message = QString::fromLatin1(failure.message);
+    return QStringLiteral("{\"stat\":\"fail\",\"code\":") + QString::number(failure.code) +
+           QStringLiteral(",\"message\":") + quoted(message) + QLatin1Char('}');
+}
+
+} // namespace
+
+Response answer(const Request &request)
+{
+    if (request.path != "/services/rest/" && request.path != "/services/rest")
+        return Response::html(404, "<html><body><h1>Not Found</h1></body></html>\n");
+
+    const QUrlQuery query(QString::fromUtf8(request.query));
+    const std::optional<Failure> refused = refusal(query);
+    QString json =
+        refused ? failure(*refused) : photoset(value(query, QStringLiteral("photoset_id")), query);
+    Response response;
+    if (value(query, QStringLiteral("nojsoncallback")) == QStringLiteral("1")) {
+        response.contentType = "application/json; charset=utf-8";
+    } else {
+        json = QStringLiteral("jsonFlickrApi(") + json + QLatin1Char(')');
+        response.contentType = "text/javascript; charset=utf-8";
+    }
+    response.body = json.toUtf8();
+    return response;
+}
+
+} // namespace TodaysApi

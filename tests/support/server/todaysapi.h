@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "server/request.h"
+#include "server/response.h"
+
+// https://api.flickr.com/services/rest/ as the album pages' scripts call it: only
+// flickr.photosets.getPhotos, JSON only, failures as HTTP 200 with "stat":"fail".
+namespace TodaysApi {
+
+Response answer(const Request &request);
+
+} // namespace TodaysApi
