@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "windows/app.h"
-#include "terminal/commandline.h"
 #include "launchaddress.h"
+#include "terminal/commandline.h"
 #include "terminal/terminalrun.h"
+#include "windows/app.h"
 
 #include <cstdio>
 #include <QCoreApplication>

@@ -3,11 +3,11 @@
 // application's peak memory, against the fake site's endless and oversized answers.
 // The target: every transfer ends within its stated bound, and the process stays under
 // 200 MB whatever the server sends.
-#include "shell/commandlines.h"
 #include "client/fakesite.h"
-#include "quietview.h"
 #include "client/sandbox.h"
+#include "quietview.h"
 #include "run/setdownloader.h"
+#include "shell/commandlines.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -75,11 +75,12 @@ int main(int argc, char *argv[])
         int boundSeconds;
     };
     const QList<Case> cases = {
-        {QStringLiteral("endless page of links"), QStringLiteral("http://www.flickr.com/endless/sets/1/"),
-         false, CommandLines::PageSeconds},
+        {QStringLiteral("endless page of links"),
+         QStringLiteral("http://www.flickr.com/endless/sets/1/"), false, CommandLines::PageSeconds},
         {QStringLiteral("one 100 MB line"), longLine, false, CommandLines::PageSeconds},
         {QStringLiteral("endless image (large and medium)"),
-         setShowing(site, QStringLiteral("101"), QStringLiteral("http://farm1.static.flickr.com/endless/1_a.jpg")),
+         setShowing(site, QStringLiteral("101"),
+                    QStringLiteral("http://farm1.static.flickr.com/endless/1_a.jpg")),
          true, 2 * CommandLines::ImageSeconds},
     };
 

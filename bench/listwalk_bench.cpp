@@ -6,11 +6,10 @@
 #include "text/siteprofile.h"
 #include "text/textfields.h"
 
-#include <QElapsedTimer>
-#include <QTextStream>
-
 #include <algorithm>
 #include <limits>
+#include <QElapsedTimer>
+#include <QTextStream>
 
 static QString longPhotoLinkList(int lines)
 {
@@ -37,8 +36,7 @@ int main()
                 checksum += QString(SiteRoot + photo).size();
             best = std::min(best, timer.nsecsElapsed());
         }
-        out << lines << " links: " << double(best) / 1e6 << " ms (checksum " << checksum
-            << ")\n";
+        out << lines << " links: " << double(best) / 1e6 << " ms (checksum " << checksum << ")\n";
     }
     return 0;
 }

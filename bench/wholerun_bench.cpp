@@ -4,8 +4,8 @@
 // per image, and gallery-dl fetching them as direct links over one kept-open
 // connection. Run by hand (bench/run-wholerun); never by CTest.
 #include "client/fakesite.h"
-#include "quietview.h"
 #include "client/sandbox.h"
+#include "quietview.h"
 #include "run/setdownloader.h"
 
 #include <optional>

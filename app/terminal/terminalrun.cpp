@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "terminal/terminalrun.h"
 
-#include "terminal/interruptflag.h"
 #include "run/runoutcome.h"
 #include "run/setdownloader.h"
+#include "terminal/interruptflag.h"
 #include "terminal/terminalview.h"
 
 #include <cstdio>

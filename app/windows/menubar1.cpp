@@ -22,7 +22,6 @@ MenuBar1::MenuBar1()
 
 MenuBar1::~MenuBar1() = default;
 
-
 QAction *MenuBar1::item(const QString &name) const
 {
     return findChild<QAction *>(name);

@@ -5,8 +5,7 @@
 
 // The windows and the menu bar exist at most once: made on the first request and kept
 // until the application releases them at exit. T says whether it shows itself when made.
-template <typename T>
-class SingleInstance
+template <typename T> class SingleInstance
 {
 public:
     static T &instance()

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "windows/window1.h"
 
+#include "text/siteprofile.h"
+#include "windowrun/setrun.h"
+#include "windowrun/windowrunview.h"
 #include "windows/controlfont.h"
 #include "windows/menubar1.h"
 #include "windows/scriptrunner.h"
-#include "windowrun/setrun.h"
-#include "text/siteprofile.h"
 #include "windows/window2.h"
-#include "windowrun/windowrunview.h"
 
 #include <limits>
 #include <QApplication>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "classic/classicset.h"
 
-#include "shell/commandlines.h"
 #include "fetch/photofetch.h"
-#include "run/runview.h"
 #include "fetch/setfolder.h"
-#include "text/settext.h"
+#include "run/runview.h"
+#include "shell/commandlines.h"
 #include "shell/shell.h"
+#include "text/settext.h"
 #include "text/siteprofile.h"
 #include "text/textfields.h"
 
@@ -27,8 +27,9 @@ bool fetchInto(const QString &address, const QString &folder)
     // asked for anything.
     if (!SetText::isClassicImageAddress(address))
         return false;
-    return PhotoFetch::fetchOne({address, folder, SetText::fileStemOf(address) + QStringLiteral(".jpg")},
-                                CommandLines::Scheme::Http);
+    return PhotoFetch::fetchOne(
+        {address, folder, SetText::fileStemOf(address) + QStringLiteral(".jpg")},
+        CommandLines::Scheme::Http);
 }
 
 } // namespace
@@ -68,9 +69,8 @@ void ClassicSet::getPhoto(const QString &photoPageAddress, const QString &setIde
 {
     Shell scrape;
     scrape.Execute(CommandLines::imageAddressesOf(photoPageAddress, m_jars.pages));
-    const QString imageText =
-        ReplaceAll(ReplaceAll(scrape.Result(), LineEnd, QStringLiteral(" ")),
-                   QStringLiteral("\n"), QStringLiteral(" "));
+    const QString imageText = ReplaceAll(ReplaceAll(scrape.Result(), LineEnd, QStringLiteral(" ")),
+                                         QStringLiteral("\n"), QStringLiteral(" "));
     if (Len(imageText) <= 4) {
         m_view.setClipboardText(QString());
         m_view.Beep();
@@ -89,10 +89,9 @@ void ClassicSet::getPhoto(const QString &photoPageAddress, const QString &setIde
 
 ClassicListing::ClassicListing(ClassicSet set, QString setIdentifier, QStringList photoLinks,
                                const bool &largePhoto)
-    : m_set(std::move(set)), m_setIdentifier(std::move(setIdentifier)), m_photoLinks(std::move(photoLinks)),
-      m_largePhoto(largePhoto)
-{
-}
+    : m_set(std::move(set)), m_setIdentifier(std::move(setIdentifier)),
+      m_photoLinks(std::move(photoLinks)), m_largePhoto(largePhoto)
+{}
 
 void ClassicListing::fetch(qsizetype first, qsizetype count)
 {

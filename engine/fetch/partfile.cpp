@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "fetch/partfile.h"
 
-#include <QFile>
-
 #include <cstdio>
+#include <QFile>
 
 namespace PartFile {
 
 std::unique_ptr<QTemporaryFile> create(const QString &folder)
 {
     // Photos are named "*.jpg" and the report README.TXT: ".part" can be neither.
-    auto part = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.albumhaul-XXXXXX.part"));
+    auto part =
+        std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.albumhaul-XXXXXX.part"));
     if (!part->open())
         return nullptr;
     part->close();

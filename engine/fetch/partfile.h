@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <memory>
 #include <QString>
 #include <QTemporaryFile>
-
-#include <memory>
 
 // A new file written beside its final name and given that name only when complete, so
 // that what stood there before survives any failure and nothing half-written remains.

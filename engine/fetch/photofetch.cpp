@@ -6,11 +6,10 @@
 #include "shell/shell.h"
 #include "text/textfields.h"
 
+#include <memory>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-
-#include <memory>
 
 namespace PhotoFetch {
 
@@ -98,9 +97,9 @@ QList<Result> Batch::finish()
         const int index = words.at(0).toInt(&ok);
         if (!ok || index < 0 || index >= m_jobs.size())
             continue;
-        results[index] = resultOf(words.at(1).toInt(), words.at(2).toInt(),
-                                  retryAfterOf(words.value(3)), *m_parts[size_t(index)],
-                                  m_jobs.at(index));
+        results[index] =
+            resultOf(words.at(1).toInt(), words.at(2).toInt(), retryAfterOf(words.value(3)),
+                     *m_parts[size_t(index)], m_jobs.at(index));
     }
     m_shell.reset();
     return results;

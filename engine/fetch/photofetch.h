@@ -3,11 +3,10 @@
 
 #include "shell/commandlines.h"
 
+#include <memory>
 #include <QList>
 #include <QString>
 #include <QTemporaryFile>
-
-#include <memory>
 #include <vector>
 
 class Shell;

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "fetch/privatefolder.h"
 
+#include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +18,9 @@ constexpr QFileDevice::Permissions OwnerOnly =
 
 bool isOwnPlainFolder(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return false;
     return S_ISDIR(info.st_mode) && info.st_uid == ::getuid();

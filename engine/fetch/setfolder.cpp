@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-
 #include <sys/stat.h>
 
 namespace SetFolder {
@@ -20,7 +19,9 @@ bool standsThere(const QString &path, struct stat &info)
 
 bool isPlainFolder(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return standsThere(path, info) && S_ISDIR(info.st_mode);
 }
 
@@ -47,7 +48,9 @@ QString make(const QString &setIdentifier)
     Shell shell;
     for (const QString &folder : folders) {
         // mkdir -p would follow a link standing at the name: look before each level.
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (standsThere(folder, info)) {
             if (!S_ISDIR(info.st_mode))
                 return folder;

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "run/setdownloader.h"
 
-#include "shell/commandlines.h"
 #include "fetch/partfile.h"
-#include "run/photolisting.h"
 #include "fetch/privatefolder.h"
-#include "run/runview.h"
 #include "fetch/setfolder.h"
-#include "text/settext.h"
+#include "run/photolisting.h"
+#include "run/runview.h"
+#include "shell/commandlines.h"
 #include "shell/shell.h"
+#include "text/settext.h"
 #include "text/textfields.h"
 #include "todays/todaysalbum.h"
 

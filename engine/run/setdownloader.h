@@ -4,9 +4,8 @@
 #include "classic/classicset.h"
 #include "run/runoutcome.h"
 
-#include <QString>
-
 #include <memory>
+#include <QString>
 
 class PhotoListing;
 class RunView;

@@ -34,8 +34,8 @@ QString fileSizeLimit(qint64 bytes)
 // The classic page scrape: fetch, stop at the size limit even without an announced
 // length, cut into lines at every tag edge, keep the lines that hold the marker and
 // trim each to the site-relative link it carries.
-const QString LinkTail = QStringLiteral(
-    "| sed 's/.*href=\\\"\\/photos\\//\\/photos\\//g'|sed 's/\\\".*//g'");
+const QString LinkTail =
+    QStringLiteral("| sed 's/.*href=\\\"\\/photos\\//\\/photos\\//g'|sed 's/\\\".*//g'");
 
 QString classicPageFetch(const QString &cookieJar, const QString &address)
 {
@@ -55,7 +55,8 @@ QString imageHostPrefixForSed()
 
 QString protoFor(Scheme scheme)
 {
-    return scheme == Scheme::Http ? QStringLiteral(" --proto =http") : QStringLiteral(" --proto =https");
+    return scheme == Scheme::Http ? QStringLiteral(" --proto =http")
+                                  : QStringLiteral(" --proto =https");
 }
 
 } // namespace
@@ -67,8 +68,7 @@ QString curlVersion()
 
 QString photoLinksOf(const QString &pageAddress, const QString &cookieJar)
 {
-    return classicPageFetch(cookieJar, pageAddress) + QStringLiteral("grep '/in/set-'") +
-           LinkTail;
+    return classicPageFetch(cookieJar, pageAddress) + QStringLiteral("grep '/in/set-'") + LinkTail;
 }
 
 QString pageLinksOf(const QString &pageAddress, const QString &cookieJar)
@@ -99,8 +99,7 @@ QString downloadAll(const QList<Transfer> &transfers, bool oneAtATime)
                    protoFor(Scheme::Https) + QStringLiteral(" --max-redirs 0");
     if (!oneAtATime)
         line += QStringLiteral(" --parallel --parallel-max 4");
-    line += QStringLiteral(
-        " -w '%{urlnum} %{http_code} %{exitcode} %header{retry-after}\\n'");
+    line += QStringLiteral(" -w '%{urlnum} %{http_code} %{exitcode} %header{retry-after}\\n'");
     for (const Transfer &transfer : transfers) {
         line += QStringLiteral(" -o ") + quotePath(transfer.path) + QStringLiteral(" --url ") +
                 quoteWord(transfer.address);
@@ -115,20 +114,22 @@ QString albumPageScrape(const QString &address, bool typedHttp, const QString &c
     // Attributes spread over several lines are joined first, so that every tag stands
     // on one line of its own.
     return fileSizeLimit(PageBytes) + curlHead(PageSeconds, PageBytes) +
-           (typedHttp ? QStringLiteral(" --proto =http,https") : QStringLiteral(" --proto =https")) +
+           (typedHttp ? QStringLiteral(" --proto =http,https")
+                      : QStringLiteral(" --proto =https")) +
            QStringLiteral(" --max-redirs 0 -b ") + quotePath(cookieJar) + QStringLiteral(" -c ") +
            quotePath(cookieJar) + QStringLiteral(" -o ") + body +
            QStringLiteral(" -w '%{http_code} %{redirect_url}\\n' --url ") + quoteWord(address) +
            QStringLiteral("; tr '\\r\\n\\t' '   ' < ") + body +
-           QStringLiteral(" | tr '<' '\\n' | grep -E -o"
-                          " -e '^link [^>]*rel=\"canonical\"[^>]*'"
-                          " -e 'site_key *= *\"[^\"]*\"'"
-                          " -e '^img [^>]*src=\"(https:)?//[^\"]*\"'"
-                          " -e '^a [^>]*class=\"([^\"]* )?photo-link( [^\"]*)?\"[^>]*'"
-                          " -e '^a [^>]*href=\"(https://www[.]flickr[.]com)?/photos/[^\"]*/page[0-9]+/?\"'"
-                          " -e '\"photoCount\":\"?[0-9]+'"
-                          " -e '\"owner\":[{]\"data\":[{][^{}]*\"id\":\"[0-9]+@N[0-9]+\"'"
-                          " -e '\"nsid\":\"[0-9]+@N[0-9]+\"'");
+           QStringLiteral(
+               " | tr '<' '\\n' | grep -E -o"
+               " -e '^link [^>]*rel=\"canonical\"[^>]*'"
+               " -e 'site_key *= *\"[^\"]*\"'"
+               " -e '^img [^>]*src=\"(https:)?//[^\"]*\"'"
+               " -e '^a [^>]*class=\"([^\"]* )?photo-link( [^\"]*)?\"[^>]*'"
+               " -e '^a [^>]*href=\"(https://www[.]flickr[.]com)?/photos/[^\"]*/page[0-9]+/?\"'"
+               " -e '\"photoCount\":\"?[0-9]+'"
+               " -e '\"owner\":[{]\"data\":[{][^{}]*\"id\":\"[0-9]+@N[0-9]+\"'"
+               " -e '\"nsid\":\"[0-9]+@N[0-9]+\"'");
 }
 
 QString apiCall(const QString &configPath)

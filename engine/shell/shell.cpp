@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "shell/shell.h"
 
+#include <csignal>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
 #include <QProcessEnvironment>
-
-#include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -19,8 +18,8 @@ QProcessEnvironment commandEnvironment()
     // treat a whole page as binary and drop every link after it.
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     // These would make bash read a file or change echo's behaviour before our line runs.
-    for (const char *name : {"BASH_ENV", "ENV", "SHELLOPTS", "BASHOPTS", "POSIXLY_CORRECT",
-                             "CDPATH", "GLOBIGNORE"})
+    for (const char *name :
+         {"BASH_ENV", "ENV", "SHELLOPTS", "BASHOPTS", "POSIXLY_CORRECT", "CDPATH", "GLOBIGNORE"})
         environment.remove(QString::fromLatin1(name));
     return environment;
 }

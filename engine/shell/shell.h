@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <memory>
 #include <QByteArray>
 #include <QString>
-
-#include <memory>
 
 class QProcess;
 

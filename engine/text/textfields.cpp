@@ -59,8 +59,9 @@ QString Str(qint64 number)
 double Val(const QString &text)
 {
     qsizetype end = 0;
-    const auto digitAt = [&](qsizetype i) { return i < text.size() && text.at(i).isDigit() &&
-                                                   text.at(i).unicode() < 128; };
+    const auto digitAt = [&](qsizetype i) {
+        return i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128;
+    };
     if (end < text.size() && (text.at(end) == u'-' || text.at(end) == u'+'))
         ++end;
     const qsizetype digitsStart = end;

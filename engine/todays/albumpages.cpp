@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "todays/albumpages.h"
 
-#include "shell/commandlines.h"
 #include "fetch/partfile.h"
-#include "text/serviceaddress.h"
+#include "shell/commandlines.h"
 #include "shell/shell.h"
+#include "text/serviceaddress.h"
 
 namespace {
 
@@ -21,8 +21,7 @@ bool isRedirect(int status)
 
 AlbumPages::AlbumPages(QString cookieJar, QString scratchFolder)
     : m_cookieJar(std::move(cookieJar)), m_scratchFolder(std::move(scratchFolder))
-{
-}
+{}
 
 AlbumScrape AlbumPages::fetchOne(const QString &address, bool typedHttp) const
 {

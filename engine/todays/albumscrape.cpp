@@ -31,8 +31,8 @@ void readStatusLine(const QString &line, AlbumScrape &scrape)
 
 void readCanonical(const QString &tag, AlbumScrape &scrape)
 {
-    static const QRegularExpression album(QStringLiteral(
-        "^https://www\\.flickr\\.com/photos/[^/]+/(?:albums|sets)/([0-9]+)/?$"));
+    static const QRegularExpression album(
+        QStringLiteral("^https://www\\.flickr\\.com/photos/[^/]+/(?:albums|sets)/([0-9]+)/?$"));
     if (scrape.albumId.isEmpty())
         scrape.albumId = album.match(attribute(tag, QStringLiteral("href"))).captured(1);
 }
@@ -53,7 +53,8 @@ void readLine(const QString &line, AlbumScrape &scrape, QString &pendingImage)
             scrape.siteKey = NthField(line, QStringLiteral("\""), 2);
     } else if (line.startsWith(QStringLiteral("img "))) {
         pendingImage = attribute(line, QStringLiteral("src"));
-    } else if (line.startsWith(QStringLiteral("a ")) && line.contains(QStringLiteral("photo-link"))) {
+    } else if (line.startsWith(QStringLiteral("a ")) &&
+               line.contains(QStringLiteral("photo-link"))) {
         // A card is its image and the link after it; a link without one is no card.
         if (!pendingImage.isEmpty())
             scrape.cards.append({pendingImage, attribute(line, QStringLiteral("href"))});
@@ -67,7 +68,8 @@ void readLine(const QString &line, AlbumScrape &scrape, QString &pendingImage)
             scrape.pageLinks.append(link);
     } else if (line.startsWith(QStringLiteral("\"photoCount\""))) {
         readPhotoCount(line, scrape);
-    } else if (line.startsWith(QStringLiteral("\"owner\"")) || line.startsWith(QStringLiteral("\"nsid\""))) {
+    } else if (line.startsWith(QStringLiteral("\"owner\"")) ||
+               line.startsWith(QStringLiteral("\"nsid\""))) {
         if (scrape.ownerNsid.isEmpty())
             scrape.ownerNsid = quotedValueAfterColon(line);
     }

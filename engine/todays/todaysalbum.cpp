@@ -1,22 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "todays/todaysalbum.h"
 
+#include "fetch/partfile.h"
+#include "fetch/privatefolder.h"
+#include "shell/commandlines.h"
+#include "shell/shell.h"
+#include "text/serviceaddress.h"
+#include "text/settext.h"
+#include "text/textfields.h"
 #include "todays/albumpages.h"
 #include "todays/apikey.h"
 #include "todays/apireply.h"
-#include "shell/commandlines.h"
-#include "fetch/partfile.h"
-#include "fetch/privatefolder.h"
-#include "text/serviceaddress.h"
-#include "text/settext.h"
-#include "shell/shell.h"
-#include "text/textfields.h"
 #include "todays/todayslisting.h"
 
+#include <optional>
 #include <QSet>
 #include <QUrl>
-
-#include <optional>
 
 namespace TodaysAlbum {
 
@@ -86,8 +85,7 @@ class Lister
 public:
     Lister(const AlbumPages &pages, QString scratchFolder, AlbumPages::Landing landing)
         : m_pages(pages), m_scratchFolder(std::move(scratchFolder)), m_landing(std::move(landing))
-    {
-    }
+    {}
 
     std::optional<Photos> byApi();
     Photos byPages();

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QString>
-
 #include <memory>
+#include <QString>
 
 class PhotoListing;
 class RunView;
@@ -14,7 +13,6 @@ class RunView;
 namespace TodaysAlbum {
 
 // The album the address leads to, with its photos listed; null when it leads to none.
-std::unique_ptr<PhotoListing> list(const QString &address, RunView &view,
-                                   const QString &cookieJar);
+std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const QString &cookieJar);
 
 } // namespace TodaysAlbum

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "todays/todayslisting.h"
 
+#include "fetch/setfolder.h"
 #include "run/runview.h"
 #include "text/serviceaddress.h"
-#include "fetch/setfolder.h"
 #include "text/settext.h"
 
 #include <QDeadlineTimer>
@@ -22,8 +22,7 @@ TodaysListing::TodaysListing(RunView &view, QString albumId, QList<Photo> photos
                              qsizetype albumCount)
     : m_view(view), m_albumId(std::move(albumId)), m_photos(std::move(photos)),
       m_albumCount(albumCount)
-{
-}
+{}
 
 QString TodaysListing::note() const
 {

@@ -4,11 +4,10 @@
 #include "fetch/photofetch.h"
 #include "run/photolisting.h"
 
-#include <QList>
-#include <QString>
-
 #include <memory>
 #include <optional>
+#include <QList>
+#include <QString>
 
 class RunView;
 

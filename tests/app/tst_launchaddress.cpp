@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "apptestmain.h"
 #include "client/fakesite.h"
+#include "client/sandbox.h"
 #include "launchaddress.h"
 #include "messageboxanswerer.h"
-#include "client/sandbox.h"
 #include "windows/window1.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "apptestmain.h"
-#include "windows/menubar1.h"
 #include "messageboxanswerer.h"
+#include "windows/menubar1.h"
 #include "windows/window1.h"
 
 #include <QAction>

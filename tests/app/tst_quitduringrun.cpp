@@ -4,11 +4,11 @@
 // photo, writes its report as a cancelled run does, and exits without the completion box.
 
 #include "apptestmain.h"
-#include "duringrun.h"
 #include "client/fakesite.h"
-#include "messageboxanswerer.h"
 #include "client/runexpectations.h"
 #include "client/sandbox.h"
+#include "duringrun.h"
+#include "messageboxanswerer.h"
 #include "windows/window1.h"
 
 #include <functional>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "apptestmain.h"
-#include "duringrun.h"
 #include "client/fakesite.h"
-#include "messageboxanswerer.h"
 #include "client/runexpectations.h"
 #include "client/sandbox.h"
+#include "duringrun.h"
+#include "messageboxanswerer.h"
 #include "windows/window1.h"
 
 #include <memory>

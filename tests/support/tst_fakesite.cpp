@@ -4,9 +4,9 @@
 // byte for byte, broken transfers break the way curl reports them, and fixture
 // pages and the request log are exact.
 
-#include "shell/commandlines.h"
 #include "client/fakesite.h"
 #include "client/sandbox.h"
+#include "shell/commandlines.h"
 #include "shell/shell.h"
 
 #include <cerrno>

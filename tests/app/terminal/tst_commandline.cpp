@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "client/fakesite.h"
-#include "fixtures/pagefixtures.h"
 #include "client/runexpectations.h"
 #include "client/sandbox.h"
+#include "fixtures/pagefixtures.h"
 
 #include <csignal>
 #include <memory>
@@ -154,8 +154,9 @@ void TestCommandLine::severalAddressesRunInTurnPastAnError()
         run({u"--no-window"_s, FakeSite::setAddress(first), u""_s, FakeSite::setAddress(last)});
 
     QCOMPARE(finished.status, 1);
-    QCOMPARE(finished.out, RunExpectations::completionSentence(first, 2, FakeSite::setAddress(first)) + u'\n' +
-                               RunExpectations::completionSentence(last, 3, FakeSite::setAddress(last)) + u'\n');
+    QCOMPARE(finished.out,
+             RunExpectations::completionSentence(first, 2, FakeSite::setAddress(first)) + u'\n' +
+                 RunExpectations::completionSentence(last, 3, FakeSite::setAddress(last)) + u'\n');
     QCOMPARE(finished.err, AddressError + u'\n');
     QCOMPARE(QDir(m_sandbox->desktop()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
              (QStringList{first, last}));
@@ -201,7 +202,8 @@ void TestCommandLine::ctrlCStopsAfterThePhotoUnderWay()
 
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 130);
-    const QString message = RunExpectations::completionSentence(setId, 2, FakeSite::setAddress(setId));
+    const QString message =
+        RunExpectations::completionSentence(setId, 2, FakeSite::setAddress(setId));
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), message + u'\n');
     QCOMPARE(readFile(setFolder(setId) + u"/README.TXT"_s), message.toUtf8() + '\n');
     for (int k = 1; k <= 2; ++k)

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "client/fakesite.h"
-#include "fixtures/pagefixtures.h"
-#include "fixtures/recordingview.h"
 #include "client/runexpectations.h"
 #include "client/sandbox.h"
+#include "fixtures/pagefixtures.h"
+#include "fixtures/recordingview.h"
 #include "run/setdownloader.h"
 #include "text/textfields.h"
 
@@ -70,8 +70,8 @@ void TestScraping::setOfTwoPages()
     const QString setId = u"72157600000000023"_s;
     const QString links = m_engine.getFirstPage(FakeSite::setAddress(setId));
     QCOMPARE(CountFields(links, LineEnd), 18 + 1);
-    QCOMPARE(NthField(links, LineEnd, 1), u"/photos/tester/"_s + FakeSite::photoId(setId, 1) +
-                                              u"/in/set-"_s + setId + u'/');
+    QCOMPARE(NthField(links, LineEnd, 1),
+             u"/photos/tester/"_s + FakeSite::photoId(setId, 1) + u"/in/set-"_s + setId + u'/');
     QCOMPARE(SetDownloader::extractSet(links), setId);
 
     // Page 2, then the "next" link to page 2 again.

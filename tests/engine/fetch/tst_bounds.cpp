@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "shell/commandlines.h"
 #include "client/fakesite.h"
+#include "client/sandbox.h"
 #include "fixtures/pagefixtures.h"
 #include "fixtures/recordingview.h"
-#include "client/sandbox.h"
 #include "run/setdownloader.h"
+#include "shell/commandlines.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -87,8 +87,10 @@ void TestBounds::imagesEnd_data()
 {
     QTest::addColumn<QString>("setId");
     QTest::addColumn<QString>("image");
-    QTest::newRow("endless image") << u"101"_s << u"http://farm1.static.flickr.com/endless/1_a.jpg"_s;
-    QTest::newRow("trickling image") << u"102"_s << u"http://farm1.static.flickr.com/trickle/1_a.jpg"_s;
+    QTest::newRow("endless image")
+        << u"101"_s << u"http://farm1.static.flickr.com/endless/1_a.jpg"_s;
+    QTest::newRow("trickling image")
+        << u"102"_s << u"http://farm1.static.flickr.com/trickle/1_a.jpg"_s;
 }
 
 void TestBounds::imagesEnd()

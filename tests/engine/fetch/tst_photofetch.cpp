@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "client/fakesite.h"
-#include "fixtures/pagefixtures.h"
-#include "fixtures/recordingview.h"
 #include "client/runexpectations.h"
 #include "client/sandbox.h"
+#include "fixtures/pagefixtures.h"
+#include "fixtures/recordingview.h"
 #include "run/setdownloader.h"
 
 #include <QDir>
@@ -38,7 +38,10 @@ private slots:
     void stalledLargeImageGivesWayToMedium();
 
 private:
-    QString folder(const QString &size) const { return m_sandbox->desktop() + u'/' + SetId + u'/' + size; }
+    QString folder(const QString &size) const
+    {
+        return m_sandbox->desktop() + u'/' + SetId + u'/' + size;
+    }
     QStringList imageRequests() const;
 
     FakeSite m_site;
@@ -81,21 +84,20 @@ void TestPhotoFetch::fetchesOnePhoto_data()
     QTest::addColumn<QString>("servedFrom");
     QTest::addColumn<int>("servedSize"); // -1: the whole image
 
-    QTest::newRow("large arrives")
-        << QStringList{Farm + u"501_ab.jpg?v=0"_s} << u"501_ab_b.jpg"_s << QString()
-        << Farm + u"501_ab_b.jpg?v=0"_s << -1;
+    QTest::newRow("large arrives") << QStringList{Farm + u"501_ab.jpg?v=0"_s} << u"501_ab_b.jpg"_s
+                                   << QString() << Farm + u"501_ab_b.jpg?v=0"_s << -1;
     QTest::newRow("thumbnail address gives the large name")
         << QStringList{Farm + u"502_ab_m.jpg"_s} << u"502_ab_b.jpg"_s << QString()
         << Farm + u"502_ab_b.jpg"_s << -1;
     QTest::newRow("large missing falls back to medium")
-        << QStringList{Farm + u"503_ab-large404.jpg"_s} << QString()
-        << u"503_ab-large404.jpg"_s << Farm + u"503_ab-large404.jpg"_s << -1;
+        << QStringList{Farm + u"503_ab-large404.jpg"_s} << QString() << u"503_ab-large404.jpg"_s
+        << Farm + u"503_ab-large404.jpg"_s << -1;
     QTest::newRow("large server error falls back")
-        << QStringList{Farm + u"504_ab-large500.jpg"_s} << QString()
-        << u"504_ab-large500.jpg"_s << Farm + u"504_ab-large500.jpg"_s << -1;
+        << QStringList{Farm + u"504_ab-large500.jpg"_s} << QString() << u"504_ab-large500.jpg"_s
+        << Farm + u"504_ab-large500.jpg"_s << -1;
     QTest::newRow("large cut short falls back")
-        << QStringList{Farm + u"505_ab-largeshort.jpg"_s} << QString()
-        << u"505_ab-largeshort.jpg"_s << Farm + u"505_ab-largeshort.jpg"_s << -1;
+        << QStringList{Farm + u"505_ab-largeshort.jpg"_s} << QString() << u"505_ab-largeshort.jpg"_s
+        << Farm + u"505_ab-largeshort.jpg"_s << -1;
     QTest::newRow("large of 4 bytes is not arrived")
         << QStringList{Farm + u"506_ab-large4.jpg"_s} << QString() << u"506_ab-large4.jpg"_s
         << Farm + u"506_ab-large4.jpg"_s << -1;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "client/fakesite.h"
-#include "fixtures/pagefixtures.h"
-#include "fixtures/recordingview.h"
 #include "client/runexpectations.h"
 #include "client/sandbox.h"
+#include "fixtures/pagefixtures.h"
+#include "fixtures/recordingview.h"
 #include "run/setdownloader.h"
 
 #include <QDir>
@@ -32,7 +32,8 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 QMap<QString, QByteArray> snapshot(const QString &folder)
 {
     QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         files.insert(path.mid(folder.size()), readFile(path));
@@ -79,7 +80,10 @@ private slots:
 private:
     // A one-photo set "4242" whose photo page shows this markup.
     QString oneFixturePhotoSet(const QByteArray &photoPageMarkup);
-    QString folder(const QString &setId = u"4242"_s) const { return m_sandbox->desktop() + u'/' + setId; }
+    QString folder(const QString &setId = u"4242"_s) const
+    {
+        return m_sandbox->desktop() + u'/' + setId;
+    }
     QStringList imageRequests() const;
     // A catalogue set of this many photos that no earlier case has put fixtures on.
     QString freshSet(int photos)
@@ -136,12 +140,12 @@ void TestHostile::onlyServiceImagesAreFetched_data()
     // curl whole: /etc/passwd and the application's environment were saved as photos.
     QTest::newRow("file before the image")
         << QByteArray("<p>file:///etc/passwd#SRC=\"http://farm1.static.flickr.com/1/a.jpg\"</p>");
-    QTest::newRow("environment")
-        << QByteArray("<p>file:///proc/self/environ#SRC=\"http://farm1.static.flickr.com/1/a.jpg\"</p>");
+    QTest::newRow("environment") << QByteArray(
+        "<p>file:///proc/self/environ#SRC=\"http://farm1.static.flickr.com/1/a.jpg\"</p>");
     QTest::newRow("endless device")
         << QByteArray("<p>file:///dev/zero#SRC=\"http://farm1.static.flickr.com/1/a.jpg\"</p>");
-    QTest::newRow("gopher to a local port")
-        << QByteArray("<p>gopher://127.0.0.1:PORT/_a#SRC=\"http://farm1.static.flickr.com/1/a.jpg\"</p>");
+    QTest::newRow("gopher to a local port") << QByteArray(
+        "<p>gopher://127.0.0.1:PORT/_a#SRC=\"http://farm1.static.flickr.com/1/a.jpg\"</p>");
     QTest::newRow("user part naming a local port")
         << QByteArray("<img src=\"http://farm@127.0.0.1:PORT/a.jpg\" />");
     QTest::newRow("host followed by a user part")
@@ -195,7 +199,8 @@ void TestHostile::failingServerLeavesEarlierPhotos()
 
     // The same set again, while every image answers with a failure.
     for (int k = 1; k <= 5; ++k) {
-        for (const QString &image : {FakeSite::largeImageAddress(setId, k), FakeSite::imageAddress(setId, k)})
+        for (const QString &image :
+             {FakeSite::largeImageAddress(setId, k), FakeSite::imageAddress(setId, k)})
             m_site.setPage(image, body, status);
     }
     RecordingView again;
@@ -227,7 +232,8 @@ void TestHostile::earlierPhotoSurvivesABrokenTransfer()
     QVERIFY(writeFile(medium, "\xFF\xD8\xFF earlier medium"));
 
     RecordingView view;
-    view.addressText = oneFixturePhotoSet("<img src=\"" + Farm.toUtf8() + stem.toUtf8() + ".jpg\" />");
+    view.addressText =
+        oneFixturePhotoSet("<img src=\"" + Farm.toUtf8() + stem.toUtf8() + ".jpg\" />");
     QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
     QCOMPARE(readFile(large), QByteArray("\xFF\xD8\xFF earlier large"));
     QCOMPARE(readFile(medium), QByteArray("\xFF\xD8\xFF earlier medium"));
@@ -253,7 +259,8 @@ void TestHostile::plantedLinkIsReplacedNotWrittenThrough()
     QCOMPARE(readFile(victim), QByteArray("keep me\n"));
 
     // A working one: the photo takes the link's place.
-    m_site.setPage(FakeSite::largeImageAddress(setId, 1), FakeSite::imageBytes(FakeSite::largeImageAddress(setId, 1)), 200, "image/jpeg");
+    m_site.setPage(FakeSite::largeImageAddress(setId, 1),
+                   FakeSite::imageBytes(FakeSite::largeImageAddress(setId, 1)), 200, "image/jpeg");
     RecordingView working;
     working.addressText = FakeSite::setAddress(setId);
     SetDownloader(working).getTheSet();
@@ -267,10 +274,14 @@ void TestHostile::nonImagesAreNotKept_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QByteArray>("body");
-    QTest::newRow("redirect with a page") << 302 << QByteArray("text/html") << QByteArray("<html><body>Moved</body></html>");
-    QTest::newRow("page with 200") << 200 << QByteArray("text/html") << QByteArray("<html><body>Photo not found</body></html>");
+    QTest::newRow("redirect with a page")
+        << 302 << QByteArray("text/html") << QByteArray("<html><body>Moved</body></html>");
+    QTest::newRow("page with 200") << 200 << QByteArray("text/html")
+                                   << QByteArray("<html><body>Photo not found</body></html>");
     QTest::newRow("five bytes") << 200 << QByteArray("text/plain") << QByteArray("Error");
-    QTest::newRow("compressed body") << 200 << QByteArray("image/jpeg") << QByteArray("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03\xF3\x48\xCD\xC9\xC9\x07\x00", 17);
+    QTest::newRow("compressed body")
+        << 200 << QByteArray("image/jpeg")
+        << QByteArray("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03\xF3\x48\xCD\xC9\xC9\x07\x00", 17);
 }
 
 void TestHostile::nonImagesAreNotKept()
@@ -283,7 +294,8 @@ void TestHostile::nonImagesAreNotKept()
     RecordingView view;
     view.addressText = FakeSite::setAddress(setId);
     QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
-    QCOMPARE(QDir(folder(setId) + u"/large"_s).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(folder(setId) + u"/large"_s).entryList(QDir::Files | QDir::Hidden),
+             QStringList());
     QCOMPARE(QDir(folder(setId) + u"/medium"_s).entryList(QDir::Files | QDir::Hidden),
              QStringList{FakeSite::mediumFileName(setId, 1)});
 }
@@ -357,8 +369,8 @@ void TestHostile::setFolderThatIsNoPlainFolderStops()
     RecordingView view;
     view.addressText = FakeSite::setAddress(setId);
     QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Failed);
-    QCOMPARE(view.messages, QStringList{u"ERROR!  Albumhaul could not create the folder \""_s + target +
-                                        u"\", so no photo was downloaded."_s});
+    QCOMPARE(view.messages, QStringList{u"ERROR!  Albumhaul could not create the folder \""_s +
+                                        target + u"\", so no photo was downloaded."_s});
     QMap<QString, QByteArray> after = snapshot(m_sandbox->home());
     after.removeIf([](const auto &file) { return file.key().startsWith(u"/.cache/albumhaul/"_s); });
     QCOMPARE(after, before);
@@ -409,7 +421,8 @@ void TestHostile::passwordIsNotShown()
     QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
     const QString shown = u"The Flickr Set '"_s + setId +
                           u"' was downloaded with 2 photos from url 'http://me@www.flickr.com/"
-                          "photos/tester/sets/"_s + setId + u"/' by Albumhaul.  Why not donate a dollar?"_s;
+                          "photos/tester/sets/"_s +
+                          setId + u"/' by Albumhaul.  Why not donate a dollar?"_s;
     QCOMPARE(view.messages, QStringList{shown});
     QCOMPARE(readFile(folder(setId) + u"/README.TXT"_s), (shown + u'\n').toUtf8());
     QCOMPARE(QDir(folder(setId) + u"/large"_s).entryList(QDir::Files).size(), 2);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "client/fakesite.h"
-#include "fixtures/pagefixtures.h"
-#include "fixtures/recordingview.h"
 #include "client/runexpectations.h"
 #include "client/sandbox.h"
+#include "fixtures/pagefixtures.h"
+#include "fixtures/recordingview.h"
 #include "run/setdownloader.h"
 
 #include <QDir>
@@ -147,8 +147,7 @@ void TestSetRun::progressEveryFifthPhoto()
         const qsizetype at = view.calls.indexOf(u"value "_s + QString::number(values.first()));
         QCOMPARE(view.calls.mid(at, 6),
                  (QStringList{u"value "_s + QString::number(values.first()), u"refresh window"_s,
-                              u"refresh bar"_s, u"refresh window"_s, u"update now"_s,
-                              u"poll"_s}));
+                              u"refresh bar"_s, u"refresh window"_s, u"update now"_s, u"poll"_s}));
     }
     QCOMPARE(view.polls, setId.right(3).toInt());
 }
@@ -162,8 +161,8 @@ void TestSetRun::cancelDuringSeventhPhoto()
     run(view);
 
     for (int k = 1; k <= 10; ++k) {
-        const bool fetched = QFile::exists(setFolder(setId) + u"/large/"_s +
-                                           FakeSite::largeFileName(setId, k));
+        const bool fetched =
+            QFile::exists(setFolder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, k));
         QVERIFY2(fetched == (k <= 7), qPrintable(QString::number(k)));
     }
     QCOMPARE(view.polls, 7);
@@ -176,8 +175,8 @@ void TestSetRun::readmeKeepsTheAddressByteForByte()
 {
     const QString setId = u"72157600000000002"_s;
     RecordingView view;
-    view.addressText = FakeSite::setAddress(setId) +
-                       u"?x=\\c\\n'\"$HOME`touch${IFS}CANARY`$(touch${IFS}CANARY)"_s;
+    view.addressText =
+        FakeSite::setAddress(setId) + u"?x=\\c\\n'\"$HOME`touch${IFS}CANARY`$(touch${IFS}CANARY)"_s;
     run(view);
     QCOMPARE(readFile(setFolder(setId) + u"/README.TXT"_s),
              "The Flickr Set '" + setId.toUtf8() + "' was downloaded with 2 photos from url '" +
@@ -249,7 +248,7 @@ void TestSetRun::guestPassLeadsToItsSet()
     const QString setId = u"72157600000000005"_s;
     QCOMPARE(QDir(setFolder(setId) + u"/large"_s).entryList(QDir::Files).size(), 5);
     QVERIFY(view.messages.value(0).startsWith(u"The Flickr Set '72157600000000005' was "
-                                               "downloaded with 5 photos from url "_s));
+                                              "downloaded with 5 photos from url "_s));
 }
 
 void TestSetRun::pastedAddressWithStrayWhitespace()

@@ -8,7 +8,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -200,7 +199,7 @@ void TestShell::randomValuesSurviveEveryQuoting()
         for (int i = 0; i < length; ++i) {
             // Every byte but NUL, and now and then a character beyond Latin-1.
             value += random.bounded(10) == 0 ? QChar(char16_t(random.bounded(0x100, 0xD800)))
-                                              : QChar(char16_t(random.bounded(1, 256)));
+                                             : QChar(char16_t(random.bounded(1, 256)));
         }
         if (random.bounded(4) == 0)
             value.prepend(u"~/"_s);
@@ -225,7 +224,8 @@ void TestShell::randomValuesSurviveEveryQuoting()
             words += u' ' + quoted(values.last());
         }
         // Each value comes back NUL-terminated, as hexadecimal so no byte is lost.
-        const QString hex = run(u"printf '%s\\0'"_s + words + u" | od -An -v -tx1 | tr -d ' \\n\\r'"_s);
+        const QString hex =
+            run(u"printf '%s\\0'"_s + words + u" | od -An -v -tx1 | tr -d ' \\n\\r'"_s);
         const QList<QByteArray> echoed = QByteArray::fromHex(hex.toLatin1()).split('\0');
         QCOMPARE(echoed.size(), values.size() + 1);
         for (int i = 0; i < values.size(); ++i) {

@@ -220,8 +220,7 @@ void TestTextFields::classicImageAddress_data()
     QTest::newRow("user part after the host")
         << u"http://farm1.static.flickr.com@127.0.0.1/a.jpg"_s << false;
     QTest::newRow("other port") << u"http://farm1.static.flickr.com:6379/a.jpg"_s << false;
-    QTest::newRow("longer host") << u"http://farm1.static.flickr.com.evil.example/a.jpg"_s
-                                 << false;
+    QTest::newRow("longer host") << u"http://farm1.static.flickr.com.evil.example/a.jpg"_s << false;
     QTest::newRow("no farm number") << u"http://farm.static.flickr.com/a.jpg"_s << false;
     QTest::newRow("upper-case scheme") << u"HTTP://farm1.static.flickr.com/a.jpg"_s << false;
     QTest::newRow("https") << u"https://farm1.static.flickr.com/a.jpg"_s << false;
@@ -245,12 +244,13 @@ void TestTextFields::withoutPassword_data()
                           << u"http://www.flickr.com/photos/a/sets/5/"_s;
     QTest::newRow("user and password") << u"http://me:secret@www.flickr.com/photos/a/sets/5/"_s
                                        << u"http://me@www.flickr.com/photos/a/sets/5/"_s;
-    QTest::newRow("user only") << u"http://me@www.flickr.com/x"_s << u"http://me@www.flickr.com/x"_s;
-    QTest::newRow("password with @ and :") << u"https://me:p@ss:w@www.flickr.com/x"_s
-                                           << u"https://me@www.flickr.com/x"_s;
+    QTest::newRow("user only") << u"http://me@www.flickr.com/x"_s
+                               << u"http://me@www.flickr.com/x"_s;
+    QTest::newRow("password with @ and :")
+        << u"https://me:p@ss:w@www.flickr.com/x"_s << u"https://me@www.flickr.com/x"_s;
     QTest::newRow("no scheme") << u"me:secret@www.flickr.com/x"_s << u"me@www.flickr.com/x"_s;
-    QTest::newRow("port is no password") << u"http://www.flickr.com:80/a@b"_s
-                                         << u"http://www.flickr.com:80/a@b"_s;
+    QTest::newRow("port is no password")
+        << u"http://www.flickr.com:80/a@b"_s << u"http://www.flickr.com:80/a@b"_s;
     QTest::newRow("@ in the path only") << u"http://www.flickr.com/photos/1@N00/sets/5/"_s
                                         << u"http://www.flickr.com/photos/1@N00/sets/5/"_s;
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include "text/serviceaddress.h"
 #include "todays/albumscrape.h"
 #include "todays/apireply.h"
-#include "text/serviceaddress.h"
 #include "todays/todayslisting.h"
 
 #include <QTest>
@@ -34,12 +34,16 @@ void TestAlbumText::scrapeOfAnAlbumPage()
     // The lines the page scrape prints, in page order, each ended by a carriage return.
     const QString output =
         u"200 \r"
-        "link   rel=\"canonical\"   href=\"https://www.flickr.com/photos/studio/albums/72177720300000001/\"  data-dynamic=\"true\" /\r"
+        "link   rel=\"canonical\"   "
+        "href=\"https://www.flickr.com/photos/studio/albums/72177720300000001/\"  "
+        "data-dynamic=\"true\" /\r"
         "site_key = \"0123456789abcdef0123456789abcdef\"\r"
         "img     src=\"//combo.staticflickr.com/pw/images/buddyicon.png\"\r"
         "img     src=\"//live.staticflickr.com/65535/52227300001_1a2b3c4d5e_z.jpg\"\r"
-        "a     class=\"photo-link\"     href=\"/photos/studio/52227300001/in/album-72177720300000001\"     title=\"Kitchen\"\r"
-        "a     class=\"photo-link\"     href=\"/photos/studio/52227300009/in/album-72177720300000001\"\r"
+        "a     class=\"photo-link\"     "
+        "href=\"/photos/studio/52227300001/in/album-72177720300000001\"     title=\"Kitchen\"\r"
+        "a     class=\"photo-link\"     "
+        "href=\"/photos/studio/52227300009/in/album-72177720300000001\"\r"
         "img src=\"//live.staticflickr.com/65535/52227300002_ffff_z.jpg\"\r"
         "a class=\"photo-link\" href=\"/photos/studio/52227300002/in/album-72177720300000001\"\r"
         "a href=\"/photos/studio/albums/72177720300000001/page1\"\r"
@@ -117,12 +121,12 @@ void TestAlbumText::apiReply_data()
         << QByteArray("jsonFlickrApi(" + reply + ")\n") << true << 0 << 2 << 3
         << u"https://live.staticflickr.com/65535/1_a_b.jpg"_s
         << u"https://live.staticflickr.com/65535/1_a_z.jpg"_s;
-    QTest::newRow("not found")
-        << QByteArray(R"({"stat":"fail","code":1,"message":"Photoset not found"})") << false << 1
-        << 0 << 0 << QString() << QString();
+    QTest::newRow("not found") << QByteArray(
+                                      R"({"stat":"fail","code":1,"message":"Photoset not found"})")
+                               << false << 1 << 0 << 0 << QString() << QString();
     QTest::newRow("key expired, code as a string")
-        << QByteArray(R"({"stat":"fail","code":"100","message":"Invalid API Key"})") << false
-        << 100 << 0 << 0 << QString() << QString();
+        << QByteArray(R"({"stat":"fail","code":"100","message":"Invalid API Key"})") << false << 100
+        << 0 << 0 << QString() << QString();
     QTest::newRow("sign-in page") << QByteArray("<html>You need to be signed in</html>") << false
                                   << 0 << 0 << 0 << QString() << QString();
     QTest::newRow("empty") << QByteArray() << false << 0 << 0 << 0 << QString() << QString();
@@ -146,21 +150,33 @@ void TestAlbumText::serviceAddress_data()
     QTest::addColumn<bool>("https");
     QTest::addColumn<bool>("http");
     QTest::addColumn<bool>("image");
-    QTest::newRow("album page") << u"https://www.flickr.com/photos/a/albums/1"_s << true << false << false;
-    QTest::newRow("upper-case host") << u"HTTPS://WWW.Flickr.com/photos/a/albums/1"_s << true << false << false;
-    QTest::newRow("typed http") << u"http://www.flickr.com/photos/a/albums/1"_s << false << true << false;
+    QTest::newRow("album page") << u"https://www.flickr.com/photos/a/albums/1"_s << true << false
+                                << false;
+    QTest::newRow("upper-case host")
+        << u"HTTPS://WWW.Flickr.com/photos/a/albums/1"_s << true << false << false;
+    QTest::newRow("typed http") << u"http://www.flickr.com/photos/a/albums/1"_s << false << true
+                                << false;
     QTest::newRow("no www") << u"https://flickr.com/photos/a/albums/1"_s << true << false << false;
     QTest::newRow("short link") << u"https://flic.kr/s/aHsk"_s << true << false << false;
-    QTest::newRow("api") << u"https://api.flickr.com/services/rest/?a=b"_s << true << false << false;
-    QTest::newRow("image") << u"https://live.staticflickr.com/65535/1_a_b.jpg"_s << true << false << true;
-    QTest::newRow("port 443") << u"https://live.staticflickr.com:443/1_a_b.jpg"_s << true << false << true;
-    QTest::newRow("image over http") << u"http://live.staticflickr.com/65535/1_a_b.jpg"_s << false << true << false;
-    QTest::newRow("other port") << u"https://live.staticflickr.com:8443/1.jpg"_s << false << false << false;
-    QTest::newRow("user part") << u"https://live.staticflickr.com@evil.example/1.jpg"_s << false << false << false;
-    QTest::newRow("user part before") << u"https://me@live.staticflickr.com/1.jpg"_s << false << false << false;
-    QTest::newRow("look-alike host") << u"https://live.staticflickr.com.evil.example/1.jpg"_s << false << false << false;
+    QTest::newRow("api") << u"https://api.flickr.com/services/rest/?a=b"_s << true << false
+                         << false;
+    QTest::newRow("image") << u"https://live.staticflickr.com/65535/1_a_b.jpg"_s << true << false
+                           << true;
+    QTest::newRow("port 443") << u"https://live.staticflickr.com:443/1_a_b.jpg"_s << true << false
+                              << true;
+    QTest::newRow("image over http")
+        << u"http://live.staticflickr.com/65535/1_a_b.jpg"_s << false << true << false;
+    QTest::newRow("other port") << u"https://live.staticflickr.com:8443/1.jpg"_s << false << false
+                                << false;
+    QTest::newRow("user part") << u"https://live.staticflickr.com@evil.example/1.jpg"_s << false
+                               << false << false;
+    QTest::newRow("user part before")
+        << u"https://me@live.staticflickr.com/1.jpg"_s << false << false << false;
+    QTest::newRow("look-alike host")
+        << u"https://live.staticflickr.com.evil.example/1.jpg"_s << false << false << false;
     QTest::newRow("other host") << u"https://evil.example/1.jpg"_s << false << false << false;
-    QTest::newRow("deeper image host") << u"https://a.b.staticflickr.com/1.jpg"_s << false << false << false;
+    QTest::newRow("deeper image host")
+        << u"https://a.b.staticflickr.com/1.jpg"_s << false << false << false;
     QTest::newRow("file") << u"file:///etc/passwd"_s << false << false << false;
     QTest::newRow("space") << u"https://live.staticflickr.com/1 2.jpg"_s << false << false << false;
     QTest::newRow("no scheme") << u"//live.staticflickr.com/1.jpg"_s << false << false << false;

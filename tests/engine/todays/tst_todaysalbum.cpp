@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "client/fakesite.h"
-#include "fixtures/recordingview.h"
 #include "client/runexpectations.h"
 #include "client/sandbox.h"
+#include "fixtures/recordingview.h"
 #include "run/setdownloader.h"
 
 #include <QDir>
@@ -21,7 +21,8 @@ const QString AddressError = u"ERROR!  Please provide a properly formatted Flick
 QString apiAddress(const QString &key, const QString &albumId)
 {
     return u"https://api.flickr.com/services/rest/?method=flickr.photosets.getPhotos&api_key="_s +
-           key + u"&photoset_id="_s + albumId + u"&user_id=12345678%40N02&per_page=500&page=1"_s
+           key + u"&photoset_id="_s + albumId +
+           u"&user_id=12345678%40N02&per_page=500&page=1"_s
            u"&media=photos&extras=url_l,url_c,url_z,url_m&format=json&nojsoncallback=1"_s;
 }
 
@@ -38,7 +39,8 @@ QByteArray apiReply(const QList<std::pair<QString, QString>> &photos)
     for (const auto &[large, medium] : photos) {
         if (!entries.isEmpty())
             entries += ',';
-        entries += "{\"id\":\"" + QByteArray::number(id++) + "\",\"secret\":\"a\",\"server\":\"65535\"";
+        entries +=
+            "{\"id\":\"" + QByteArray::number(id++) + "\",\"secret\":\"a\",\"server\":\"65535\"";
         if (!large.isEmpty())
             entries += ",\"url_l\":\"" + escapedSlashes(large) + "\",\"width_l\":\"1024\"";
         if (!medium.isEmpty())
@@ -142,16 +144,19 @@ void TestTodaysAlbum::addressForms_data()
         << u"https://www.flickr.com/photos/tester/sets/"_s + album << album << 7;
     QTest::newRow("owner by nsid")
         << u"https://www.flickr.com/photos/12345678@N02/albums/"_s + album << album << 7;
-    QTest::newRow("without www") << u"https://flickr.com/photos/tester/albums/"_s + album << album << 7;
-    QTest::newRow("typed http") << u"http://www.flickr.com/photos/tester/albums/"_s + album << album << 7;
+    QTest::newRow("without www") << u"https://flickr.com/photos/tester/albums/"_s + album << album
+                                 << 7;
+    QTest::newRow("typed http") << u"http://www.flickr.com/photos/tester/albums/"_s + album << album
+                                << 7;
     QTest::newRow("page") << canonical + u"/page1"_s << album << 7;
-    QTest::newRow("with a photo") << canonical + u"/with/"_s + FakeSite::albumPhotoId(album, 3) << album << 7;
+    QTest::newRow("with a photo") << canonical + u"/with/"_s + FakeSite::albumPhotoId(album, 3)
+                                  << album << 7;
     QTest::newRow("query") << canonical + u"?rb=1"_s << album << 7;
     QTest::newRow("fragment") << canonical + u"#top"_s << album << 7;
     QTest::newRow("pasted with spaces") << u"  "_s + canonical + u"\n"_s << album << 7;
     QTest::newRow("short link") << u"https://flic.kr/s/"_s + album << album << 7;
-    QTest::newRow("guest pass")
-        << u"https://www.flickr.com/gp/12345678@N02/Xy12Ab"_s << FakeSite::guestPassAlbum() << 30;
+    QTest::newRow("guest pass") << u"https://www.flickr.com/gp/12345678@N02/Xy12Ab"_s
+                                << FakeSite::guestPassAlbum() << 30;
 }
 
 void TestTodaysAlbum::addressForms()
@@ -163,7 +168,8 @@ void TestTodaysAlbum::addressForms()
     view.addressText = address;
     QCOMPARE(run(view), RunOutcome::Finished);
 
-    QCOMPARE(view.messages, QStringList{RunExpectations::completionSentence(albumId, photos, address)});
+    QCOMPARE(view.messages,
+             QStringList{RunExpectations::completionSentence(albumId, photos, address)});
     QCOMPARE(files(albumId, u"large"_s).size(), photos);
     QCOMPARE(files(albumId, u"medium"_s), QStringList());
     QCOMPARE(readFile(m_sandbox->desktop() + u'/' + albumId + u"/large/"_s +
@@ -181,7 +187,8 @@ void TestTodaysAlbum::listings_data()
     QTest::addColumn<bool>("apiUsed");
     QTest::newRow("over several API pages' worth of HTML")
         << FakeSite::albumId(0, 230) << 230 << QString() << true;
-    QTest::newRow("page lists part, the API all") << FakeSite::albumId(1, 54) << 54 << QString() << true;
+    QTest::newRow("page lists part, the API all")
+        << FakeSite::albumId(1, 54) << 54 << QString() << true;
     QTest::newRow("API refuses, page lists part")
         << FakeSite::albumId(4, 54) << 24
         << u"  Only 24 of the album's 54 photos could be listed without signing in."_s << true;
@@ -196,7 +203,8 @@ void TestTodaysAlbum::listings()
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
     QCOMPARE(run(view), RunOutcome::Finished);
-    const QString message = RunExpectations::completionSentence(albumId, photos, view.addressText) + note;
+    const QString message =
+        RunExpectations::completionSentence(albumId, photos, view.addressText) + note;
     QCOMPARE(view.messages, QStringList{message});
     QCOMPARE(files(albumId, u"large"_s).size(), photos);
     QCOMPARE(readFile(m_sandbox->desktop() + u'/' + albumId + u"/README.TXT"_s),
@@ -221,7 +229,8 @@ void TestTodaysAlbum::pageWrittenOtherwiseIsStillRead()
     const auto card = [&](int k) -> QByteArray {
         return "<div class=\"photo-card\"><img\n\tsrc=\"" +
                FakeSite::albumImageAddress(albumId, k, u"z"_s).toUtf8() +
-               "\" alt=\"\"><a class=\"overlay photo-link is-focusable\"\n   href=\"/photos/tester/" +
+               "\" alt=\"\"><a class=\"overlay photo-link is-focusable\"\n   "
+               "href=\"/photos/tester/" +
                FakeSite::albumPhotoId(albumId, k).toUtf8() + "/in/album-" + albumId.toUtf8() +
                "\"></a></div>\n";
     };
@@ -292,7 +301,8 @@ void TestTodaysAlbum::albumThatLeadsNowhere_data()
     QTest::newRow("Guest Pass album without its pass")
         << FakeSite::albumAddress(FakeSite::guestPassAlbum());
     QTest::newRow("not an album") << u"https://www.flickr.com/photos/tester/"_s;
-    QTest::newRow("another site") << u"https://evil.example/photos/tester/albums/72177720300000001"_s;
+    QTest::newRow("another site")
+        << u"https://evil.example/photos/tester/albums/72177720300000001"_s;
     QTest::newRow("no such host") << u"https://nowhere.invalid/"_s;
 }
 
@@ -316,7 +326,8 @@ void TestTodaysAlbum::imagesThatDoNotArrive_data()
     QTest::newRow("sign-in page with 200") << u"largesignin"_s << QString() << false << true;
     QTest::newRow("compressed non-image") << u"largegzip"_s << QString() << false << true;
     QTest::newRow("too many requests, wait named") << u"large429"_s << QString() << true << false;
-    QTest::newRow("too many requests, no wait named") << u"large429bare"_s << QString() << true << false;
+    QTest::newRow("too many requests, no wait named")
+        << u"large429bare"_s << QString() << true << false;
     QTest::newRow("unavailable once") << u"large503"_s << QString() << true << false;
     QTest::newRow("neither arrives") << u"large404"_s << u"medium403"_s << false << false;
 }
@@ -336,7 +347,8 @@ void TestTodaysAlbum::imagesThatDoNotArrive()
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
     QCOMPARE(run(view), RunOutcome::Finished);
-    QCOMPARE(view.messages, QStringList{RunExpectations::completionSentence(albumId, 1, view.addressText)});
+    QCOMPARE(view.messages,
+             QStringList{RunExpectations::completionSentence(albumId, 1, view.addressText)});
     const QString large = stem.mid(stem.lastIndexOf(u'/') + 1) + u"_b.jpg"_s;
     const QString medium = stem.mid(stem.lastIndexOf(u'/') + 1) + u"_z.jpg"_s;
     QCOMPARE(files(albumId, u"large"_s), largeKept ? QStringList{large} : QStringList());
@@ -347,18 +359,20 @@ void TestTodaysAlbum::repliedAddressesOutsideTheServiceAreSkipped()
 {
     const QString albumId = FakeSite::albumId(0, 5);
     const QString good = u"https://live.staticflickr.com/65535/"_s;
-    m_site.setPage(apiAddress(FakeSite::siteKey(), albumId),
-                   apiReply({{u"https://evil.example/1_a_b.jpg"_s, u"https://evil.example/1_a_z.jpg"_s},
-                             {u"http://live.staticflickr.com/65535/2_a_b.jpg"_s, QString()},
-                             {u"https://live.staticflickr.com@evil.example/3_a_b.jpg"_s, QString()},
-                             {u"file:///etc/passwd"_s, u"https://127.0.0.1/4_a_z.jpg"_s},
-                             {good + u"5_a'$(touch${IFS}CANARY);[x]{y}_b.jpg"_s, QString()}}),
-                   200, "application/json");
+    m_site.setPage(
+        apiAddress(FakeSite::siteKey(), albumId),
+        apiReply({{u"https://evil.example/1_a_b.jpg"_s, u"https://evil.example/1_a_z.jpg"_s},
+                  {u"http://live.staticflickr.com/65535/2_a_b.jpg"_s, QString()},
+                  {u"https://live.staticflickr.com@evil.example/3_a_b.jpg"_s, QString()},
+                  {u"file:///etc/passwd"_s, u"https://127.0.0.1/4_a_z.jpg"_s},
+                  {good + u"5_a'$(touch${IFS}CANARY);[x]{y}_b.jpg"_s, QString()}}),
+        200, "application/json");
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
     QCOMPARE(run(view), RunOutcome::Finished);
     // Skipped photos still count as gone through, as a photo page without an image does.
-    QCOMPARE(view.messages, QStringList{RunExpectations::completionSentence(albumId, 5, view.addressText)});
+    QCOMPARE(view.messages,
+             QStringList{RunExpectations::completionSentence(albumId, 5, view.addressText)});
     QCOMPARE(files(albumId, u"large"_s), QStringList{u"5_a'$(touch${IFS}CANARY);[x]{y}_b.jpg"_s});
     QCOMPARE(files(albumId, u"medium"_s), QStringList());
     for (const QString &host : hostsContacted())
@@ -370,7 +384,8 @@ void TestTodaysAlbum::redirectsOutsideTheServiceAreNotFollowed_data()
 {
     QTest::addColumn<QString>("location");
     QTest::newRow("other host") << u"https://evil.example/photos/tester/albums/72177720300000005"_s;
-    QTest::newRow("back to http") << u"http://www.flickr.com/photos/tester/albums/72177720300000005"_s;
+    QTest::newRow("back to http")
+        << u"http://www.flickr.com/photos/tester/albums/72177720300000005"_s;
     QTest::newRow("local port") << u"https://127.0.0.1:6379/"_s;
     QTest::newRow("file") << u"file:///etc/passwd"_s;
 }
@@ -379,7 +394,8 @@ void TestTodaysAlbum::redirectsOutsideTheServiceAreNotFollowed()
 {
     QFETCH(QString, location);
     const QString address = u"https://flic.kr/s/hostile"_s;
-    m_site.setPage(address, "<html>moved</html>", 302, "text/html", {{"Location", location.toUtf8()}});
+    m_site.setPage(address, "<html>moved</html>", 302, "text/html",
+                   {{"Location", location.toUtf8()}});
     RecordingView view;
     view.addressText = address;
     QCOMPARE(run(view), RunOutcome::Failed);
@@ -401,7 +417,8 @@ void TestTodaysAlbum::progressAndCancelByBatch()
     view.onPoll = [](int poll) { return poll == 2; };
     QCOMPARE(run(view), RunOutcome::Cancelled);
     QCOMPARE(view.barValues, (QList<int>{41, 83}));
-    QCOMPARE(view.messages, QStringList{RunExpectations::completionSentence(albumId, 5, view.addressText)});
+    QCOMPARE(view.messages,
+             QStringList{RunExpectations::completionSentence(albumId, 5, view.addressText)});
     QCOMPARE(files(albumId, u"large"_s).size(), 10);
 }
 
@@ -410,14 +427,16 @@ void TestTodaysAlbum::cancelEndsARetryWait()
     // The server asks to wait; the user cancels during the wait: the image is not asked
     // for again, and the batch under way is not counted.
     const QString albumId = FakeSite::albumId(0, 1);
-    const QString stem = u"https://live.staticflickr.com/65535/88_ab-large429always-medium429always"_s;
+    const QString stem =
+        u"https://live.staticflickr.com/65535/88_ab-large429always-medium429always"_s;
     m_site.setPage(apiAddress(FakeSite::siteKey(), albumId),
                    apiReply({{stem + u"_b.jpg"_s, stem + u"_z.jpg"_s}}), 200, "application/json");
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
     view.onPoll = [](int) { return true; };
     QCOMPARE(run(view), RunOutcome::Cancelled);
-    QCOMPARE(view.messages, QStringList{RunExpectations::completionSentence(albumId, 0, view.addressText)});
+    QCOMPARE(view.messages,
+             QStringList{RunExpectations::completionSentence(albumId, 0, view.addressText)});
     QCOMPARE(m_site.pageRequests().count(u"GET "_s + stem + u"_b.jpg"_s), 1);
     QCOMPARE(m_site.pageRequests().count(u"GET "_s + stem + u"_z.jpg"_s), 0);
 }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "server/site.h"
 
-#include "server/catalogue.h"
 #include "catalogue/catalogueids.h"
 #include "catalogue/fixturestore.h"
+#include "server/catalogue.h"
 #include "server/imagehost.h"
 #include "server/todaysapi.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "server/todayssite.h"
 
-#include "server/albumpage.h"
 #include "catalogue/catalogueids.h"
+#include "server/albumpage.h"
 
 #include <QRegularExpression>
 #include <QUrlQuery>
