@@ -71,7 +71,7 @@ Measurement engineRun(const QString &what, const QString &address, const QString
     const RunOutcome outcome = engine.getTheSet();
     Measurement m{what, 0, photos, 0, timer.elapsed(), {}};
     m.arrived = imagesUnder(setFolder + QStringLiteral("/large"));
-    if (outcome != RunOutcome::Finished)
+    if (outcome.ending != RunOutcome::Ending::Finished)
         m.trouble = QStringLiteral("the run did not finish");
     return m;
 }

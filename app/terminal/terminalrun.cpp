@@ -24,7 +24,7 @@ RunOutcome download(const QString &address, bool interactive)
     TerminalView view(address, stderr, interactive);
     SetDownloader engine(view);
     const RunOutcome outcome = engine.getTheSet();
-    printLine(outcome == RunOutcome::Failed ? stderr : stdout, view.lastMessage());
+    printLine(outcome.ending == RunOutcome::Ending::Failed ? stderr : stdout, view.lastMessage());
     return outcome;
 }
 
@@ -38,12 +38,12 @@ int downloadAll(const QStringList &addresses)
     const bool interactive = isatty(STDERR_FILENO) != 0;
     int status = 0;
     for (const QString &address : addresses) {
-        switch (download(address, interactive)) {
-        case RunOutcome::Finished:
+        switch (download(address, interactive).ending) {
+        case RunOutcome::Ending::Finished:
             break;
-        case RunOutcome::Cancelled:
+        case RunOutcome::Ending::Cancelled:
             return InterruptFlag::CancelledStatus;
-        case RunOutcome::Failed:
+        case RunOutcome::Ending::Failed:
             status = ErrorStatus;
             break;
         }

@@ -18,9 +18,6 @@ class SetRun final : public QObject
 public:
     SetRun(WindowRunView &view, RunInputBlocker &input, QObject *parent = nullptr);
 
-    SetDownloader &downloader() { return m_downloader; }
-    const SetDownloader &downloader() const { return m_downloader; }
-
     bool inProgress() const;
 
     enum class Afterwards { Stay, Quit };

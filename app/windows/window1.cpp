@@ -245,46 +245,6 @@ void Window1::PushButton3_Action()
     ScriptRunner::run(DonationScript);
 }
 
-QString Window1::getFirstPage(const QString &pageAddress) const
-{
-    return m_run->downloader().getFirstPage(pageAddress);
-}
-
-QString Window1::getPages(const QString &pageAddress) const
-{
-    return m_run->downloader().getPages(pageAddress);
-}
-
-QString Window1::extractSet(const QString &photoLinks)
-{
-    return SetDownloader::extractSet(photoLinks);
-}
-
-void Window1::getPhoto(const QString &photoPageAddress, const QString &setIdentifier)
-{
-    m_run->downloader().getPhoto(photoPageAddress, setIdentifier);
-}
-
-QString Window1::extractJPG(const QString &address)
-{
-    return SetDownloader::extractJPG(address);
-}
-
-qint64 Window1::ls_filesize(const QString &path) const
-{
-    return m_run->downloader().ls_filesize(path);
-}
-
-bool Window1::largePhoto() const
-{
-    return m_run->downloader().largePhoto;
-}
-
-void Window1::setLargePhoto(bool on)
-{
-    m_run->downloader().largePhoto = on;
-}
-
 bool Window1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_urlfield && event->type() == QEvent::Enter)

@@ -56,17 +56,6 @@ public:
     // True from the press of "Get The Set!" until its run is over.
     bool runInProgress() const { return m_inputBlocker.isActive(); }
 
-    // The engine's operations, by the names the window gives them.
-    QString getFirstPage(const QString &pageAddress) const;
-    QString getPages(const QString &pageAddress) const;
-    static QString extractSet(const QString &photoLinks);
-    void getPhoto(const QString &photoPageAddress, const QString &setIdentifier);
-    static QString extractJPG(const QString &address);
-    qint64 ls_filesize(const QString &path) const;
-    // Photos are downloaded only while this is true; a run sets it.
-    bool largePhoto() const;
-    void setLargePhoto(bool on);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

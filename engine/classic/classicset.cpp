@@ -2,6 +2,7 @@
 #include "classic/classicset.h"
 
 #include "fetch/photofetch.h"
+#include "fetch/privatefolder.h"
 #include "fetch/setfolder.h"
 #include "run/runview.h"
 #include "shell/commandlines.h"
@@ -28,25 +29,40 @@ bool fetchInto(const QString &address, const QString &folder)
     if (!SetText::isClassicImageAddress(address))
         return false;
     return PhotoFetch::fetchOne(
-        {address, folder, SetText::fileStemOf(address) + QStringLiteral(".jpg")},
+        {address, folder, SetText::extractJPG(address) + QStringLiteral(".jpg")},
         CommandLines::Scheme::Http);
 }
 
+const QString PageLinksJar = QStringLiteral("page-links.cookies");
+const QString PagesJar = QStringLiteral("pages.cookies");
+
 } // namespace
 
-ClassicSet::ClassicSet(RunView &view, CookieJars jars) : m_view(view), m_jars(std::move(jars)) {}
+Failed ClassicSet::prepareCookieJars()
+{
+    if (Failed failed = PrivateFolder::ensure())
+        return failed;
+    if (Failed failed = PrivateFolder::ensureFile(PageLinksJar))
+        return failed;
+    return PrivateFolder::ensureFile(PagesJar);
+}
+
+ClassicSet::ClassicSet(RunView &view)
+    : m_view(view), m_pageLinksJar(PrivateFolder::file(PageLinksJar)),
+      m_pagesJar(PrivateFolder::file(PagesJar))
+{}
 
 QString ClassicSet::getFirstPage(const QString &pageAddress) const
 {
     Shell shell;
-    shell.Execute(CommandLines::photoLinksOf(pageAddress, m_jars.pages));
+    shell.Execute(CommandLines::photoLinksOf(pageAddress, m_pagesJar));
     return shell.Result();
 }
 
 QString ClassicSet::getPages(const QString &pageAddress) const
 {
     Shell shell;
-    shell.Execute(CommandLines::pageLinksOf(pageAddress, m_jars.pageLinks));
+    shell.Execute(CommandLines::pageLinksOf(pageAddress, m_pageLinksJar));
     return shell.Result();
 }
 
@@ -68,7 +84,7 @@ void ClassicSet::getPhoto(const QString &photoPageAddress, const QString &setIde
                           bool largePhoto) const
 {
     Shell scrape;
-    scrape.Execute(CommandLines::imageAddressesOf(photoPageAddress, m_jars.pages));
+    scrape.Execute(CommandLines::imageAddressesOf(photoPageAddress, m_pagesJar));
     const QString imageText = ReplaceAll(ReplaceAll(scrape.Result(), LineEnd, QStringLiteral(" ")),
                                          QStringLiteral("\n"), QStringLiteral(" "));
     if (Len(imageText) <= 4) {
@@ -88,7 +104,7 @@ void ClassicSet::getPhoto(const QString &photoPageAddress, const QString &setIde
 }
 
 ClassicListing::ClassicListing(ClassicSet set, QString setIdentifier, QStringList photoLinks,
-                               const bool &largePhoto)
+                               bool largePhoto)
     : m_set(std::move(set)), m_setIdentifier(std::move(setIdentifier)),
       m_photoLinks(std::move(photoLinks)), m_largePhoto(largePhoto)
 {}

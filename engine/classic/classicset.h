@@ -2,6 +2,7 @@
 #pragma once
 
 #include "run/photolisting.h"
+#include "text/failure.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,14 +14,13 @@ class RunView;
 class ClassicSet final
 {
 public:
-    // The cookie jars: one for the page-link fetches, one for every other page.
-    struct CookieJars
-    {
-        QString pageLinks;
-        QString pages;
-    };
+    // Makes the cookie jars, private to the user, once before a run's first fetch.
+    static Failed prepareCookieJars();
 
-    ClassicSet(RunView &view, CookieJars jars);
+    explicit ClassicSet(RunView &view);
+
+    // The jar of every page fetch but the page-link ones; today's route shares it.
+    const QString &pagesJar() const { return m_pagesJar; }
 
     // The links to photo pages that the page at the address shows, each line ended
     // by a carriage return. Called for the set's first page and every further page.
@@ -39,15 +39,16 @@ public:
 
 private:
     RunView &m_view;
-    CookieJars m_jars;
+    // One for the page-link fetches, one for every other page.
+    QString m_pageLinksJar;
+    QString m_pagesJar;
 };
 
 // The photo links of a classic set, fetched one photo page at a time.
 class ClassicListing final : public PhotoListing
 {
 public:
-    ClassicListing(ClassicSet set, QString setIdentifier, QStringList photoLinks,
-                   const bool &largePhoto);
+    ClassicListing(ClassicSet set, QString setIdentifier, QStringList photoLinks, bool largePhoto);
 
     QString setIdentifier() const override { return m_setIdentifier; }
     qsizetype photoCount() const override { return m_photoLinks.size(); }
@@ -58,5 +59,5 @@ private:
     ClassicSet m_set;
     QString m_setIdentifier;
     QStringList m_photoLinks;
-    const bool &m_largePhoto;
+    bool m_largePhoto;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "text/failure.h"
+
 #include <memory>
 #include <QString>
 #include <QTemporaryFile>
@@ -10,11 +12,12 @@
 namespace PartFile {
 
 // A new, empty file in the folder, made exclusively under a name no photo or report
-// can have; it removes itself unless putInPlace succeeds.
+// can have; it removes itself unless putInPlace succeeds. Null when it cannot be made,
+// with errno telling why (Failure::cannotWrite reads it).
 std::unique_ptr<QTemporaryFile> create(const QString &folder);
 
 // Renames the file to the target, replacing whatever stands there (a link included,
 // rather than writing through it).
-bool putInPlace(QTemporaryFile &part, const QString &target);
+Failed putInPlace(QTemporaryFile &part, const QString &target);
 
 } // namespace PartFile

@@ -17,7 +17,7 @@ namespace {
 
 bool putInPlace(QTemporaryFile &part, const Job &job)
 {
-    return PartFile::putInPlace(part, job.folder + u'/' + job.fileName);
+    return !PartFile::putInPlace(part, job.folder + u'/' + job.fileName);
 }
 
 bool isCleanOk(int status, int exitCode)
@@ -49,6 +49,13 @@ bool holdsAnImage(const QString &path)
     if (QFileInfo(path).size() <= ArrivalThreshold || !file.open(QIODevice::ReadOnly))
         return false;
     return startsLikeAnImage(file.read(ImageSignatureBytes));
+}
+
+qint64 ls_filesize(const QString &path)
+{
+    Shell shell;
+    shell.Execute(CommandLines::fileSize(path));
+    return qint64(Val(shell.Result()));
 }
 
 bool fetchOne(const Job &job, CommandLines::Scheme scheme)

@@ -70,4 +70,7 @@ QList<Result> fetchAll(const QList<Job> &jobs, bool oneAtATime);
 // True when the file is larger than the arrival threshold and starts like an image.
 bool holdsAnImage(const QString &path);
 
+// Size in bytes of the file at the path, as ls reports it; 0 when there is none.
+qint64 ls_filesize(const QString &path);
+
 } // namespace PhotoFetch

@@ -34,29 +34,36 @@ QString location()
            QStringLiteral("/albumhaul");
 }
 
-QString ensure()
+QString file(const QString &name)
+{
+    return location() + u'/' + name;
+}
+
+Failed ensure()
 {
     const QString folder = location();
     if (folder.startsWith(u'/') && !QFileInfo::exists(folder))
         QDir().mkpath(folder);
-    if (!isOwnPlainFolder(folder))
-        return {};
-    if (!QFile::setPermissions(folder, OwnerOnly))
-        return {};
-    return folder;
+    if (!isOwnPlainFolder(folder) || !QFile::setPermissions(folder, OwnerOnly))
+        return Failure::cannotCreate(folder);
+    return {};
 }
 
-QString ensureFile(const QString &folder, const QString &name)
+Failed ensureFile(const QString &name)
 {
-    const QString path = folder + u'/' + name;
     // O_NOFOLLOW: a link planted in its place is refused, not followed.
-    const int fd = ::open(QFile::encodeName(path).constData(),
+    const int fd = ::open(QFile::encodeName(file(name)).constData(),
                           O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0)
-        return {};
+        return Failure::cannotWrite(location());
     const bool narrowed = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    if (!narrowed) {
+        const Failure failure = Failure::cannotWrite(location());
+        ::close(fd);
+        return failure;
+    }
     ::close(fd);
-    return narrowed ? path : QString();
+    return {};
 }
 
 } // namespace PrivateFolder

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "text/failure.h"
+
 #include <QString>
 
 // The application's own folder for what must not be shared with other users of the
@@ -11,12 +13,14 @@ namespace PrivateFolder {
 // Where the folder is, made or not.
 QString location();
 
-// The folder, made and narrowed to its owner if need be; empty when it cannot be made
-// or is not a plain folder of this user's.
-QString ensure();
+// A file of the folder, there or not.
+QString file(const QString &name);
 
-// A file in the folder, created empty with mode 0600 if it is not there yet; empty
-// when that fails.
-QString ensureFile(const QString &folder, const QString &name);
+// Makes the folder and narrows it to its owner if need be; fails when it cannot be made
+// or is not a plain folder of this user's.
+Failed ensure();
+
+// Creates the file in the folder, empty with mode 0600, if it is not there yet.
+Failed ensureFile(const QString &name);
 
 } // namespace PrivateFolder

@@ -42,7 +42,7 @@ QString medium(const QString &setIdentifier)
     return path(setIdentifier) + QStringLiteral("/medium");
 }
 
-QString make(const QString &setIdentifier)
+Failed make(const QString &setIdentifier)
 {
     const QString folders[] = {path(setIdentifier), large(setIdentifier), medium(setIdentifier)};
     Shell shell;
@@ -53,12 +53,12 @@ QString make(const QString &setIdentifier)
         };
         if (standsThere(folder, info)) {
             if (!S_ISDIR(info.st_mode))
-                return folder;
+                return Failure::cannotCreate(folder);
             continue;
         }
         shell.Execute(CommandLines::makeFolder(folder));
         if (!isPlainFolder(folder))
-            return folder;
+            return Failure::cannotCreate(folder);
     }
     return {};
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "text/failure.h"
+
 #include <QString>
 
 // ~/Desktop/<set identifier> and its two subfolders, as absolute paths.
@@ -10,8 +12,8 @@ QString path(const QString &setIdentifier);
 QString large(const QString &setIdentifier);
 QString medium(const QString &setIdentifier);
 
-// Makes the three folders, reusing plain folders left by an earlier run. Returns the
-// first that is not a plain folder afterwards (a link, a file, or missing), else empty.
-QString make(const QString &setIdentifier);
+// Makes the three folders, reusing plain folders left by an earlier run. Fails on the
+// first that is not a plain folder afterwards (a link, a file, or missing).
+Failed make(const QString &setIdentifier);
 
 } // namespace SetFolder

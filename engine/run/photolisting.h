@@ -17,8 +17,6 @@ public:
     virtual void fetch(qsizetype first, qsizetype count) = 0;
     // A sentence to add to the report, or empty.
     virtual QString note() const { return {}; }
-    // True when the listing itself saw the user cancel (while it waited on a server).
-    virtual bool cancelNoted() const { return false; }
 
 protected:
     PhotoListing() = default;

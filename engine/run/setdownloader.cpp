@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "run/setdownloader.h"
 
+#include "classic/classicset.h"
 #include "fetch/partfile.h"
-#include "fetch/privatefolder.h"
 #include "fetch/setfolder.h"
 #include "run/photolisting.h"
 #include "run/runview.h"
@@ -14,92 +14,26 @@
 
 #include <QDir>
 
-namespace {
-
-const QString AddressError =
-    QStringLiteral("ERROR!  Please provide a properly formatted Flickr Set URL!");
-const QString CurlError = QStringLiteral(
-    "ERROR!  Albumhaul needs the curl program, which could not be found or run, so no photo "
-    "was downloaded.");
-
-QString folderError(const QString &path)
-{
-    return QStringLiteral("ERROR!  Albumhaul could not create the folder \"") +
-           QDir::toNativeSeparators(path) + QStringLiteral("\", so no photo was downloaded.");
-}
-
-} // namespace
-
 SetDownloader::SetDownloader(RunView &view) : m_view(view) {}
 
 SetDownloader::~SetDownloader() = default;
 
-ClassicSet SetDownloader::classicSet() const
-{
-    // Looked up each time: HOME decides where they are.
-    prepareCookieJars();
-    return ClassicSet(m_view, m_jars);
-}
-
-QString SetDownloader::getFirstPage(const QString &pageAddress) const
-{
-    return classicSet().getFirstPage(pageAddress);
-}
-
-QString SetDownloader::getPages(const QString &pageAddress) const
-{
-    return classicSet().getPages(pageAddress);
-}
-
-QString SetDownloader::extractSet(const QString &photoLinks)
-{
-    return SetText::setIdentifierOf(photoLinks);
-}
-
-void SetDownloader::getPhoto(const QString &photoPageAddress, const QString &setIdentifier)
-{
-    classicSet().getPhoto(photoPageAddress, setIdentifier, largePhoto);
-}
-
-QString SetDownloader::extractJPG(const QString &address)
-{
-    return SetText::fileStemOf(address);
-}
-
-qint64 SetDownloader::ls_filesize(const QString &path) const
-{
-    Shell shell;
-    shell.Execute(CommandLines::fileSize(path));
-    return qint64(Val(shell.Result()));
-}
-
-bool SetDownloader::checkTools()
+Failed SetDownloader::checkTools() const
 {
     Shell shell;
     shell.Execute(CommandLines::curlVersion());
     if (shell.Result().startsWith(QStringLiteral("curl ")))
-        return true;
-    m_view.MsgBox(CurlError);
-    return false;
+        return {};
+    return Failure{Failure::Cause::NoCurl, {}, {}};
 }
 
-bool SetDownloader::prepareCookieJars() const
+std::unique_ptr<PhotoListing> SetDownloader::listSet(const QString &pageAddress) const
 {
-    const QString folder = PrivateFolder::ensure();
-    if (folder.isEmpty())
-        return false;
-    m_jars.pageLinks = PrivateFolder::ensureFile(folder, QStringLiteral("page-links.cookies"));
-    m_jars.pages = PrivateFolder::ensureFile(folder, QStringLiteral("pages.cookies"));
-    return !m_jars.pageLinks.isEmpty() && !m_jars.pages.isEmpty();
-}
-
-std::unique_ptr<PhotoListing> SetDownloader::listSet(const QString &pageAddress)
-{
-    const ClassicSet set(m_view, m_jars);
+    const ClassicSet set(m_view);
     const QString photoLinks = set.getFirstPage(pageAddress);
-    const QString setIdentifier = extractSet(photoLinks);
+    const QString setIdentifier = SetText::extractSet(photoLinks);
     if (setIdentifier.isEmpty())
-        return TodaysAlbum::list(pageAddress, m_view, m_jars.pages);
+        return TodaysAlbum::list(pageAddress, m_view, set.pagesJar());
     // Whatever a page says, a run writes nowhere but one folder inside ~/Desktop.
     if (!SetText::isSetIdentifier(setIdentifier))
         return nullptr;
@@ -134,7 +68,7 @@ int SetDownloader::fetchAll(PhotoListing &listing, bool &cancelled)
         if (done % 5 == 0)
             reportProgress(done, total);
         // The photos under way when the user cancelled are not counted.
-        if (listing.cancelNoted() || m_view.UserCancelled()) {
+        if (m_view.UserCancelled()) {
             cancelled = true;
             break;
         }
@@ -143,47 +77,43 @@ int SetDownloader::fetchAll(PhotoListing &listing, bool &cancelled)
     return count;
 }
 
-void SetDownloader::writeReadme(const QString &setIdentifier, const QString &message) const
+Failed SetDownloader::writeReadme(const QString &setIdentifier, const QString &message) const
 {
     const QString folder = SetFolder::path(setIdentifier);
     const std::unique_ptr<QTemporaryFile> part = PartFile::create(folder);
     if (!part)
-        return;
+        return Failure::cannotWrite(folder);
     Shell shell;
     shell.Execute(CommandLines::writeLine(message, part->fileName()));
-    PartFile::putInPlace(*part, folder + QStringLiteral("/README.TXT"));
+    // A full disk leaves a short file: the earlier report stays rather than that.
+    if (shell.exitStatus() != 0)
+        return Failure{Failure::Cause::CannotWrite, folder, SetText::lastClause(shell.Result())};
+    return PartFile::putInPlace(*part, folder + QStringLiteral("/README.TXT"));
 }
 
-void SetDownloader::showFolderError(const QString &path)
+RunOutcome SetDownloader::fail(const Failure &failure)
 {
-    m_view.MsgBox(folderError(path));
+    m_view.MsgBox(SetText::failureMessage(failure));
+    return {RunOutcome::Ending::Failed, failure, {}};
 }
 
 RunOutcome SetDownloader::getTheSet()
 {
     largePhoto = true;
-    if (m_view.address().isEmpty()) {
-        m_view.MsgBox(AddressError);
-        return RunOutcome::Failed;
-    }
-    if (!checkTools())
-        return RunOutcome::Failed;
-    if (!prepareCookieJars()) {
-        showFolderError(PrivateFolder::location());
-        return RunOutcome::Failed;
-    }
+    if (m_view.address().isEmpty())
+        return fail(Failure::noSet());
+    if (Failed failed = checkTools())
+        return fail(*failed);
+    if (Failed failed = ClassicSet::prepareCookieJars())
+        return fail(*failed);
 
     // Pasted addresses often carry a stray space or line end, which curl refuses.
     const std::unique_ptr<PhotoListing> listing = listSet(m_view.address().trimmed());
-    if (!listing) {
-        m_view.MsgBox(AddressError);
-        return RunOutcome::Failed;
-    }
+    if (!listing)
+        return fail(Failure::noSet());
     const QString setIdentifier = listing->setIdentifier();
-    if (const QString failed = SetFolder::make(setIdentifier); !failed.isEmpty()) {
-        showFolderError(failed);
-        return RunOutcome::Failed;
-    }
+    if (Failed failed = SetFolder::make(setIdentifier))
+        return fail(*failed);
 
     showBar(true);
     bool cancelled = false;
@@ -194,8 +124,11 @@ RunOutcome SetDownloader::getTheSet()
                                                  SetText::withoutPassword(m_view.address()));
     if (const QString note = listing->note(); !note.isEmpty())
         message += QStringLiteral("  ") + note;
-    writeReadme(setIdentifier, message);
+    if (Failed failed = writeReadme(setIdentifier, message))
+        return fail(*failed);
     m_view.Beep();
     m_view.MsgBox(message);
-    return cancelled ? RunOutcome::Cancelled : RunOutcome::Finished;
+    return {cancelled ? RunOutcome::Ending::Cancelled : RunOutcome::Ending::Finished,
+            {},
+            SetFolder::path(setIdentifier)};
 }

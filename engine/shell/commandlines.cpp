@@ -68,12 +68,14 @@ QString curlVersion()
 
 QString photoLinksOf(const QString &pageAddress, const QString &cookieJar)
 {
-    return classicPageFetch(cookieJar, pageAddress) + QStringLiteral("grep '/in/set-'") + LinkTail;
+    return classicPageFetch(cookieJar, pageAddress) + QStringLiteral("grep '") + SetLinkMarker +
+           u'\'' + LinkTail;
 }
 
 QString pageLinksOf(const QString &pageAddress, const QString &cookieJar)
 {
-    return classicPageFetch(cookieJar, pageAddress) + QStringLiteral("grep '?page='") + LinkTail;
+    return classicPageFetch(cookieJar, pageAddress) + QStringLiteral("grep '") + PageLinkMarker +
+           u'\'' + LinkTail;
 }
 
 QString imageAddressesOf(const QString &photoPageAddress, const QString &cookieJar)
@@ -82,7 +84,8 @@ QString imageAddressesOf(const QString &photoPageAddress, const QString &cookieJ
     return classicPageFetch(cookieJar, photoPageAddress) +
            QStringLiteral("grep --ignore-case 'src=\\\"") + prefix +
            QStringLiteral("' | sed 's/.*src=\\\"") + prefix + u'/' + prefix +
-           QStringLiteral("/g'|sed 's/\\\".*//g' | grep -v 'buddyicons' | grep -v '_s.jpg' ");
+           QStringLiteral("/g'|sed 's/\\\".*//g' | grep -v '") + BuddyIconMarker +
+           QStringLiteral("' | grep -v '") + SquareThumbnailMarker + QStringLiteral("' ");
 }
 
 QString download(const QString &address, const QString &path, Scheme scheme)
@@ -165,7 +168,9 @@ QString makeFolder(const QString &path)
 
 QString writeLine(const QString &text, const QString &path)
 {
-    return QStringLiteral("echo ") + quoteWord(text) + QStringLiteral(" >") + quotePath(path);
+    // The shell's own complaint (a full disk, a read-only folder) is the output.
+    return QStringLiteral("{ echo ") + quoteWord(text) + QStringLiteral(" >") + quotePath(path) +
+           QStringLiteral("; } 2>&1");
 }
 
 } // namespace CommandLines

@@ -59,7 +59,8 @@ QString apiConfig(const QString &address);
 QString fileSize(const QString &path);
 QString removeFile(const QString &path);
 QString makeFolder(const QString &path);
-// Writes the text and a line end into the file, replacing its contents.
+// Writes the text and a line end into the file, replacing its contents; prints the
+// shell's complaint when it cannot.
 QString writeLine(const QString &text, const QString &path);
 
 } // namespace CommandLines

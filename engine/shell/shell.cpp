@@ -68,6 +68,7 @@ void Shell::start(const QString &commandLine)
     m_output.clear();
     m_result.clear();
     m_outputFitted = true;
+    m_exitStatus = -1;
     QProcess &process = *m_process;
     process.setProgram(QStringLiteral("/bin/bash"));
     process.setArguments({QStringLiteral("--noprofile"), QStringLiteral("--norc"),
@@ -99,6 +100,9 @@ void Shell::finish()
     // No time limit here: the commands bound their own network waits.
     waitForEnd(*m_process);
     readOutput();
+    if (m_outputFitted && m_process->error() != QProcess::FailedToStart &&
+        m_process->exitStatus() == QProcess::NormalExit)
+        m_exitStatus = m_process->exitCode();
     // Stages that outlived bash (a pipeline bash did not wait for) go too.
     killPipeline(*m_process);
     m_process.reset();

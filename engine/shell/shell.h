@@ -40,6 +40,9 @@ public:
     QString Result() const { return m_result; }
     // False when the last command was stopped for printing too much.
     bool outputFitted() const { return m_outputFitted; }
+    // The exit status of the last command line (of its last stage, as the shell gives
+    // it); -1 when it did not end by itself (killed, or never started).
+    int exitStatus() const { return m_exitStatus; }
 
 private:
     void readOutput();
@@ -48,4 +51,5 @@ private:
     QByteArray m_output;
     QString m_result;
     bool m_outputFitted = true;
+    int m_exitStatus = -1;
 };

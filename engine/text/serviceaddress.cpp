@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "text/serviceaddress.h"
 
+#include "text/siteprofile.h"
+
 #include <QRegularExpression>
 
 namespace ServiceAddress {
@@ -28,19 +30,14 @@ QString hostOf(const QString &address, const QString &scheme, const QString &def
 
 bool isImageHost(const QString &host)
 {
-    static const QRegularExpression imageHost(QStringLiteral("^[a-z0-9-]+\\.staticflickr\\.com$"));
-    return imageHost.match(host).hasMatch();
+    static const QRegularExpression name(QStringLiteral("^[a-z0-9-]+$"));
+    return host.endsWith(ImageHostDomain) &&
+           name.match(host.left(host.size() - ImageHostDomain.size())).hasMatch();
 }
 
 bool isServiceHost(const QString &host)
 {
-    static const QString hosts[] = {QStringLiteral("www.flickr.com"), QStringLiteral("flickr.com"),
-                                    QStringLiteral("api.flickr.com"), QStringLiteral("flic.kr")};
-    for (const QString &known : hosts) {
-        if (host == known)
-            return true;
-    }
-    return isImageHost(host);
+    return ServiceHosts.contains(host) || isImageHost(host);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "text/settext.h"
 
+#include "text/siteprofile.h"
 #include "text/textfields.h"
 
+#include <QDir>
 #include <QSet>
 
 namespace SetText {
@@ -37,12 +39,12 @@ qsizetype authorityEnd(const QString &address, qsizetype start)
 
 } // namespace
 
-QString setIdentifierOf(const QString &photoLinks)
+QString extractSet(const QString &photoLinks)
 {
-    return NthField(NthField(photoLinks, QStringLiteral("/in/set-"), 2), QStringLiteral("/"), 1);
+    return NthField(NthField(photoLinks, SetLinkMarker, 2), QStringLiteral("/"), 1);
 }
 
-QString fileStemOf(const QString &address)
+QString extractJPG(const QString &address)
 {
     const QString slash = QStringLiteral("/");
     return NthField(NthField(address, slash, CountFields(address, slash)), QStringLiteral("."), 1);
@@ -97,8 +99,8 @@ bool isSetIdentifier(const QString &text)
 
 bool isClassicImageAddress(const QString &address)
 {
-    static const QString scheme = QStringLiteral("http://farm");
-    static const QString domain = QStringLiteral(".static.flickr.com");
+    const QString &scheme = ImageHostPrefix;
+    const QString &domain = ClassicImageDomain;
     if (!address.startsWith(scheme) || hasSpaceOrControl(address))
         return false;
     qsizetype at = scheme.size();
@@ -127,6 +129,42 @@ QString withoutPassword(const QString &address)
         return address;
     QString shown = address;
     return shown.remove(colon, at - colon);
+}
+
+QString failureMessage(const Failure &failure)
+{
+    switch (failure.cause) {
+    case Failure::Cause::NoSet:
+        break;
+    case Failure::Cause::NoCurl:
+        return QStringLiteral("ERROR!  Albumhaul needs the curl program, which could not be "
+                              "found or run, so no photo was downloaded.");
+    case Failure::Cause::Unreachable:
+        return QStringLiteral("ERROR!  Albumhaul could not reach ") + failure.subject +
+               QStringLiteral(": ") + failure.detail + u'.';
+    case Failure::Cause::HttpStatus:
+        return QStringLiteral("ERROR!  The service answered ") + failure.detail +
+               QStringLiteral(" for ") + withoutPassword(failure.subject) + u'.';
+    case Failure::Cause::TimedOut:
+        return QStringLiteral("ERROR!  The service did not answer ") +
+               withoutPassword(failure.subject) + QStringLiteral(" in time.");
+    case Failure::Cause::CannotCreate:
+        return QStringLiteral("ERROR!  Albumhaul could not create the folder \"") +
+               QDir::toNativeSeparators(failure.subject) +
+               QStringLiteral("\", so no photo was downloaded.");
+    case Failure::Cause::CannotWrite:
+        return QStringLiteral("ERROR!  Albumhaul could not write to ") +
+               QDir::toNativeSeparators(failure.subject) + QStringLiteral(": ") + failure.detail +
+               u'.';
+    }
+    return QStringLiteral("ERROR!  Please provide a properly formatted Flickr Set URL!");
+}
+
+QString lastClause(const QString &complaint)
+{
+    const QString line = complaint.trimmed();
+    const qsizetype colon = line.lastIndexOf(QStringLiteral(": "));
+    return colon < 0 ? line : line.mid(colon + 2);
 }
 
 QString completionMessage(const QString &setIdentifier, int count, const QString &address)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "text/failure.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,11 +12,11 @@
 namespace SetText {
 
 // The text after the first "/in/set-" of a photo-link list, up to the next "/".
-QString setIdentifierOf(const QString &photoLinks);
+QString extractSet(const QString &photoLinks);
 
 // The stem of the file name at the end of an address: its last "/" part up to the
 // first ".".
-QString fileStemOf(const QString &address);
+QString extractJPG(const QString &address);
 
 // The large variant of a classic image address: "_m.jpg" or ".jpg" becomes "_b.jpg".
 QString largeAddressOf(const QString &imageAddress);
@@ -37,6 +39,13 @@ bool isClassicImageAddress(const QString &address);
 
 // The address with any password of its user part taken out, for showing and keeping.
 QString withoutPassword(const QString &address);
+
+// The error message that tells the user about the failure.
+QString failureMessage(const Failure &failure);
+
+// What follows the last ": " of a tool's complaint ("bash: line 1: echo: write error:
+// No space left on device"), without the line end.
+QString lastClause(const QString &complaint);
 
 // The sentence written to README.TXT and shown at the end of a run.
 QString completionMessage(const QString &setIdentifier, int count, const QString &address);

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "todays/albumscrape.h"
 
+#include "text/siteprofile.h"
 #include "text/textfields.h"
 
 #include <QRegularExpression>
 
 namespace {
-
-const QString WebRoot = QStringLiteral("https://www.flickr.com");
 
 QString attribute(const QString &tag, const QString &name)
 {
@@ -62,8 +61,8 @@ void readLine(const QString &line, AlbumScrape &scrape, QString &pendingImage)
     } else if (line.startsWith(QStringLiteral("a "))) {
         // Kept site-relative, however the paginator wrote it.
         QString link = attribute(line, QStringLiteral("href"));
-        if (link.startsWith(WebRoot))
-            link.remove(0, WebRoot.size());
+        if (link.startsWith(TodaysSiteRoot))
+            link.remove(0, TodaysSiteRoot.size());
         if (!scrape.pageLinks.contains(link))
             scrape.pageLinks.append(link);
     } else if (line.startsWith(QStringLiteral("\"photoCount\""))) {

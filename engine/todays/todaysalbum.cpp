@@ -7,6 +7,7 @@
 #include "shell/shell.h"
 #include "text/serviceaddress.h"
 #include "text/settext.h"
+#include "text/siteprofile.h"
 #include "text/textfields.h"
 #include "todays/albumpages.h"
 #include "todays/apikey.h"
@@ -21,8 +22,6 @@ namespace TodaysAlbum {
 
 namespace {
 
-const QString WebRoot = QStringLiteral("https://www.flickr.com");
-const QString ApiEndpoint = QStringLiteral("https://api.flickr.com/services/rest/");
 constexpr int PhotosPerApiPage = 500;
 // Far beyond any album (the service caps them at a few thousand photos); a reply that
 // claims more pages is not believed.
@@ -154,7 +153,7 @@ Photos Lister::byPages()
         if (number == 0 || visited.contains(number) || !queue.at(i).startsWith(u'/'))
             continue;
         visited.insert(number);
-        const AlbumPages::Landing page = m_pages.fetch(WebRoot + queue.at(i));
+        const AlbumPages::Landing page = m_pages.fetch(TodaysSiteRoot + queue.at(i));
         if (page.scrape.status != 200)
             continue;
         addCards(page.scrape, photos, seen);
@@ -180,9 +179,9 @@ QString startAddress(const QString &address)
 
 std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const QString &cookieJar)
 {
-    const QString scratchFolder = PrivateFolder::ensure();
-    if (scratchFolder.isEmpty())
+    if (PrivateFolder::ensure())
         return nullptr;
+    const QString scratchFolder = PrivateFolder::location();
     const AlbumPages pages(cookieJar, scratchFolder);
     AlbumPages::Landing landing = pages.fetch(startAddress(address));
     if (landing.scrape.status != 200 || !SetText::isSetIdentifier(landing.scrape.albumId))

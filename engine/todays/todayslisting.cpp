@@ -48,7 +48,7 @@ QList<PhotoFetch::Job> TodaysListing::jobsFor(const QList<qsizetype> &photos, bo
         // Anything else a reply or page names is skipped, never fetched.
         if (!ServiceAddress::isImageHttps(address))
             continue;
-        jobs.append({address, folder, SetText::fileStemOf(address) + QStringLiteral(".jpg")});
+        jobs.append({address, folder, SetText::extractJPG(address) + QStringLiteral(".jpg")});
         owners.append(index);
     }
     return jobs;

@@ -31,7 +31,6 @@ public:
     qsizetype batchSize() const override { return 5; }
     void fetch(qsizetype first, qsizetype count) override;
     QString note() const override;
-    bool cancelNoted() const override { return m_cancelNoted; }
 
     // How long to wait before asking again after the given retry (0, 1, 2) when the
     // server named the wait (seconds, or -1 when it named none).
@@ -63,6 +62,7 @@ private:
     QList<Photo> m_photos;
     qsizetype m_albumCount;
     bool m_oneAtATime = false;
+    // The user cancelled during a wait: nothing more is asked of the server.
     bool m_cancelNoted = false;
     // The next batch's large images, fetched while this batch's are waited for.
     std::unique_ptr<LargeBatch> m_next;

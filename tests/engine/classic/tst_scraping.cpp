@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include "classic/classicset.h"
 #include "client/fakesite.h"
 #include "client/runexpectations.h"
 #include "client/sandbox.h"
 #include "fixtures/pagefixtures.h"
 #include "fixtures/recordingview.h"
-#include "run/setdownloader.h"
+#include "text/settext.h"
 #include "text/textfields.h"
 
 #include <QDir>
@@ -37,7 +38,7 @@ private:
     FakeSite m_site;
     std::unique_ptr<Sandbox> m_sandbox;
     RecordingView m_view;
-    SetDownloader m_engine{m_view};
+    std::unique_ptr<ClassicSet> m_set;
 };
 
 void TestScraping::initTestCase()
@@ -48,6 +49,9 @@ void TestScraping::initTestCase()
 void TestScraping::init()
 {
     m_sandbox = std::make_unique<Sandbox>(m_site);
+    QVERIFY(!ClassicSet::prepareCookieJars());
+    // Made after the sandbox: the jars are in its home.
+    m_set = std::make_unique<ClassicSet>(m_view);
 }
 
 void TestScraping::cleanup()
@@ -59,29 +63,29 @@ void TestScraping::pageWithOneLink()
 {
     const QString address = u"http://www.flickr.com/photos/tester/sets/900/"_s;
     m_site.setPage(address, PageFixtures::setPage({u"/photos/tester/1/in/set-900/"_s}));
-    const QString links = m_engine.getFirstPage(address);
+    const QString links = m_set->getFirstPage(address);
     QCOMPARE(links, u"/photos/tester/1/in/set-900/\r"_s);
     QCOMPARE(CountFields(links, LineEnd), 2);
-    QCOMPARE(SetDownloader::extractSet(links), u"900"_s);
+    QCOMPARE(SetText::extractSet(links), u"900"_s);
 }
 
 void TestScraping::setOfTwoPages()
 {
     const QString setId = u"72157600000000023"_s;
-    const QString links = m_engine.getFirstPage(FakeSite::setAddress(setId));
+    const QString links = m_set->getFirstPage(FakeSite::setAddress(setId));
     QCOMPARE(CountFields(links, LineEnd), 18 + 1);
     QCOMPARE(NthField(links, LineEnd, 1),
              u"/photos/tester/"_s + FakeSite::photoId(setId, 1) + u"/in/set-"_s + setId + u'/');
-    QCOMPARE(SetDownloader::extractSet(links), setId);
+    QCOMPARE(SetText::extractSet(links), setId);
 
     // Page 2, then the "next" link to page 2 again.
     const QString page2 = u"/photos/tester/sets/"_s + setId + u"/?page=2"_s;
-    QCOMPARE(m_engine.getPages(FakeSite::setAddress(setId)), page2 + u'\r' + page2 + u'\r');
+    QCOMPARE(m_set->getPages(FakeSite::setAddress(setId)), page2 + u'\r' + page2 + u'\r');
 }
 
 void TestScraping::setWithoutPaginator()
 {
-    QCOMPARE(m_engine.getPages(FakeSite::setAddress(u"72157600000000004"_s)), QString());
+    QCOMPARE(m_set->getPages(FakeSite::setAddress(u"72157600000000004"_s)), QString());
 }
 
 void TestScraping::firstSetMarkerWins()
@@ -89,7 +93,7 @@ void TestScraping::firstSetMarkerWins()
     const QString address = u"http://www.flickr.com/photos/tester/sets/901/"_s;
     m_site.setPage(address, PageFixtures::setPage({u"/photos/tester/1/in/set-901/"_s,
                                                    u"/photos/tester/2/in/set-555/"_s}));
-    QCOMPARE(SetDownloader::extractSet(m_engine.getFirstPage(address)), u"901"_s);
+    QCOMPARE(SetText::extractSet(m_set->getFirstPage(address)), u"901"_s);
 }
 
 void TestScraping::latin1ByteKeepsLaterLinks()
@@ -99,7 +103,7 @@ void TestScraping::latin1ByteKeepsLaterLinks()
     const QString address = u"http://www.flickr.com/photos/tester/sets/902/"_s;
     m_site.setPage(address, "<a href=\"/photos/tester/1/in/set-902/\" title=\"Caf\xe9\">x</a>\n"
                             "<a href=\"/photos/tester/2/in/set-902/\">y</a>\n");
-    QCOMPARE(m_engine.getFirstPage(address),
+    QCOMPARE(m_set->getFirstPage(address),
              u"/photos/tester/1/in/set-902/\r/photos/tester/2/in/set-902/\r"_s);
 }
 
@@ -112,12 +116,12 @@ void TestScraping::eachFetchKeepsItsOwnCookieJar()
     const QString pagesJar = folder + u"/pages.cookies"_s;
     const QString pageLinksJar = folder + u"/page-links.cookies"_s;
 
-    const QString links = m_engine.getFirstPage(guestPass);
-    QCOMPARE(SetDownloader::extractSet(links), u"72157600000000005"_s);
+    const QString links = m_set->getFirstPage(guestPass);
+    QCOMPARE(SetText::extractSet(links), u"72157600000000005"_s);
     QCOMPARE(readFile(pagesJar).contains("guestpass"), true);
     QCOMPARE(readFile(pageLinksJar).contains("guestpass"), false);
 
-    m_engine.getPages(guestPass);
+    m_set->getPages(guestPass);
     QCOMPARE(readFile(pageLinksJar).contains("guestpass"), true);
 
     QCOMPARE(QFileInfo(folder).permissions() & 0x0077, QFileDevice::Permissions());
@@ -138,17 +142,21 @@ void TestScraping::plantedJarLinkIsNotFollowed()
     QVERIFY(profile.open(QIODevice::WriteOnly));
     profile.write("export KEEP=1\n");
     profile.close();
+    QFile::remove(folder + u"/pages.cookies"_s);
     QVERIFY(QFile::link(victim, folder + u"/pages.cookies"_s));
 
-    m_engine.getFirstPage(u"http://www.flickr.com/gp/12345678@N00/AbCdEf"_s);
+    // A run prepares its jars before any fetch, and stops there.
+    const Failed failed = ClassicSet::prepareCookieJars();
+    QVERIFY(failed);
+    QCOMPARE(failed->cause, Failure::Cause::CannotWrite);
     QCOMPARE(readFile(victim), QByteArray("export KEEP=1\n"));
 }
 
 void TestScraping::failedFetchGivesEmptyLists()
 {
     const QString missing = u"http://www.flickr.com/photos/tester/nothing-here/"_s;
-    QCOMPARE(m_engine.getFirstPage(missing), QString());
-    QCOMPARE(m_engine.getPages(missing), QString());
+    QCOMPARE(m_set->getFirstPage(missing), QString());
+    QCOMPARE(m_set->getPages(missing), QString());
 }
 
 QTEST_GUILESS_MAIN(TestScraping)

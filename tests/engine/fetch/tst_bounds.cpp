@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "classic/classicset.h"
 #include "client/fakesite.h"
 #include "client/sandbox.h"
 #include "fixtures/pagefixtures.h"
@@ -76,8 +77,8 @@ void TestBounds::pagesEnd()
     QFETCH(bool, overflows);
     const QDeadlineTimer bound((CommandLines::PageSeconds + 10) * 1000);
     RecordingView view;
-    SetDownloader engine(view);
-    const QString links = engine.getFirstPage(address);
+    QVERIFY(!ClassicSet::prepareCookieJars());
+    const QString links = ClassicSet(view).getFirstPage(address);
     if (overflows)
         QCOMPARE(links, QString());
     QVERIFY2(!bound.hasExpired(), "the page fetch outlived its time limit");
@@ -106,7 +107,7 @@ void TestBounds::imagesEnd()
     const QDeadlineTimer bound((2 * CommandLines::ImageSeconds + 10) * 1000);
     RecordingView view;
     view.addressText = address;
-    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
+    QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Finished);
     QVERIFY2(!bound.hasExpired(), "the downloads outlived their time limits");
     QCOMPARE(filesUnder(m_sandbox->desktop() + u'/' + setId + u"/large"_s), QStringList());
     QCOMPARE(filesUnder(m_sandbox->desktop() + u'/' + setId + u"/medium"_s), QStringList());

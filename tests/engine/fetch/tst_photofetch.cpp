@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include "classic/classicset.h"
 #include "client/fakesite.h"
 #include "client/runexpectations.h"
 #include "client/sandbox.h"
 #include "fixtures/pagefixtures.h"
 #include "fixtures/recordingview.h"
-#include "run/setdownloader.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,9 +123,8 @@ void TestPhotoFetch::fetchesOnePhoto()
     m_site.setPage(PhotoPage, PageFixtures::photoPage(srcs));
 
     RecordingView view;
-    SetDownloader engine(view);
-    engine.largePhoto = true;
-    engine.getPhoto(PhotoPage, SetId);
+    QVERIFY(!ClassicSet::prepareCookieJars());
+    ClassicSet(view).getPhoto(PhotoPage, SetId, true);
 
     const QStringList large = QDir(folder(u"large"_s)).entryList(QDir::Files);
     const QStringList medium = QDir(folder(u"medium"_s)).entryList(QDir::Files);
@@ -146,9 +145,8 @@ void TestPhotoFetch::pageWithoutImageClearsClipboardAndBeeps()
 {
     m_site.setPage(PhotoPage, PageFixtures::photoPage({}));
     RecordingView view;
-    SetDownloader engine(view);
-    engine.largePhoto = true;
-    engine.getPhoto(PhotoPage, SetId);
+    QVERIFY(!ClassicSet::prepareCookieJars());
+    ClassicSet(view).getPhoto(PhotoPage, SetId, true);
 
     QCOMPARE(view.calls, (QStringList{u"clipboard"_s, u"beep"_s}));
     QCOMPARE(view.clipboard, QString());
@@ -161,9 +159,8 @@ void TestPhotoFetch::nothingIsFetchedUntilTheRunAllowsIt()
 {
     m_site.setPage(PhotoPage, PageFixtures::photoPage({Farm + u"511_ab.jpg"_s}));
     RecordingView view;
-    SetDownloader engine(view);
-    QVERIFY(!engine.largePhoto);
-    engine.getPhoto(PhotoPage, SetId);
+    QVERIFY(!ClassicSet::prepareCookieJars());
+    ClassicSet(view).getPhoto(PhotoPage, SetId, false);
     QVERIFY(imageRequests().isEmpty());
     QVERIFY(view.calls.isEmpty());
 }
@@ -173,9 +170,8 @@ void TestPhotoFetch::stalledLargeImageGivesWayToMedium()
     // curl gives up on a transfer that has not moved for a minute.
     m_site.setPage(PhotoPage, PageFixtures::photoPage({Farm + u"512_ab-largestall.jpg"_s}));
     RecordingView view;
-    SetDownloader engine(view);
-    engine.largePhoto = true;
-    engine.getPhoto(PhotoPage, SetId);
+    QVERIFY(!ClassicSet::prepareCookieJars());
+    ClassicSet(view).getPhoto(PhotoPage, SetId, true);
 
     QVERIFY(QDir(folder(u"large"_s)).isEmpty());
     QCOMPARE(readFile(folder(u"medium"_s) + u"/512_ab-largestall.jpg"_s),

@@ -164,7 +164,7 @@ void TestHostile::onlyServiceImagesAreFetched()
 
     RecordingView view;
     view.addressText = oneFixturePhotoSet(markup);
-    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
+    QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Finished);
 
     QVERIFY(view.messages.value(0).contains(u" was downloaded with 1 photos "_s));
     QCOMPARE(QDir(folder() + u"/large"_s).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -193,7 +193,7 @@ void TestHostile::failingServerLeavesEarlierPhotos()
     const QString setId = freshSet(5);
     RecordingView first;
     first.addressText = FakeSite::setAddress(setId);
-    QCOMPARE(SetDownloader(first).getTheSet(), RunOutcome::Finished);
+    QCOMPARE(SetDownloader(first).getTheSet().ending, RunOutcome::Ending::Finished);
     const QMap<QString, QByteArray> before = snapshot(folder(setId));
     QCOMPARE(before.size(), 6); // five photos and README.TXT
 
@@ -205,7 +205,7 @@ void TestHostile::failingServerLeavesEarlierPhotos()
     }
     RecordingView again;
     again.addressText = FakeSite::setAddress(setId);
-    QCOMPARE(SetDownloader(again).getTheSet(), RunOutcome::Finished);
+    QCOMPARE(SetDownloader(again).getTheSet().ending, RunOutcome::Ending::Finished);
     QCOMPARE(snapshot(folder(setId)), before);
 }
 
@@ -234,7 +234,7 @@ void TestHostile::earlierPhotoSurvivesABrokenTransfer()
     RecordingView view;
     view.addressText =
         oneFixturePhotoSet("<img src=\"" + Farm.toUtf8() + stem.toUtf8() + ".jpg\" />");
-    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
+    QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Finished);
     QCOMPARE(readFile(large), QByteArray("\xFF\xD8\xFF earlier large"));
     QCOMPARE(readFile(medium), QByteArray("\xFF\xD8\xFF earlier medium"));
     QCOMPARE(QDir(folder() + u"/large"_s).entryList(QDir::Files | QDir::Hidden).size(), 1);
@@ -293,7 +293,7 @@ void TestHostile::nonImagesAreNotKept()
     m_site.setPage(FakeSite::largeImageAddress(setId, 1), body, status, contentType);
     RecordingView view;
     view.addressText = FakeSite::setAddress(setId);
-    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
+    QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Finished);
     QCOMPARE(QDir(folder(setId) + u"/large"_s).entryList(QDir::Files | QDir::Hidden),
              QStringList());
     QCOMPARE(QDir(folder(setId) + u"/medium"_s).entryList(QDir::Files | QDir::Hidden),
@@ -305,7 +305,7 @@ void TestHostile::bodyCutShortWithoutLengthIsNotKept()
     RecordingView view;
     view.addressText = oneFixturePhotoSet(
         "<img src=\"http://farm1.static.flickr.com/1/77_ab-largenolength.jpg\" />");
-    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
+    QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Finished);
     QCOMPARE(QDir(folder() + u"/large"_s).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(QDir(folder() + u"/medium"_s).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"77_ab-largenolength.jpg"_s});
@@ -336,7 +336,7 @@ void TestHostile::pageCannotChooseTheFolder()
     m_site.setPage(address, PageFixtures::setPage({u"/photos/x/1/in/set-"_s + identifier + u'/'}));
     RecordingView view;
     view.addressText = address;
-    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Failed);
+    QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Failed);
     QCOMPARE(view.messages, QStringList{AddressError});
     QMap<QString, QByteArray> after = snapshot(m_sandbox->home());
     after.removeIf([](const auto &file) { return file.key().startsWith(u"/.cache/albumhaul/"_s); });
@@ -368,7 +368,7 @@ void TestHostile::setFolderThatIsNoPlainFolderStops()
 
     RecordingView view;
     view.addressText = FakeSite::setAddress(setId);
-    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Failed);
+    QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Failed);
     QCOMPARE(view.messages, QStringList{u"ERROR!  Albumhaul could not create the folder \""_s +
                                         target + u"\", so no photo was downloaded."_s});
     QMap<QString, QByteArray> after = snapshot(m_sandbox->home());
@@ -392,7 +392,7 @@ void TestHostile::repeatsAreFetchedOnce()
 
     RecordingView view;
     view.addressText = address;
-    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
+    QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Finished);
     QVERIFY(view.messages.value(0).contains(u" was downloaded with 1 photos "_s));
     const QStringList requests = m_site.requests();
     QCOMPARE(requests.count(u"GET "_s + address + u"?page=1"_s), 1);
@@ -407,7 +407,7 @@ void TestHostile::missingCurlIsSaidPlainly()
     const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
     RecordingView view;
     view.addressText = FakeSite::setAddress(u"72157600000000003"_s);
-    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Failed);
+    QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Failed);
     QCOMPARE(view.messages, QStringList{u"ERROR!  Albumhaul needs the curl program, which could "
                                         "not be found or run, so no photo was downloaded."_s});
     QVERIFY(QDir(m_sandbox->desktop()).isEmpty());
@@ -418,7 +418,7 @@ void TestHostile::passwordIsNotShown()
     const QString setId = u"72157600000000002"_s;
     RecordingView view;
     view.addressText = u"http://me:s3cret@www.flickr.com/photos/tester/sets/"_s + setId + u'/';
-    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
+    QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Finished);
     const QString shown = u"The Flickr Set '"_s + setId +
                           u"' was downloaded with 2 photos from url 'http://me@www.flickr.com/"
                           "photos/tester/sets/"_s +

@@ -126,7 +126,7 @@ void TestTextFields::extractSet()
 {
     QFETCH(QString, photoLinks);
     QFETCH(QString, setIdentifier);
-    QCOMPARE(SetDownloader::extractSet(photoLinks), setIdentifier);
+    QCOMPARE(SetText::extractSet(photoLinks), setIdentifier);
 }
 
 void TestTextFields::extractJPG_data()
@@ -144,7 +144,7 @@ void TestTextFields::extractJPG()
 {
     QFETCH(QString, address);
     QFETCH(QString, stem);
-    QCOMPARE(SetDownloader::extractJPG(address), stem);
+    QCOMPARE(SetText::extractJPG(address), stem);
 }
 
 void TestTextFields::linkLines_data()

@@ -166,7 +166,7 @@ void TestTodaysAlbum::addressForms()
     QFETCH(int, photos);
     RecordingView view;
     view.addressText = address;
-    QCOMPARE(run(view), RunOutcome::Finished);
+    QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
 
     QCOMPARE(view.messages,
              QStringList{RunExpectations::completionSentence(albumId, photos, address)});
@@ -202,7 +202,7 @@ void TestTodaysAlbum::listings()
     QFETCH(QString, note);
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
-    QCOMPARE(run(view), RunOutcome::Finished);
+    QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
     const QString message =
         RunExpectations::completionSentence(albumId, photos, view.addressText) + note;
     QCOMPARE(view.messages, QStringList{message});
@@ -246,7 +246,7 @@ void TestTodaysAlbum::pageWrittenOtherwiseIsStillRead()
 
     RecordingView view;
     view.addressText = address;
-    QCOMPARE(run(view), RunOutcome::Finished);
+    QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
     QCOMPARE(view.messages, QStringList{RunExpectations::completionSentence(albumId, 3, address)});
     QCOMPARE(files(albumId, u"large"_s),
              (QStringList{FakeSite::albumFileName(albumId, 1, u"b"_s),
@@ -259,7 +259,7 @@ void TestTodaysAlbum::expiredKeyIsRenewedOnce()
     const QString albumId = FakeSite::albumId(3, 12);
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
-    QCOMPARE(run(view), RunOutcome::Finished);
+    QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
     QCOMPARE(files(albumId, u"large"_s).size(), 12);
     QStringList apiCalls;
     for (const QString &request : m_site.pageRequests()) {
@@ -279,7 +279,7 @@ void TestTodaysAlbum::usersOwnKeyIsUsedAndNeverShown()
     const QString albumId = FakeSite::albumId(0, 6);
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
-    QCOMPARE(run(view), RunOutcome::Finished);
+    QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
     QCOMPARE(files(albumId, u"large"_s).size(), 6);
     bool usedTheKey = false;
     for (const QString &request : m_site.pageRequests()) {
@@ -311,7 +311,7 @@ void TestTodaysAlbum::albumThatLeadsNowhere()
     QFETCH(QString, address);
     RecordingView view;
     view.addressText = address;
-    QCOMPARE(run(view), RunOutcome::Failed);
+    QCOMPARE(run(view).ending, RunOutcome::Ending::Failed);
     QCOMPARE(view.messages, QStringList{AddressError});
     QVERIFY(QDir(m_sandbox->desktop()).isEmpty());
 }
@@ -346,7 +346,7 @@ void TestTodaysAlbum::imagesThatDoNotArrive()
                    apiReply({{stem + u"_b.jpg"_s, stem + u"_z.jpg"_s}}), 200, "application/json");
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
-    QCOMPARE(run(view), RunOutcome::Finished);
+    QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
     QCOMPARE(view.messages,
              QStringList{RunExpectations::completionSentence(albumId, 1, view.addressText)});
     const QString large = stem.mid(stem.lastIndexOf(u'/') + 1) + u"_b.jpg"_s;
@@ -369,7 +369,7 @@ void TestTodaysAlbum::repliedAddressesOutsideTheServiceAreSkipped()
         200, "application/json");
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
-    QCOMPARE(run(view), RunOutcome::Finished);
+    QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
     // Skipped photos still count as gone through, as a photo page without an image does.
     QCOMPARE(view.messages,
              QStringList{RunExpectations::completionSentence(albumId, 5, view.addressText)});
@@ -398,7 +398,7 @@ void TestTodaysAlbum::redirectsOutsideTheServiceAreNotFollowed()
                    {{"Location", location.toUtf8()}});
     RecordingView view;
     view.addressText = address;
-    QCOMPARE(run(view), RunOutcome::Failed);
+    QCOMPARE(run(view).ending, RunOutcome::Ending::Failed);
     QCOMPARE(view.messages, QStringList{AddressError});
     // The classic route's look at the address follows redirects between web pages as
     // browsers do; today's route adds no visit beyond the short link.
@@ -415,7 +415,7 @@ void TestTodaysAlbum::progressAndCancelByBatch()
     view.addressText = FakeSite::albumAddress(albumId);
     // Cancelled while the second batch of five was under way.
     view.onPoll = [](int poll) { return poll == 2; };
-    QCOMPARE(run(view), RunOutcome::Cancelled);
+    QCOMPARE(run(view).ending, RunOutcome::Ending::Cancelled);
     QCOMPARE(view.barValues, (QList<int>{41, 83}));
     QCOMPARE(view.messages,
              QStringList{RunExpectations::completionSentence(albumId, 5, view.addressText)});
@@ -434,7 +434,7 @@ void TestTodaysAlbum::cancelEndsARetryWait()
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
     view.onPoll = [](int) { return true; };
-    QCOMPARE(run(view), RunOutcome::Cancelled);
+    QCOMPARE(run(view).ending, RunOutcome::Ending::Cancelled);
     QCOMPARE(view.messages,
              QStringList{RunExpectations::completionSentence(albumId, 0, view.addressText)});
     QCOMPARE(m_site.pageRequests().count(u"GET "_s + stem + u"_b.jpg"_s), 1);
