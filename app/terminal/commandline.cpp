@@ -52,8 +52,10 @@ void CommandLine::parse(const QStringList &arguments)
     const QCommandLineOption noWindow(
         QString::fromLatin1(NoWindowName),
         QStringLiteral("Download in the terminal, without a window or a display. Ctrl+C stops "
-                       "after the current photo; exit status 0 finished, 1 error, 130 "
-                       "cancelled."));
+                       "after the current photo. Exit status: 0 every listed photo is in the "
+                       "set folder; 1 an error before any download; 2 a command line it cannot "
+                       "understand; 3 some photos were not downloaded or the album could only "
+                       "partly be listed; 130 stopped by Ctrl+C."));
     parser.addOption(noWindow);
     parser.addPositionalArgument(QStringLiteral("address"),
                                  QStringLiteral("The address of a set page or of a Guest Pass."),

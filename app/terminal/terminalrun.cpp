@@ -5,13 +5,12 @@
 #include "run/setdownloader.h"
 #include "terminal/interruptflag.h"
 #include "terminal/terminalview.h"
+#include "text/settext.h"
 
 #include <cstdio>
 #include <unistd.h>
 
 namespace {
-
-constexpr int ErrorStatus = 1;
 
 void printLine(std::FILE *stream, const QString &text)
 {
@@ -24,13 +23,50 @@ RunOutcome download(const QString &address, bool interactive)
     TerminalView view(address, stderr, interactive);
     SetDownloader engine(view);
     const RunOutcome outcome = engine.getTheSet();
-    printLine(outcome.ending == RunOutcome::Ending::Failed ? stderr : stdout, view.lastMessage());
+    if (outcome.ending == RunOutcome::Ending::Failed) {
+        // With several addresses, an error says which one it is about.
+        printLine(stderr,
+                  SetText::withoutPassword(address) + QStringLiteral(": ") + view.lastMessage());
+    } else {
+        printLine(stdout, view.lastMessage());
+    }
+    if (!outcome.folder.isEmpty())
+        printLine(stderr, TerminalRun::summaryLine(outcome));
     return outcome;
+}
+
+int statusOf(const RunOutcome &outcome)
+{
+    switch (outcome.ending) {
+    case RunOutcome::Ending::Failed:
+        return TerminalRun::ErrorStatus;
+    case RunOutcome::Ending::Cancelled:
+        return InterruptFlag::CancelledStatus;
+    case RunOutcome::Ending::Finished:
+        break;
+    }
+    return outcome.isWhole() ? 0 : TerminalRun::PartialStatus;
+}
+
+// An error outweighs a partial run, which outweighs a whole one.
+int weightOf(int status)
+{
+    return status == TerminalRun::ErrorStatus ? 2 : status == TerminalRun::PartialStatus ? 1 : 0;
 }
 
 } // namespace
 
 namespace TerminalRun {
+
+QString summaryLine(const RunOutcome &outcome)
+{
+    return QString::number(outcome.listed) + QStringLiteral(" listed, ") +
+           QString::number(outcome.saved()) + QStringLiteral(" saved (") +
+           QString::number(outcome.savedLarge) + QStringLiteral(" large, ") +
+           QString::number(outcome.savedMedium) + QStringLiteral(" medium), ") +
+           QString::number(outcome.notDownloaded.size()) + QStringLiteral(" not downloaded: ") +
+           outcome.folder;
+}
 
 int downloadAll(const QStringList &addresses)
 {
@@ -38,15 +74,11 @@ int downloadAll(const QStringList &addresses)
     const bool interactive = isatty(STDERR_FILENO) != 0;
     int status = 0;
     for (const QString &address : addresses) {
-        switch (download(address, interactive).ending) {
-        case RunOutcome::Ending::Finished:
-            break;
-        case RunOutcome::Ending::Cancelled:
-            return InterruptFlag::CancelledStatus;
-        case RunOutcome::Ending::Failed:
-            status = ErrorStatus;
-            break;
-        }
+        const int runStatus = statusOf(download(address, interactive));
+        if (runStatus == InterruptFlag::CancelledStatus)
+            return runStatus;
+        if (weightOf(runStatus) > weightOf(status))
+            status = runStatus;
         // Ctrl+C while a set had nothing left to fetch still stops the addresses after it.
         if (InterruptFlag::isRaised())
             return InterruptFlag::CancelledStatus;

@@ -1,16 +1,26 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "run/runoutcome.h"
+
 #include <QStringList>
 
 // `albumhaul --no-window ADDRESS...`: each address downloaded in turn by the same
 // engine as the window's, with no window and no display.
 namespace TerminalRun {
 
-// Runs every address and returns the exit status: 0 when every run finished, 1 when
-// a run stopped on an error (later addresses still run), 130 when Ctrl+C stopped one
-// (later addresses do not run). Completion messages go to standard output, errors
-// and progress to standard error.
+// Runs every address and returns the exit status: 0 when every listed photo of every
+// album is in its set folder, 3 when a run ended with photos missing or its album only
+// partly listed, 1 when a run stopped on an error (later addresses still run; 1
+// outweighs 3, which outweighs 0), 130 when Ctrl+C stopped one (later addresses do not
+// run). Completion messages go to standard output; errors, progress and each run's
+// summary to standard error.
 int downloadAll(const QStringList &addresses);
+
+inline constexpr int ErrorStatus = 1;
+inline constexpr int PartialStatus = 3;
+
+// "T listed, S saved (L large, M medium), K not downloaded: FOLDER"
+QString summaryLine(const RunOutcome &outcome);
 
 } // namespace TerminalRun

@@ -21,8 +21,8 @@ void TerminalView::setBarVisible(bool visible)
     if (visible) {
         // The window shows the bar at its last value until the fifth photo; a terminal
         // starts each set from nothing.
-        m_value = 0;
-        m_drawnValue = -1;
+        m_done = 0;
+        m_total = 0;
         if (m_interactive)
             draw();
     } else if (m_interactive) {
@@ -31,9 +31,23 @@ void TerminalView::setBarVisible(bool visible)
     }
 }
 
-void TerminalView::UpdateNow()
+void TerminalView::UpdateNow() {}
+
+void TerminalView::photosDone(qsizetype done, qsizetype total)
 {
-    if (m_barShown && m_value != m_drawnValue)
+    m_done = done;
+    m_total = total;
+    if (m_barShown)
+        draw();
+}
+
+void TerminalView::waitingForServer(int seconds)
+{
+    if (m_interactive)
+        std::fputc('\n', m_progress);
+    std::fprintf(m_progress, "waiting %d s: the service asked to slow down\n", seconds);
+    std::fflush(m_progress);
+    if (m_interactive && m_barShown)
         draw();
 }
 
@@ -42,19 +56,22 @@ bool TerminalView::UserCancelled()
     return InterruptFlag::isRaised();
 }
 
-QString TerminalView::barText(int value)
+QString TerminalView::barText(qsizetype done, qsizetype total)
 {
+    const int value = total > 0 ? int(done * 100 / total) : 0;
     const int filled = qBound(0, value, 100) * BarWidth / 100;
-    return u'[' + QString(filled, u'#') + QString(BarWidth - filled, u'-') + u']' +
-           QStringLiteral("%1%").arg(value, 4);
+    const QString bar = u'[' + QString(filled, u'#') + QString(BarWidth - filled, u'-') + u']' +
+                        QStringLiteral("%1%").arg(value, 4);
+    // Until the first step the total is not known.
+    return total > 0 ? bar + QStringLiteral("  %1/%2").arg(done).arg(total) : bar;
 }
 
 void TerminalView::draw()
 {
-    m_drawnValue = m_value;
+    const QString bar = barText(m_done, m_total);
     if (m_interactive)
-        std::fprintf(m_progress, "\r%s", qPrintable(barText(m_value)));
+        std::fprintf(m_progress, "\r%s", qPrintable(bar));
     else
-        std::fprintf(m_progress, "%d%%\n", m_value);
+        std::fprintf(m_progress, "%s\n", qPrintable(bar.mid(bar.indexOf(u']') + 1).trimmed()));
     std::fflush(m_progress);
 }

@@ -21,7 +21,8 @@ public:
     QString address() const override { return m_address; }
     void setBarVisible(bool visible) override;
     void setBarEnabled(bool) override {}
-    void setBarValue(int value) override { m_value = value; }
+    // The terminal follows every step (photosDone), not the window's fifth photos.
+    void setBarValue(int) override {}
     void refreshWindow() override {}
     void refreshBar() override {}
     void UpdateNow() override;
@@ -31,9 +32,11 @@ public:
     void MsgBox(const QString &text) override { m_lastMessage = text; }
     // There is no clipboard without a display; the window clears it only as a hint.
     void setClipboardText(const QString &) override {}
+    void photosDone(qsizetype done, qsizetype total) override;
+    void waitingForServer(int seconds) override;
 
-    // "[##########----------]  50%", as drawn on a terminal.
-    static QString barText(int value);
+    // "[##########----------]  50%  5/10", as drawn on a terminal.
+    static QString barText(qsizetype done, qsizetype total);
 
 private:
     void draw();
@@ -42,7 +45,7 @@ private:
     std::FILE *m_progress;
     bool m_interactive;
     bool m_barShown = false;
-    int m_value = 0;
-    int m_drawnValue = -1;
+    qsizetype m_done = 0;
+    qsizetype m_total = 0;
     QString m_lastMessage;
 };

@@ -5,9 +5,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
 
 WindowRunView::WindowRunView(QWidget &window, QLineEdit &field, QProgressBar &bar,
                              RunInputBlocker &input)
@@ -66,6 +70,16 @@ void WindowRunView::Beep()
 
 void WindowRunView::MsgBox(const QString &text)
 {
+    showBox(text, QString());
+}
+
+void WindowRunView::showCompletion(const QString &message, const QString &folder)
+{
+    showBox(message, folder);
+}
+
+void WindowRunView::showBox(const QString &text, const QString &folder)
+{
     // Nothing typed or clicked before the box appeared may answer it.
     m_input.drain();
     if (m_input.quitRequested())
@@ -73,6 +87,19 @@ void WindowRunView::MsgBox(const QString &text)
     const RunInputBlocker::Pause letTheBoxTakeInput(m_input);
     QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), text,
                     QMessageBox::Ok, &m_window);
+    QPushButton *openFolder = nullptr;
+    if (!folder.isEmpty()) {
+        box.setInformativeText(QDir::toNativeSeparators(folder));
+        openFolder = box.addButton(QCoreApplication::translate("WindowRunView", "Open Folder"),
+                                   QMessageBox::ActionRole);
+        openFolder->setObjectName(QStringLiteral("openFolderButton"));
+        // The box closes on it as on OK; Return still means OK.
+        QObject::connect(openFolder, &QPushButton::clicked, &box, [&box, folder] {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+            box.accept();
+        });
+    }
+    box.setDefaultButton(QMessageBox::Ok);
     m_box = &box;
     box.exec();
 }

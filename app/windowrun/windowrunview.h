@@ -30,11 +30,16 @@ public:
     void Beep() override;
     void MsgBox(const QString &text) override;
     void setClipboardText(const QString &text) override;
+    // The message, the set folder's path, and "Open Folder" beside OK.
+    void showCompletion(const QString &message, const QString &folder) override;
 
     // Takes down the box MsgBox is showing, if any, as if the user had dismissed it.
     void dismissBox();
 
 private:
+    // Folder empty: a plain message.
+    void showBox(const QString &text, const QString &folder);
+
     QWidget &m_window;
     QLineEdit &m_field;
     QProgressBar &m_bar;

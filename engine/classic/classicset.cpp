@@ -80,8 +80,8 @@ QStringList ClassicSet::walkPages(const QString &firstPhotoLinks, const QString 
     return SetText::distinctLinkLines(photoLinks);
 }
 
-void ClassicSet::getPhoto(const QString &photoPageAddress, const QString &setIdentifier,
-                          bool largePhoto) const
+PhotoListing::Saved ClassicSet::getPhoto(const QString &photoPageAddress,
+                                         const QString &setIdentifier, bool largePhoto) const
 {
     Shell scrape;
     scrape.Execute(CommandLines::imageAddressesOf(photoPageAddress, m_pagesJar));
@@ -90,17 +90,19 @@ void ClassicSet::getPhoto(const QString &photoPageAddress, const QString &setIde
     if (Len(imageText) <= 4) {
         m_view.setClipboardText(QString());
         m_view.Beep();
-        return;
+        return PhotoListing::Saved::Nothing;
     }
     if (!largePhoto)
-        return;
+        return PhotoListing::Saved::Nothing;
 
     // Only the page's first image is the photo; several addresses run together would
     // be fetched into one corrupt file.
     const QString imageAddress = firstLine(scrape.Result());
     if (fetchInto(SetText::largeAddressOf(imageAddress), SetFolder::large(setIdentifier)))
-        return;
-    fetchInto(imageAddress, SetFolder::medium(setIdentifier));
+        return PhotoListing::Saved::Large;
+    if (fetchInto(imageAddress, SetFolder::medium(setIdentifier)))
+        return PhotoListing::Saved::Medium;
+    return PhotoListing::Saved::Nothing;
 }
 
 ClassicListing::ClassicListing(ClassicSet set, QString setIdentifier, QStringList photoLinks,
@@ -109,8 +111,15 @@ ClassicListing::ClassicListing(ClassicSet set, QString setIdentifier, QStringLis
       m_photoLinks(std::move(photoLinks)), m_largePhoto(largePhoto)
 {}
 
-void ClassicListing::fetch(qsizetype first, qsizetype count)
+QList<PhotoListing::Saved> ClassicListing::fetch(qsizetype first, qsizetype count)
 {
+    QList<Saved> saved;
     for (qsizetype i = first; i < first + count && i < m_photoLinks.size(); ++i)
-        m_set.getPhoto(SiteRoot + m_photoLinks.at(i), m_setIdentifier, m_largePhoto);
+        saved.append(m_set.getPhoto(photoAddress(i), m_setIdentifier, m_largePhoto));
+    return saved;
+}
+
+QString ClassicListing::photoAddress(qsizetype index) const
+{
+    return SiteRoot + m_photoLinks.at(index);
 }

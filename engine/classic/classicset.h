@@ -33,9 +33,9 @@ public:
 
     // Leaves the large image of the photo page in the set folder's "large" folder,
     // or the page's own image in "medium" when the large one does not arrive. Only
-    // fetches when allowed to.
-    void getPhoto(const QString &photoPageAddress, const QString &setIdentifier,
-                  bool largePhoto) const;
+    // fetches when allowed to. Says which arrived.
+    PhotoListing::Saved getPhoto(const QString &photoPageAddress, const QString &setIdentifier,
+                                 bool largePhoto) const;
 
 private:
     RunView &m_view;
@@ -53,7 +53,8 @@ public:
     QString setIdentifier() const override { return m_setIdentifier; }
     qsizetype photoCount() const override { return m_photoLinks.size(); }
     qsizetype batchSize() const override { return 1; }
-    void fetch(qsizetype first, qsizetype count) override;
+    QList<Saved> fetch(qsizetype first, qsizetype count) override;
+    QString photoAddress(qsizetype index) const override;
 
 private:
     ClassicSet m_set;

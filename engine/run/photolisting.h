@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // The photos of one set as a run goes through them: how many there are, and how to
@@ -8,15 +9,22 @@
 class PhotoListing
 {
 public:
+    // Which of a photo's images is in the set folder once its fetch is over.
+    enum class Saved { Nothing, Large, Medium };
+
     virtual ~PhotoListing() = default;
 
     virtual QString setIdentifier() const = 0;
     virtual qsizetype photoCount() const = 0;
     virtual qsizetype batchSize() const = 0;
-    // Fetches photos first+1 to first+count into the set folder.
-    virtual void fetch(qsizetype first, qsizetype count) = 0;
+    // Fetches photos first+1 to first+count into the set folder; one answer a photo.
+    virtual QList<Saved> fetch(qsizetype first, qsizetype count) = 0;
+    // The address README.TXT names a photo by when it could not be downloaded.
+    virtual QString photoAddress(qsizetype index) const = 0;
     // A sentence to add to the report, or empty.
     virtual QString note() const { return {}; }
+    // False when the album holds photos the listing could not name.
+    virtual bool isComplete() const { return true; }
 
 protected:
     PhotoListing() = default;

@@ -4,6 +4,7 @@
 #include "text/failure.h"
 
 #include <QString>
+#include <QStringList>
 
 // How a set download ended, for callers that report it other than through the view
 // (the command line's exit status and summary).
@@ -23,4 +24,23 @@ struct RunOutcome
     Failed failure;
     // The set folder, once it was made.
     QString folder;
+
+    // What the run did, once it got past its listing.
+    qsizetype listed = 0;
+    // Photos gone through: the count the completion message gives.
+    int count = 0;
+    qsizetype savedLarge = 0;
+    qsizetype savedMedium = 0;
+    // Photos gone through of which no image is in the set folder, by address.
+    QStringList notDownloaded;
+    // False when the album holds photos the listing could not name.
+    bool listingComplete = true;
+
+    qsizetype saved() const { return savedLarge + savedMedium; }
+    // Every listed photo of the whole album is in the folder.
+    bool isWhole() const
+    {
+        return ending == Ending::Finished && listingComplete && notDownloaded.isEmpty() &&
+               saved() == listed;
+    }
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QtGlobal>
+
 class QString;
 
 // What a set download needs from the window that hosts it. The engine never creates
@@ -31,6 +33,15 @@ public:
     // Modal; returns when the user has dismissed it.
     virtual void MsgBox(const QString &text) = 0;
     virtual void setClipboardText(const QString &text) = 0;
+
+    // The end of a run that got through its photos: the completion message, and the set
+    // folder they are in. A plain message box unless the view can do more.
+    virtual void showCompletion(const QString &message, const QString &folder);
+    // After every photo (or batch of photos): how many of the total are done. The
+    // window's bar moves only every fifth photo; a terminal shows each step.
+    virtual void photosDone(qsizetype done, qsizetype total);
+    // The run waits that long because the service asked it to slow down.
+    virtual void waitingForServer(int seconds);
 
 protected:
     RunView() = default;

@@ -56,45 +56,56 @@ void SetDownloader::reportProgress(qsizetype done, qsizetype total)
     m_view.UpdateNow();
 }
 
-int SetDownloader::fetchAll(PhotoListing &listing, bool &cancelled)
+void SetDownloader::fetchAll(PhotoListing &listing, RunOutcome &outcome)
 {
     const qsizetype total = listing.photoCount();
     const qsizetype step = listing.batchSize();
-    int count = 0;
+    outcome.listed = total;
+    outcome.listingComplete = listing.isComplete();
+    outcome.ending = RunOutcome::Ending::Finished;
     for (qsizetype first = 0; first < total; first += step) {
         const qsizetype n = qMin(step, total - first);
-        listing.fetch(first, n);
+        const QList<PhotoListing::Saved> saved = listing.fetch(first, n);
+        outcome.savedLarge += saved.count(PhotoListing::Saved::Large);
+        outcome.savedMedium += saved.count(PhotoListing::Saved::Medium);
         const qsizetype done = first + n;
+        m_view.photosDone(done, total);
         if (done % 5 == 0)
             reportProgress(done, total);
         // The photos under way when the user cancelled are not counted.
         if (m_view.UserCancelled()) {
-            cancelled = true;
+            outcome.ending = RunOutcome::Ending::Cancelled;
             break;
         }
-        count += int(n);
+        outcome.count += int(n);
+        for (qsizetype k = 0; k < n; ++k) {
+            if (saved.value(k, PhotoListing::Saved::Nothing) == PhotoListing::Saved::Nothing)
+                outcome.notDownloaded.append(
+                    SetText::withoutPassword(listing.photoAddress(first + k)));
+        }
     }
-    return count;
 }
 
-Failed SetDownloader::writeReadme(const QString &setIdentifier, const QString &message) const
+Failed SetDownloader::writeReadme(const QString &setIdentifier, const QString &report) const
 {
     const QString folder = SetFolder::path(setIdentifier);
     const std::unique_ptr<QTemporaryFile> part = PartFile::create(folder);
     if (!part)
         return Failure::cannotWrite(folder);
     Shell shell;
-    shell.Execute(CommandLines::writeLine(message, part->fileName()));
+    shell.Execute(CommandLines::writeLine(report, part->fileName()));
     // A full disk leaves a short file: the earlier report stays rather than that.
     if (shell.exitStatus() != 0)
         return Failure{Failure::Cause::CannotWrite, folder, SetText::lastClause(shell.Result())};
     return PartFile::putInPlace(*part, folder + QStringLiteral("/README.TXT"));
 }
 
-RunOutcome SetDownloader::fail(const Failure &failure)
+RunOutcome SetDownloader::fail(const Failure &failure, RunOutcome outcome)
 {
     m_view.MsgBox(SetText::failureMessage(failure));
-    return {RunOutcome::Ending::Failed, failure, {}};
+    outcome.ending = RunOutcome::Ending::Failed;
+    outcome.failure = failure;
+    return outcome;
 }
 
 RunOutcome SetDownloader::getTheSet()
@@ -115,20 +126,20 @@ RunOutcome SetDownloader::getTheSet()
     if (Failed failed = SetFolder::make(setIdentifier))
         return fail(*failed);
 
+    RunOutcome outcome;
+    outcome.folder = SetFolder::path(setIdentifier);
     showBar(true);
-    bool cancelled = false;
-    const int count = fetchAll(*listing, cancelled);
+    fetchAll(*listing, outcome);
     showBar(false);
 
-    QString message = SetText::completionMessage(setIdentifier, count,
-                                                 SetText::withoutPassword(m_view.address()));
-    if (const QString note = listing->note(); !note.isEmpty())
-        message += QStringLiteral("  ") + note;
-    if (Failed failed = writeReadme(setIdentifier, message))
-        return fail(*failed);
+    const QString message =
+        SetText::completionMessage(setIdentifier, outcome.count,
+                                   SetText::withoutPassword(m_view.address())) +
+        SetText::completionNotes(listing->note(), outcome.notDownloaded.size(),
+                                 outcome.ending == RunOutcome::Ending::Cancelled);
+    if (Failed failed = writeReadme(setIdentifier, SetText::readme(message, outcome.notDownloaded)))
+        return fail(*failed, outcome);
     m_view.Beep();
-    m_view.MsgBox(message);
-    return {cancelled ? RunOutcome::Ending::Cancelled : RunOutcome::Ending::Finished,
-            {},
-            SetFolder::path(setIdentifier)};
+    m_view.showCompletion(message, outcome.folder);
+    return outcome;
 }

@@ -30,11 +30,12 @@ public:
 private:
     Failed checkTools() const;
     std::unique_ptr<PhotoListing> listSet(const QString &pageAddress) const;
-    int fetchAll(PhotoListing &listing, bool &cancelled);
+    void fetchAll(PhotoListing &listing, RunOutcome &outcome);
     void showBar(bool shown);
     void reportProgress(qsizetype done, qsizetype total);
-    Failed writeReadme(const QString &setIdentifier, const QString &message) const;
-    RunOutcome fail(const Failure &failure);
+    Failed writeReadme(const QString &setIdentifier, const QString &report) const;
+    // Shows the failure; what the run did before it stays in the outcome.
+    RunOutcome fail(const Failure &failure, RunOutcome outcome = {});
 
     RunView &m_view;
 };

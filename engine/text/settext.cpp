@@ -175,6 +175,28 @@ QString completionMessage(const QString &setIdentifier, int count, const QString
            QStringLiteral("' by Albumhaul.  Why not donate a dollar?");
 }
 
+QString completionNotes(const QString &listingNote, qsizetype notDownloaded, bool stopped)
+{
+    const QString gap = QStringLiteral("  ");
+    QString notes;
+    if (!listingNote.isEmpty())
+        notes += gap + listingNote;
+    if (notDownloaded > 0)
+        notes +=
+            gap + Str(notDownloaded) + QStringLiteral(" of these photos could not be downloaded.");
+    if (stopped)
+        notes += gap + QStringLiteral("The download was stopped before the end.");
+    return notes;
+}
+
+QString readme(const QString &message, const QStringList &notDownloaded)
+{
+    QString text = message;
+    for (const QString &address : notDownloaded)
+        text += QStringLiteral("\nNot downloaded: ") + address;
+    return text;
+}
+
 QString shortListingSentence(qsizetype listed, qsizetype albumTotal)
 {
     return QStringLiteral("Only ") + Str(listed) + QStringLiteral(" of the album's ") +

@@ -50,6 +50,14 @@ QString lastClause(const QString &complaint);
 // The sentence written to README.TXT and shown at the end of a run.
 QString completionMessage(const QString &setIdentifier, int count, const QString &address);
 
+// What follows the completion message, each sentence only when it applies: the
+// listing's own note, how many photos could not be downloaded, and that the run was
+// stopped. Each begins with the two spaces that part sentences.
+QString completionNotes(const QString &listingNote, qsizetype notDownloaded, bool stopped);
+
+// README.TXT: the completion message, then a line for each photo not downloaded.
+QString readme(const QString &message, const QStringList &notDownloaded);
+
 // The sentence added when a listing holds fewer photos than the album has.
 QString shortListingSentence(qsizetype listed, qsizetype albumTotal);
 

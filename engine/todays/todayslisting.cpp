@@ -56,6 +56,7 @@ QList<PhotoFetch::Job> TodaysListing::jobsFor(const QList<qsizetype> &photos, bo
 
 bool TodaysListing::waitUnlessCancelled(int seconds)
 {
+    m_view.waitingForServer(seconds);
     const QDeadlineTimer deadline(qint64(seconds) * 1000);
     while (!deadline.hasExpired()) {
         if (m_view.UserCancelled()) {
@@ -121,7 +122,7 @@ std::unique_ptr<TodaysListing::LargeBatch> TodaysListing::startLarge(qsizetype f
     return batch;
 }
 
-void TodaysListing::fetch(qsizetype first, qsizetype count)
+QList<PhotoListing::Saved> TodaysListing::fetch(qsizetype first, qsizetype count)
 {
     std::unique_ptr<LargeBatch> current =
         m_next && m_next->first == first ? std::move(m_next) : startLarge(first, count);
@@ -133,13 +134,22 @@ void TodaysListing::fetch(qsizetype first, qsizetype count)
         m_next = startLarge(next, qMin(batchSize(), m_photos.size() - next));
 
     const QList<bool> largeArrived = fetchWithRetries(current->jobs, current->downloads->finish());
-    QList<qsizetype> needMedium = indices(first, count);
+    const QList<qsizetype> photos = indices(first, count);
+    QList<Saved> saved(photos.size(), Saved::Nothing);
+    QList<qsizetype> needMedium = photos;
     for (qsizetype k = 0; k < current->owners.size(); ++k) {
-        if (largeArrived.at(k))
+        if (largeArrived.at(k)) {
+            saved[current->owners.at(k) - first] = Saved::Large;
             needMedium.removeOne(current->owners.at(k));
+        }
     }
     if (needMedium.isEmpty() || m_cancelNoted)
-        return;
+        return saved;
     QList<qsizetype> mediumOwners;
-    fetchWithRetries(jobsFor(needMedium, false, mediumOwners));
+    const QList<bool> mediumArrived = fetchWithRetries(jobsFor(needMedium, false, mediumOwners));
+    for (qsizetype k = 0; k < mediumOwners.size(); ++k) {
+        if (mediumArrived.at(k))
+            saved[mediumOwners.at(k) - first] = Saved::Medium;
+    }
+    return saved;
 }

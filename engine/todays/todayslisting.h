@@ -29,8 +29,10 @@ public:
     QString setIdentifier() const override { return m_albumId; }
     qsizetype photoCount() const override { return m_photos.size(); }
     qsizetype batchSize() const override { return 5; }
-    void fetch(qsizetype first, qsizetype count) override;
+    QList<Saved> fetch(qsizetype first, qsizetype count) override;
+    QString photoAddress(qsizetype index) const override { return m_photos.at(index).large; }
     QString note() const override;
+    bool isComplete() const override { return m_albumCount <= m_photos.size(); }
 
     // How long to wait before asking again after the given retry (0, 1, 2) when the
     // server named the wait (seconds, or -1 when it named none).

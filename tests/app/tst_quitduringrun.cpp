@@ -27,6 +27,7 @@
 
 using RunExpectations::completionSentence;
 using RunExpectations::readFile;
+using RunExpectations::StoppedNote;
 
 namespace {
 
@@ -170,7 +171,7 @@ void TestQuitDuringRun::requestStopsTheRunAndQuits()
     QVERIFY(!window().isVisible());
     // As the cancel keystroke: the photo under way is finished but not counted.
     QCOMPARE(readFile(setFolder(TenPhotoSet) + QStringLiteral("/README.TXT")),
-             completionSentence(TenPhotoSet, 2).toUtf8() + '\n');
+             (completionSentence(TenPhotoSet, 2) + StoppedNote).toUtf8() + '\n');
     verifyPhotosWhole(TenPhotoSet, 3);
     QVERIFY(!m_site.requests().contains(QStringLiteral("GET ") +
                                         FakeSite::photoPageAddress(TenPhotoSet, 4)));
@@ -229,7 +230,7 @@ void TestQuitDuringRun::inputDuringAWaitIsDroppedButCancelCounts()
     QCoreApplication::processEvents();
 
     QVERIFY(userInput.actedInsideRun());
-    QCOMPARE(answerer.texts(), QStringList{completionSentence(TenPhotoSet, 1)});
+    QCOMPARE(answerer.texts(), QStringList{completionSentence(TenPhotoSet, 1) + StoppedNote});
     QCOMPARE(clicks.size(), 1);
     QCOMPARE(quits.size(), 0);
     QCOMPARE(window().urlfield()->text(), address);

@@ -19,6 +19,7 @@
 
 using RunExpectations::completionSentence;
 using RunExpectations::readFile;
+using RunExpectations::StoppedNote;
 
 namespace {
 
@@ -191,7 +192,7 @@ void TestWindowRun::cancelKeystrokeEndsTheRun()
 
     QVERIFY(pressCancel.actedInsideRun());
     // The photo in progress when the key was seen is fetched but not counted.
-    const QString message = completionSentence(TenPhotoSet, 2);
+    const QString message = completionSentence(TenPhotoSet, 2) + StoppedNote;
     QCOMPARE(answerer.texts(), QStringList{message});
     QCOMPARE(readme(TenPhotoSet), message.toUtf8() + '\n');
     QCOMPARE(largeFiles(TenPhotoSet).size(), 3);

@@ -142,8 +142,13 @@ void TestCommandLine::downloadsAWholeSet()
         QCOMPARE(readFile(setFolder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, k)),
                  FakeSite::imageBytes(FakeSite::largeImageAddress(setId, k)));
     }
-    // Redirected, the bar becomes one plain line per step of the window's bar.
-    QCOMPARE(finished.err, u"21%\n43%\n65%\n86%\n"_s);
+    // Redirected, the bar becomes one plain line a photo, up to the whole set.
+    QString steps;
+    for (int k = 1; k <= 23; ++k)
+        steps += QStringLiteral("%1%  %2/23\n").arg(k * 100 / 23).arg(k);
+    QCOMPARE(finished.err, steps +
+                               u"23 listed, 23 saved (23 large, 0 medium), 0 not downloaded: "_s +
+                               setFolder(setId) + u'\n');
 }
 
 void TestCommandLine::severalAddressesRunInTurnPastAnError()
@@ -157,7 +162,12 @@ void TestCommandLine::severalAddressesRunInTurnPastAnError()
     QCOMPARE(finished.out,
              RunExpectations::completionSentence(first, 2, FakeSite::setAddress(first)) + u'\n' +
                  RunExpectations::completionSentence(last, 3, FakeSite::setAddress(last)) + u'\n');
-    QCOMPARE(finished.err, AddressError + u'\n');
+    // The error names the address it is about (here an empty one), between the runs.
+    const QStringList lines = finished.err.split(u'\n');
+    const qsizetype error = lines.indexOf(u": "_s + AddressError);
+    QVERIFY2(error > 0, qPrintable(finished.err));
+    QVERIFY(lines.at(error - 1).endsWith(setFolder(first)));
+    QVERIFY(lines.at(lines.size() - 2).endsWith(setFolder(last)));
     QCOMPARE(QDir(m_sandbox->desktop()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
              (QStringList{first, last}));
 }
@@ -177,7 +187,7 @@ void TestCommandLine::errorExits()
     QFETCH(QString, error);
     const Finished finished = run({u"--no-window"_s, address});
     QCOMPARE(finished.status, 1);
-    QCOMPARE(finished.err, error + u'\n');
+    QCOMPARE(finished.err, address + u": "_s + error + u'\n');
     QVERIFY(finished.out.isEmpty());
     QVERIFY(QDir(m_sandbox->desktop()).isEmpty());
 }
@@ -203,7 +213,8 @@ void TestCommandLine::ctrlCStopsAfterThePhotoUnderWay()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 130);
     const QString message =
-        RunExpectations::completionSentence(setId, 2, FakeSite::setAddress(setId));
+        RunExpectations::completionSentence(setId, 2, FakeSite::setAddress(setId)) +
+        RunExpectations::StoppedNote;
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), message + u'\n');
     QCOMPARE(readFile(setFolder(setId) + u"/README.TXT"_s), message.toUtf8() + '\n');
     for (int k = 1; k <= 2; ++k)

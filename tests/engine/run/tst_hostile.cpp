@@ -206,7 +206,12 @@ void TestHostile::failingServerLeavesEarlierPhotos()
     RecordingView again;
     again.addressText = FakeSite::setAddress(setId);
     QCOMPARE(SetDownloader(again).getTheSet().ending, RunOutcome::Ending::Finished);
-    QCOMPARE(snapshot(folder(setId)), before);
+    QMap<QString, QByteArray> after = snapshot(folder(setId));
+    // The report is new: it says the photos could not be downloaded this time.
+    QVERIFY(after.take(u"/README.TXT"_s).contains(RunExpectations::notDownloadedNote(5).toUtf8()));
+    QMap<QString, QByteArray> photos = before;
+    photos.remove(u"/README.TXT"_s);
+    QCOMPARE(after, photos);
 }
 
 void TestHostile::earlierPhotoSurvivesABrokenTransfer_data()

@@ -347,8 +347,13 @@ void TestTodaysAlbum::imagesThatDoNotArrive()
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
     QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
-    QCOMPARE(view.messages,
-             QStringList{RunExpectations::completionSentence(albumId, 1, view.addressText)});
+    const bool lost = !largeKept && !mediumKept;
+    const QString message = RunExpectations::completionSentence(albumId, 1, view.addressText) +
+                            (lost ? RunExpectations::notDownloadedNote(1) : QString());
+    QCOMPARE(view.messages, QStringList{message});
+    QCOMPARE(RunExpectations::readFile(m_sandbox->desktop() + u'/' + albumId + u"/README.TXT"_s),
+             (message + (lost ? u"\nNot downloaded: "_s + stem + u"_b.jpg"_s : QString()) + u'\n')
+                 .toUtf8());
     const QString large = stem.mid(stem.lastIndexOf(u'/') + 1) + u"_b.jpg"_s;
     const QString medium = stem.mid(stem.lastIndexOf(u'/') + 1) + u"_z.jpg"_s;
     QCOMPARE(files(albumId, u"large"_s), largeKept ? QStringList{large} : QStringList());
@@ -372,7 +377,8 @@ void TestTodaysAlbum::repliedAddressesOutsideTheServiceAreSkipped()
     QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
     // Skipped photos still count as gone through, as a photo page without an image does.
     QCOMPARE(view.messages,
-             QStringList{RunExpectations::completionSentence(albumId, 5, view.addressText)});
+             QStringList{RunExpectations::completionSentence(albumId, 5, view.addressText) +
+                         RunExpectations::notDownloadedNote(4)});
     QCOMPARE(files(albumId, u"large"_s), QStringList{u"5_a'$(touch${IFS}CANARY);[x]{y}_b.jpg"_s});
     QCOMPARE(files(albumId, u"medium"_s), QStringList());
     for (const QString &host : hostsContacted())
@@ -418,7 +424,8 @@ void TestTodaysAlbum::progressAndCancelByBatch()
     QCOMPARE(run(view).ending, RunOutcome::Ending::Cancelled);
     QCOMPARE(view.barValues, (QList<int>{41, 83}));
     QCOMPARE(view.messages,
-             QStringList{RunExpectations::completionSentence(albumId, 5, view.addressText)});
+             QStringList{RunExpectations::completionSentence(albumId, 5, view.addressText) +
+                         RunExpectations::StoppedNote});
     QCOMPARE(files(albumId, u"large"_s).size(), 10);
 }
 
@@ -436,7 +443,8 @@ void TestTodaysAlbum::cancelEndsARetryWait()
     view.onPoll = [](int) { return true; };
     QCOMPARE(run(view).ending, RunOutcome::Ending::Cancelled);
     QCOMPARE(view.messages,
-             QStringList{RunExpectations::completionSentence(albumId, 0, view.addressText)});
+             QStringList{RunExpectations::completionSentence(albumId, 0, view.addressText) +
+                         RunExpectations::StoppedNote});
     QCOMPARE(m_site.pageRequests().count(u"GET "_s + stem + u"_b.jpg"_s), 1);
     QCOMPARE(m_site.pageRequests().count(u"GET "_s + stem + u"_z.jpg"_s), 0);
 }

@@ -25,4 +25,9 @@ QString completionSentence(const QString &setId, int count)
     return completionSentence(setId, count, FakeSite::setAddress(setId));
 }
 
+QString notDownloadedNote(int photos)
+{
+    return QStringLiteral("  %1 of these photos could not be downloaded.").arg(photos);
+}
+
 } // namespace RunExpectations

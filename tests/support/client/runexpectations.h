@@ -16,4 +16,8 @@ QString completionSentence(const QString &setId, int count, const QString &addre
 // The same for the fake site's own set of that id.
 QString completionSentence(const QString &setId, int count);
 
+// The sentences that follow it when they apply, each with the two spaces before it.
+QString notDownloadedNote(int photos);
+inline const QString StoppedNote = QStringLiteral("  The download was stopped before the end.");
+
 } // namespace RunExpectations

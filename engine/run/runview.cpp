@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+#include "run/runview.h"
+
+#include <QString>
+
+void RunView::showCompletion(const QString &message, const QString &)
+{
+    MsgBox(message);
+}
+
+void RunView::photosDone(qsizetype, qsizetype) {}
+
+void RunView::waitingForServer(int) {}
