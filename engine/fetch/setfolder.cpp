@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "fetch/setfolder.h"
 
+#include "fetch/partfile.h"
 #include "shell/commandlines.h"
 #include "shell/shell.h"
+#include "text/settext.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,6 +62,18 @@ Failed make(const QString &setIdentifier)
         if (!isPlainFolder(folder))
             return Failure::cannotCreate(folder);
     }
+    return {};
+}
+
+Failed checkWritable(const QString &folder)
+{
+    const std::unique_ptr<QTemporaryFile> probe = PartFile::create(folder);
+    if (!probe)
+        return Failure::cannotWrite(folder);
+    Shell shell;
+    shell.Execute(CommandLines::writeProbe(probe->fileName()));
+    if (shell.exitStatus() != 0)
+        return Failure{Failure::Cause::CannotWrite, folder, SetText::lastClause(shell.Result())};
     return {};
 }
 

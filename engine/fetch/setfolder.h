@@ -16,4 +16,8 @@ QString medium(const QString &setIdentifier);
 // first that is not a plain folder afterwards (a link, a file, or missing).
 Failed make(const QString &setIdentifier);
 
+// Fails, with the system's reason, when the folder cannot take a file of a photo's
+// size (read-only, a full disk, a file size limit); asked when a photo did not arrive.
+Failed checkWritable(const QString &folder);
+
 } // namespace SetFolder

@@ -56,7 +56,7 @@ void SetDownloader::reportProgress(qsizetype done, qsizetype total)
     m_view.UpdateNow();
 }
 
-void SetDownloader::fetchAll(PhotoListing &listing, RunOutcome &outcome)
+Failed SetDownloader::fetchAll(PhotoListing &listing, RunOutcome &outcome)
 {
     const qsizetype total = listing.photoCount();
     const qsizetype step = listing.batchSize();
@@ -68,6 +68,11 @@ void SetDownloader::fetchAll(PhotoListing &listing, RunOutcome &outcome)
         const QList<PhotoListing::Saved> saved = listing.fetch(first, n);
         outcome.savedLarge += saved.count(PhotoListing::Saved::Large);
         outcome.savedMedium += saved.count(PhotoListing::Saved::Medium);
+        // A folder that takes nothing more would fail every photo after this one.
+        if (saved.count(PhotoListing::Saved::Nothing) > 0) {
+            if (Failed failed = SetFolder::checkWritable(SetFolder::large(listing.setIdentifier())))
+                return failed;
+        }
         const qsizetype done = first + n;
         m_view.photosDone(done, total);
         if (done % 5 == 0)
@@ -84,6 +89,7 @@ void SetDownloader::fetchAll(PhotoListing &listing, RunOutcome &outcome)
                     SetText::withoutPassword(listing.photoAddress(first + k)));
         }
     }
+    return {};
 }
 
 Failed SetDownloader::writeReadme(const QString &setIdentifier, const QString &report) const
@@ -129,8 +135,10 @@ RunOutcome SetDownloader::getTheSet()
     RunOutcome outcome;
     outcome.folder = SetFolder::path(setIdentifier);
     showBar(true);
-    fetchAll(*listing, outcome);
+    const Failed unwritable = fetchAll(*listing, outcome);
     showBar(false);
+    if (unwritable)
+        return fail(*unwritable, outcome);
 
     const QString message =
         SetText::completionMessage(setIdentifier, outcome.count,

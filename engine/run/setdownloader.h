@@ -30,7 +30,8 @@ public:
 private:
     Failed checkTools() const;
     std::unique_ptr<PhotoListing> listSet(const QString &pageAddress) const;
-    void fetchAll(PhotoListing &listing, RunOutcome &outcome);
+    // Fails when the set folder stopped taking photos.
+    Failed fetchAll(PhotoListing &listing, RunOutcome &outcome);
     void showBar(bool shown);
     void reportProgress(qsizetype done, qsizetype total);
     Failed writeReadme(const QString &setIdentifier, const QString &report) const;

@@ -26,9 +26,12 @@ QString curlHead(int seconds, qint64 bytes)
 
 // curl's --max-filesize only stops bodies whose length is announced; the shell's file
 // size limit stops the others (curl dies of SIGXFSZ, so the transfer counts as failed).
+// A lower limit of the user's stays: it is only ever narrowed.
 QString fileSizeLimit(qint64 bytes)
 {
-    return QStringLiteral("ulimit -f ") + number(bytes / 1024 + 1) + QStringLiteral("; ");
+    const QString blocks = number(bytes / 1024 + 1);
+    return QStringLiteral("l=$(ulimit -f); if [ \"$l\" = unlimited ] || [ \"$l\" -gt ") + blocks +
+           QStringLiteral(" ]; then ulimit -f ") + blocks + QStringLiteral("; fi; ");
 }
 
 // The classic page scrape: fetch, stop at the size limit even without an announced
@@ -164,6 +167,13 @@ QString removeFile(const QString &path)
 QString makeFolder(const QString &path)
 {
     return QStringLiteral("mkdir -p -- ") + quotePath(path);
+}
+
+QString writeProbe(const QString &path)
+{
+    // Ignored, a file size limit fails the write with its reason rather than killing head.
+    return QStringLiteral("{ trap '' XFSZ; head -c ") + number(WriteProbeBytes) +
+           QStringLiteral(" /dev/zero >") + quotePath(path) + QStringLiteral("; } 2>&1");
 }
 
 QString writeLine(const QString &text, const QString &path)

@@ -17,6 +17,8 @@ inline constexpr qint64 ImageBytes = 100 * 1024 * 1024;
 // A transfer slower than this many bytes a second for StallSeconds has stalled.
 inline constexpr int StallBytesPerSecond = 512;
 inline constexpr int StallSeconds = 30;
+// What a folder must still take when a photo could not be written into it.
+inline constexpr qint64 WriteProbeBytes = 64 * 1024;
 
 // Prints curl's version line; nothing when curl cannot be run.
 QString curlVersion();
@@ -59,6 +61,9 @@ QString apiConfig(const QString &address);
 QString fileSize(const QString &path);
 QString removeFile(const QString &path);
 QString makeFolder(const QString &path);
+// Fills the file with a little more than a large photo's worth of zeros; prints the
+// shell's complaint when it cannot (a full disk, a file size limit, a read-only folder).
+QString writeProbe(const QString &path);
 // Writes the text and a line end into the file, replacing its contents; prints the
 // shell's complaint when it cannot.
 QString writeLine(const QString &text, const QString &path);

@@ -27,9 +27,13 @@ void MessageBoxAnswerer::answerActiveBox()
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     if (!box || !box->isVisible())
         return;
-    QAbstractButton *ok = box->button(QMessageBox::Ok);
-    if (!ok)
+    QAbstractButton *answer = box->button(QMessageBox::Ok);
+    if (!preferredButton.isEmpty()) {
+        if (auto *preferred = box->findChild<QAbstractButton *>(preferredButton))
+            answer = preferred;
+    }
+    if (!answer)
         return;
-    m_answered.append({box->windowTitle(), box->text()});
-    QTest::mouseClick(ok, Qt::LeftButton);
+    m_answered.append({box->windowTitle(), box->text(), box->informativeText()});
+    QTest::mouseClick(answer, Qt::LeftButton);
 }

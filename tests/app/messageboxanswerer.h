@@ -17,6 +17,7 @@ public:
     {
         QString title;
         QString text;
+        QString informativeText;
     };
 
     explicit MessageBoxAnswerer(QObject *parent = nullptr);
@@ -24,6 +25,9 @@ public:
     QList<Answered> answered() const { return m_answered; }
     QStringList texts() const;
     void clear() { m_answered.clear(); }
+
+    // The objectName of the button to answer with, where a box has it; OK otherwise.
+    QString preferredButton;
 
 private:
     void answerActiveBox();

@@ -9,12 +9,15 @@
 
 #include <memory>
 #include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 #include <QWindow>
 
 using RunExpectations::completionSentence;
@@ -26,6 +29,20 @@ namespace {
 const QString TwoPageSet = QStringLiteral("72157600000000023");
 const QString TenPhotoSet = QStringLiteral("72157600000000010");
 const QString SixPhotoSet = QStringLiteral("72157600000000006");
+
+// Stands in for the desktop's file manager: QDesktopServices hands it what it opens.
+class FolderOpener final : public QObject
+{
+    Q_OBJECT
+
+public:
+    FolderOpener() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~FolderOpener() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
 
 // Each new value the bar showed on screen, in order.
 class BarPaintRecorder final : public QObject
@@ -65,6 +82,7 @@ private slots:
     void cleanupTestCase();
 
     void wholeRunThroughTheWindow();
+    void completionBoxOpensTheSetFolder();
     void cancelKeystrokeEndsTheRun_data();
     void cancelKeystrokeEndsTheRun();
     void inputDuringTheRunIsSwallowed_data();
@@ -166,6 +184,21 @@ void TestWindowRun::wholeRunThroughTheWindow()
     QVERIFY(!window().ProgressBar1()->isVisible());
     QVERIFY(!window().ProgressBar1()->isEnabled());
     QVERIFY(!window().runInProgress());
+}
+
+void TestWindowRun::completionBoxOpensTheSetFolder()
+{
+    typeAddress(FakeSite::setAddress(SixPhotoSet));
+    FolderOpener fileManager;
+    MessageBoxAnswerer answerer;
+    answerer.preferredButton = QStringLiteral("openFolderButton");
+
+    QTest::keyClick(window().urlfield(), Qt::Key_Return);
+
+    QCOMPARE(answerer.texts(), QStringList{completionSentence(SixPhotoSet, 6)});
+    QCOMPARE(answerer.answered().constFirst().informativeText, setFolder(SixPhotoSet));
+    QCOMPARE(fileManager.opened, QList<QUrl>{QUrl::fromLocalFile(setFolder(SixPhotoSet))});
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestWindowRun::cancelKeystrokeEndsTheRun_data()

@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: MIT
+#include "client/fakesite.h"
+#include "client/runexpectations.h"
+#include "client/sandbox.h"
+#include "fixtures/recordingview.h"
+#include "run/setdownloader.h"
+
+#include <csignal>
+#include <QDir>
+#include <QTest>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+using RunExpectations::completionSentence;
+using RunExpectations::notDownloadedNote;
+using RunExpectations::readFile;
+using RunExpectations::StoppedNote;
+
+namespace {
+
+// Holds the process's file size limit low for its life, as `ulimit -f` does for a shell;
+// the run's commands inherit it. SIGXFSZ is ignored so that a write past it fails with
+// EFBIG instead of killing this test.
+class FileSizeLimit final
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_before{};
+    void (*m_handler)(int) = SIG_DFL;
+    bool m_set = false;
+};
+
+} // namespace
+
+// What a run says at its end when not everything went well: the sentences after the
+// completion message, the README.TXT lines, and the outcome the terminal reports.
+class TestRunReport final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void photosThatDidNotArrive_data();
+    void photosThatDidNotArrive();
+    void folderThatTakesNoMoreFailsTheRun();
+
+private:
+    QString folder(const QString &setId) const { return m_sandbox->desktop() + u'/' + setId; }
+    QStringList largeFiles(const QString &setId) const
+    {
+        return QDir(folder(setId) + u"/large"_s).entryList(QDir::Files | QDir::Hidden);
+    }
+    // A catalogue set of this many photos that no earlier case has put fixtures on.
+    QString freshSet(int photos)
+    {
+        return u"721577"_s + QString::number(++m_sets).rightJustified(5, u'0') +
+               QString::number(photos).rightJustified(3, u'0');
+    }
+
+    FakeSite m_site;
+    std::unique_ptr<Sandbox> m_sandbox;
+    int m_sets = 0;
+};
+
+void TestRunReport::initTestCase()
+{
+    QVERIFY(m_site.start());
+}
+
+void TestRunReport::init()
+{
+    m_sandbox = std::make_unique<Sandbox>(m_site);
+    QVERIFY(m_sandbox->isValid());
+}
+
+void TestRunReport::cleanup()
+{
+    m_sandbox.reset();
+}
+
+void TestRunReport::photosThatDidNotArrive_data()
+{
+    QTest::addColumn<int>("photos");
+    QTest::addColumn<QList<int>>("lost");
+    QTest::addColumn<int>("cancelAtPoll");
+    QTest::addColumn<int>("counted");
+    QTest::addColumn<int>("saved");
+    QTest::addColumn<bool>("whole");
+
+    QTest::newRow("all arrive") << 5 << QList<int>{} << 0 << 5 << 5 << true;
+    QTest::newRow("one photo lost") << 5 << QList<int>{3} << 0 << 5 << 4 << false;
+    QTest::newRow("two lost, one the last") << 6 << QList<int>{1, 6} << 0 << 6 << 4 << false;
+    // The photo under way when the user cancelled is saved but not counted.
+    QTest::newRow("stopped during photo 7") << 10 << QList<int>{} << 7 << 6 << 7 << false;
+    QTest::newRow("stopped, one lost before") << 10 << QList<int>{2} << 7 << 6 << 6 << false;
+}
+
+void TestRunReport::photosThatDidNotArrive()
+{
+    QFETCH(int, photos);
+    QFETCH(QList<int>, lost);
+    QFETCH(int, cancelAtPoll);
+    QFETCH(int, counted);
+    QFETCH(int, saved);
+    QFETCH(bool, whole);
+    const QString setId = freshSet(photos);
+    for (const int k : lost) {
+        for (const QString &image :
+             {FakeSite::largeImageAddress(setId, k), FakeSite::imageAddress(setId, k)})
+            m_site.setPage(image, QByteArray(), 404);
+    }
+    RecordingView view;
+    view.addressText = FakeSite::setAddress(setId);
+    if (cancelAtPoll > 0)
+        view.onPoll = [cancelAtPoll](int poll) { return poll == cancelAtPoll; };
+
+    const RunOutcome outcome = SetDownloader(view).getTheSet();
+
+    QString message = completionSentence(setId, counted);
+    if (!lost.isEmpty())
+        message += notDownloadedNote(int(lost.size()));
+    if (cancelAtPoll > 0)
+        message += StoppedNote;
+    QCOMPARE(view.messages, QStringList{message});
+    QString readme = message;
+    for (const int k : lost)
+        readme += u"\nNot downloaded: "_s + FakeSite::photoPageAddress(setId, k);
+    QCOMPARE(readFile(folder(setId) + u"/README.TXT"_s), (readme + u'\n').toUtf8());
+    QCOMPARE(largeFiles(setId).size(), saved);
+
+    QCOMPARE(outcome.ending,
+             cancelAtPoll > 0 ? RunOutcome::Ending::Cancelled : RunOutcome::Ending::Finished);
+    QCOMPARE(outcome.listed, photos);
+    QCOMPARE(outcome.count, counted);
+    QCOMPARE(outcome.savedLarge, saved);
+    QCOMPARE(outcome.savedMedium, 0);
+    QCOMPARE(outcome.notDownloaded.size(), lost.size());
+    QCOMPARE(outcome.folder, folder(setId));
+    QCOMPARE(outcome.isWhole(), whole);
+}
+
+void TestRunReport::folderThatTakesNoMoreFailsTheRun()
+{
+    // Written whole first; then a second run meets a full disk (a file size limit below
+    // one photo). It says so, stops, and leaves the earlier photos and report as they were.
+    const QString setId = freshSet(3);
+    RecordingView first;
+    first.addressText = FakeSite::setAddress(setId);
+    QCOMPARE(SetDownloader(first).getTheSet().ending, RunOutcome::Ending::Finished);
+    const QByteArray readmeBefore = readFile(folder(setId) + u"/README.TXT"_s);
+    const QString photo = folder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, 1);
+    const QByteArray photoBefore = readFile(photo);
+    QVERIFY(photoBefore.size() > 1024);
+
+    m_site.clearRequests();
+    RecordingView again;
+    again.addressText = FakeSite::setAddress(setId);
+    RunOutcome outcome;
+    {
+        const FileSizeLimit fullDisk(1024);
+        QVERIFY(fullDisk.isSet());
+        outcome = SetDownloader(again).getTheSet();
+    }
+
+    QCOMPARE(outcome.ending, RunOutcome::Ending::Failed);
+    QVERIFY(outcome.failure);
+    QCOMPARE(again.messages, QStringList{u"ERROR!  Albumhaul could not write to "_s +
+                                         folder(setId) + u"/large: File too large."_s});
+    QCOMPARE(readFile(folder(setId) + u"/README.TXT"_s), readmeBefore);
+    QCOMPARE(readFile(photo), photoBefore);
+    QCOMPARE(largeFiles(setId).size(), 3);
+    // The first failed photo ended it: the rest were not asked for.
+    QVERIFY(m_site.pageRequests().contains(u"GET "_s + FakeSite::photoPageAddress(setId, 1)));
+    QVERIFY(!m_site.pageRequests().contains(u"GET "_s + FakeSite::photoPageAddress(setId, 2)));
+}
+
+QTEST_GUILESS_MAIN(TestRunReport)
+#include "tst_runreport.moc"
