@@ -161,54 +161,49 @@ void Window1::applyTabOrder()
     QWidget::setTabOrder(m_pushButton2, m_pushButton3);
 }
 
-QAction *Window1::menuItem(const QString &name) const
-{
-    return MenuBar1::instance().item(name);
-}
-
 QAction *Window1::FileMenu() const
 {
-    return menuItem(QStringLiteral("FileMenu"));
+    return MenuBar1::instance().fileMenu();
 }
 
 QAction *Window1::FileQuit() const
 {
-    return menuItem(QStringLiteral("FileQuit"));
+    return MenuBar1::instance().fileQuit();
 }
 
 QAction *Window1::EditMenu() const
 {
-    return menuItem(QStringLiteral("EditMenu"));
+    return MenuBar1::instance().editMenu();
 }
 
 QAction *Window1::EditUndo() const
 {
-    return menuItem(QStringLiteral("EditUndo"));
+    return MenuBar1::instance().editUndo();
 }
 
 QAction *Window1::UntitledMenu0() const
 {
-    return menuItem(QStringLiteral("UntitledMenu0"));
+    return MenuBar1::instance().untitledMenu0();
 }
 
 QAction *Window1::EditCut() const
 {
-    return menuItem(QStringLiteral("EditCut"));
+    return MenuBar1::instance().editCut();
 }
 
 QAction *Window1::EditCopy() const
 {
-    return menuItem(QStringLiteral("EditCopy"));
+    return MenuBar1::instance().editCopy();
 }
 
 QAction *Window1::EditPaste() const
 {
-    return menuItem(QStringLiteral("EditPaste"));
+    return MenuBar1::instance().editPaste();
 }
 
 QAction *Window1::EditClear() const
 {
-    return menuItem(QStringLiteral("EditClear"));
+    return MenuBar1::instance().editClear();
 }
 
 void Window1::urlfield_Open()

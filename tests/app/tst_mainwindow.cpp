@@ -246,7 +246,7 @@ void TestMainWindow::editItems()
         QTest::keyClicks(field, typed);
     QGuiApplication::clipboard()->setText(QStringLiteral("XY"));
 
-    QAction *action = MenuBar1::instance().item(item);
+    QAction *action = MenuBar1::instance().findChild<QAction *>(item);
     QVERIFY(action);
     emit editMenu()->aboutToShow();
     QCOMPARE(action->isEnabled(), enabled);
