@@ -5,9 +5,8 @@
 
 #include <QLineEdit>
 
-void showLaunchAddress(const QStringList &addresses)
+void showLaunchAddress(Window1 &window, const QStringList &addresses)
 {
-    Window1 &window = Window1::instance();
     if (addresses.isEmpty())
         return;
     window.urlfield()->setText(addresses.first());

@@ -3,6 +3,7 @@
 #include "terminal/commandline.h"
 #include "terminal/terminalrun.h"
 #include "windows/app.h"
+#include "windows/window1.h"
 
 #include <cstdio>
 #include <QCoreApplication>
@@ -24,19 +25,14 @@ void printTo(std::FILE *stream, const QString &text)
 
 int refuse(const CommandLine &commandLine)
 {
-    printTo(stderr, QStringLiteral("albumhaul: ") + commandLine.errorText() +
-                        QStringLiteral("\nTry 'albumhaul --help'.\n"));
+    printTo(stderr, QStringLiteral("albumhaul: ") + commandLine.errorText() + u'\n' +
+                        commandLine.usageText() + QStringLiteral("\nTry 'albumhaul --help'.\n"));
     return CommandLine::UsageError;
 }
 
 // Help, version and terminal downloads: a QCoreApplication, so no display is needed.
-int runInTerminal(int argc, char **argv)
+int runInTerminal(int argc, char **argv, const CommandLine &commandLine)
 {
-    QCoreApplication app(argc, argv);
-    describeApplication();
-    const CommandLine commandLine;
-    if (!commandLine.isValid())
-        return refuse(commandLine);
     if (commandLine.helpRequested()) {
         printTo(stdout, commandLine.helpText());
         return 0;
@@ -45,6 +41,8 @@ int runInTerminal(int argc, char **argv)
         printTo(stdout, CommandLine::versionText() + u'\n');
         return 0;
     }
+    QCoreApplication app(argc, argv);
+    describeApplication();
     return TerminalRun::downloadAll(commandLine.addresses());
 }
 
@@ -56,15 +54,14 @@ QIcon applicationIcon()
     return icon;
 }
 
-int runWindow(int argc, char **argv)
+int runWindow(int argc, char **argv, const CommandLine &commandLine)
 {
     App app(argc, argv);
     describeApplication();
-    const CommandLine commandLine;
-    if (!commandLine.isValid())
-        return refuse(commandLine);
     QApplication::setWindowIcon(applicationIcon());
-    showLaunchAddress(commandLine.addresses());
+    // The main window shows itself when made; the application releases it at exit.
+    Window1 &window = Window1::instance();
+    showLaunchAddress(window, commandLine.addresses());
     return App::exec();
 }
 
@@ -72,7 +69,11 @@ int runWindow(int argc, char **argv)
 
 int main(int argc, char *argv[])
 {
-    if (CommandLine::wantsTerminal(argc, argv))
-        return runInTerminal(argc, argv);
-    return runWindow(argc, argv);
+    // Read before any application object, so that a usage error needs no display.
+    const CommandLine commandLine(argc, argv);
+    if (!commandLine.isValid())
+        return refuse(commandLine);
+    if (commandLine.needsWindow())
+        return runWindow(argc, argv, commandLine);
+    return runInTerminal(argc, argv, commandLine);
 }

@@ -1,34 +1,95 @@
 // SPDX-License-Identifier: MIT
 #include "terminal/commandline.h"
 
-#include <cstring>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 
 namespace {
 
 const char *const NoWindowName = "no-window";
+const char *const ProgramName = "albumhaul";
 
-// The spellings that QCommandLineParser's help and version options answer to.
-const char *const TerminalFlags[] = {"-h", "-?",        "--help",     "--help-all",
-                                     "-v", "--version", "--no-window"};
+// The options that QApplication, QCoreApplication and the X11 platform take out of the
+// arguments before anyone else sees them, with one dash or two; the window never sees
+// them, so neither does the parser.
+struct QtOption
+{
+    const char *name;
+    bool takesValue;
+};
+const QtOption QtOptions[] = {
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qwindowgeometry", true},
+    {"geometry", true},
+    {"qwindowicon", true},
+    {"icon", true},
+    {"qwindowtitle", true},
+    {"title", true},
+    {"session", true},
+    {"style", true},
+    {"stylesheet", true},
+    {"display", true},
+    {"name", true},
+    {"visual", true},
+    {"reverse", false},
+    {"testability", false},
+    {"widgetcount", false},
+    {"nograb", false},
+    {"dograb", false},
+};
+// These also take their value after an equals sign, in the same argument.
+const char *const QtJoinedOptions[] = {"style=", "stylesheet=", "qmljsdebugger="};
+
+// The Qt option this argument names, if it names one.
+const QtOption *qtOption(QStringView argument)
+{
+    if (!argument.startsWith(u'-'))
+        return nullptr;
+    argument = argument.sliced(argument.startsWith(u"--") ? 2 : 1);
+    for (const QtOption &option : QtOptions) {
+        if (argument == QLatin1StringView(option.name))
+            return &option;
+    }
+    static constexpr QtOption Joined{"", false};
+    for (const char *prefix : QtJoinedOptions) {
+        if (argument.startsWith(QLatin1StringView(prefix)))
+            return &Joined;
+    }
+    return nullptr;
+}
+
+QStringList withoutQtOptions(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        const QtOption *option = i > 0 ? qtOption(argument) : nullptr;
+        if (!option)
+            arguments.append(argument);
+        else if (option->takesValue)
+            ++i;
+    }
+    return arguments;
+}
+
+// The parser names the program after the running application's first argument, or a
+// placeholder while there is none; the help names the command.
+QString namingTheProgram(QString help)
+{
+    const QString usage = QStringLiteral("Usage: ");
+    if (help.startsWith(usage)) {
+        const qsizetype nameEnd = help.indexOf(u' ', usage.size());
+        if (nameEnd > 0)
+            help.replace(usage.size(), nameEnd - usage.size(), QLatin1StringView(ProgramName));
+    }
+    return help;
+}
 
 } // namespace
 
-bool CommandLine::wantsTerminal(int argc, char **argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0)
-            return false;
-        for (const char *flag : TerminalFlags) {
-            if (std::strcmp(argv[i], flag) == 0)
-                return true;
-        }
-    }
-    return false;
-}
-
-CommandLine::CommandLine() : CommandLine(QCoreApplication::arguments()) {}
+CommandLine::CommandLine(int argc, char **argv) : CommandLine(withoutQtOptions(argc, argv)) {}
 
 CommandLine::CommandLine(const QStringList &arguments)
 {
@@ -61,11 +122,11 @@ void CommandLine::parse(const QStringList &arguments)
                                  QStringLiteral("The address of a set page or of a Guest Pass."),
                                  QStringLiteral("[address...]"));
 
+    m_helpText = namingTheProgram(parser.helpText());
     if (!parser.parse(arguments)) {
         m_error = parser.errorText();
         return;
     }
-    m_helpText = parser.helpText();
     m_help = parser.isSet(help) || parser.isSet(QStringLiteral("help-all"));
     m_version = parser.isSet(version);
     m_noWindow = parser.isSet(noWindow);

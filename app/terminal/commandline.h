@@ -4,22 +4,18 @@
 #include <QString>
 #include <QStringList>
 
-// What the user asked for on the command line. Parsed after the application object
-// exists (so that Qt's own options are already gone), except for the one question that
-// decides which application object to make.
+// What the user asked for on the command line. Read before any application object
+// exists, so that a command line it cannot understand is refused without a display.
 class CommandLine final
 {
 public:
     // Exit status of a command line that could not be understood.
     static constexpr int UsageError = 2;
 
-    // True when the arguments ask for no window (help, version, a terminal run), so
-    // that no display is needed. Answered from the raw arguments, before any
-    // application object exists.
-    static bool wantsTerminal(int argc, char **argv);
-
-    // Parses the arguments of the running QCoreApplication (or these, for tests).
-    CommandLine();
+    // Parses main()'s arguments, less the options QApplication takes for itself
+    // (-platform, -style, -display...), wherever they stand.
+    CommandLine(int argc, char **argv);
+    // Parses these arguments, the program's name first.
     explicit CommandLine(const QStringList &arguments);
 
     bool isValid() const { return m_error.isEmpty(); }
@@ -30,8 +26,12 @@ public:
     bool versionRequested() const { return m_version; }
     bool noWindow() const { return m_noWindow; }
     QStringList addresses() const { return m_addresses; }
+    // False for help, the version and a terminal run, which need no display.
+    bool needsWindow() const { return !m_help && !m_version && !m_noWindow; }
 
     QString helpText() const { return m_helpText; }
+    // "Usage: albumhaul [options] [address...]"
+    QString usageText() const { return m_helpText.section(u'\n', 0, 0); }
     // "Albumhaul 1.0.0"
     static QString versionText();
 

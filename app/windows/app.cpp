@@ -8,6 +8,8 @@
 App::App(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Albumhaul"));
+    // Docks and task bars group the windows with the desktop entry of this name.
+    setDesktopFileName(QStringLiteral(ALBUMHAUL_APP_ID));
     // Quitting is the menu's business (and, without a global menu bar, the main
     // window's close button's); hiding the Instructions window must never end the app.
     setQuitOnLastWindowClosed(false);

@@ -1,17 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "windows/menubar1.h"
 
-#include "windows/focusededit.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 
-namespace {
-
-const char EditCommandProperty[] = "albumhaulEditCommand";
-
-} // namespace
+using FocusedEdit::Command;
 
 MenuBar1::MenuBar1()
 {
@@ -22,56 +16,50 @@ MenuBar1::MenuBar1()
 
 MenuBar1::~MenuBar1() = default;
 
-QAction *MenuBar1::item(const QString &name) const
-{
-    return findChild<QAction *>(name);
-}
-
 QList<QAction *> MenuBar1::shortcutItems() const
 {
     QList<QAction *> items;
-    for (QAction *action : findChildren<QAction *>()) {
+    for (QAction *action :
+         {m_fileQuit, m_editUndo, m_editCut, m_editCopy, m_editPaste, m_editClear}) {
         if (!action->shortcut().isEmpty())
             items.append(action);
     }
     return items;
 }
 
+QAction *MenuBar1::addMenuTitled(const QString &name, const QString &text)
+{
+    QMenu *menu = addMenu(text);
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
+    return menu->menuAction();
+}
+
 void MenuBar1::addFileMenu()
 {
-    QMenu *menu = addMenu(tr("&File"));
-    menu->setObjectName(QStringLiteral("FileMenu"));
-    menu->menuAction()->setObjectName(QStringLiteral("FileMenu"));
-    QAction *quit =
-        addItem(menu, QStringLiteral("FileQuit"), tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
-    quit->setMenuRole(QAction::QuitRole);
-    connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit);
+    m_fileMenu = addMenuTitled(QStringLiteral("FileMenu"), tr("&File"));
+    m_fileQuit = addItem(m_fileMenu->menu(), QStringLiteral("FileQuit"), tr("Quit"),
+                         QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_fileQuit->setMenuRole(QAction::QuitRole);
+    connect(m_fileQuit, &QAction::triggered, qApp, &QCoreApplication::quit);
 }
 
 void MenuBar1::addEditMenu()
 {
-    using FocusedEdit::Command;
-    QMenu *menu = addMenu(tr("&Edit"));
-    menu->setObjectName(QStringLiteral("EditMenu"));
-    menu->menuAction()->setObjectName(QStringLiteral("EditMenu"));
-
-    const auto addEditItem = [this, menu](const QString &name, const QString &text,
-                                          const QKeySequence &shortcut, Command command) {
-        QAction *action = addItem(menu, name, text, shortcut);
-        action->setProperty(EditCommandProperty, int(command));
-        connect(action, &QAction::triggered, this, [command] { FocusedEdit::perform(command); });
-    };
-    addEditItem(QStringLiteral("EditUndo"), tr("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
-                Command::Undo);
-    QAction *separator = menu->addSeparator();
-    separator->setObjectName(QStringLiteral("UntitledMenu0"));
-    addEditItem(QStringLiteral("EditCut"), tr("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X),
-                Command::Cut);
-    addEditItem(QStringLiteral("EditCopy"), tr("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C),
-                Command::Copy);
-    addEditItem(QStringLiteral("EditPaste"), tr("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
-                Command::Paste);
-    addEditItem(QStringLiteral("EditClear"), tr("Clear"), QKeySequence(), Command::Clear);
+    m_editMenu = addMenuTitled(QStringLiteral("EditMenu"), tr("&Edit"));
+    QMenu *menu = m_editMenu->menu();
+    m_editUndo = addEditItem(menu, QStringLiteral("EditUndo"), tr("&Undo"),
+                             QKeySequence(Qt::CTRL | Qt::Key_Z), Command::Undo);
+    m_untitledMenu0 = menu->addSeparator();
+    m_untitledMenu0->setObjectName(QStringLiteral("UntitledMenu0"));
+    m_editCut = addEditItem(menu, QStringLiteral("EditCut"), tr("Cu&t"),
+                            QKeySequence(Qt::CTRL | Qt::Key_X), Command::Cut);
+    m_editCopy = addEditItem(menu, QStringLiteral("EditCopy"), tr("&Copy"),
+                             QKeySequence(Qt::CTRL | Qt::Key_C), Command::Copy);
+    m_editPaste = addEditItem(menu, QStringLiteral("EditPaste"), tr("&Paste"),
+                              QKeySequence(Qt::CTRL | Qt::Key_V), Command::Paste);
+    m_editClear =
+        addEditItem(menu, QStringLiteral("EditClear"), tr("Clear"), QKeySequence(), Command::Clear);
 
     // The items follow the focused field's state the moment the user looks at them.
     connect(menu, &QMenu::aboutToShow, this, &MenuBar1::updateEditItems);
@@ -88,12 +76,19 @@ QAction *MenuBar1::addItem(QMenu *menu, const QString &name, const QString &text
     return action;
 }
 
+QAction *MenuBar1::addEditItem(QMenu *menu, const QString &name, const QString &text,
+                               const QKeySequence &shortcut, Command command)
+{
+    QAction *action = addItem(menu, name, text, shortcut);
+    connect(action, &QAction::triggered, this, [command] { FocusedEdit::perform(command); });
+    return action;
+}
+
 void MenuBar1::updateEditItems()
 {
-    for (QAction *action : findChildren<QAction *>()) {
-        const QVariant command = action->property(EditCommandProperty);
-        if (command.isValid())
-            action->setEnabled(
-                FocusedEdit::isAvailable(static_cast<FocusedEdit::Command>(command.toInt())));
-    }
+    m_editUndo->setEnabled(FocusedEdit::isAvailable(Command::Undo));
+    m_editCut->setEnabled(FocusedEdit::isAvailable(Command::Cut));
+    m_editCopy->setEnabled(FocusedEdit::isAvailable(Command::Copy));
+    m_editPaste->setEnabled(FocusedEdit::isAvailable(Command::Paste));
+    m_editClear->setEnabled(FocusedEdit::isAvailable(Command::Clear));
 }

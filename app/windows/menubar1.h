@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "windows/focusededit.h"
 #include "windows/singleinstance.h"
 
 #include <QMenuBar>
@@ -29,8 +30,43 @@ public:
 #endif
     }
 
-    // The item of that name ("FileMenu", "FileQuit", "EditUndo", ...), or null.
-    QAction *item(const QString &name) const;
+    QAction *fileMenu() const
+    {
+        return m_fileMenu;
+    }
+    QAction *fileQuit() const
+    {
+        return m_fileQuit;
+    }
+    QAction *editMenu() const
+    {
+        return m_editMenu;
+    }
+    QAction *editUndo() const
+    {
+        return m_editUndo;
+    }
+    // The separator between Undo and Cut.
+    QAction *untitledMenu0() const
+    {
+        return m_untitledMenu0;
+    }
+    QAction *editCut() const
+    {
+        return m_editCut;
+    }
+    QAction *editCopy() const
+    {
+        return m_editCopy;
+    }
+    QAction *editPaste() const
+    {
+        return m_editPaste;
+    }
+    QAction *editClear() const
+    {
+        return m_editClear;
+    }
 
     // Every item that has a shortcut, for windows that should answer to them as well.
     QList<QAction *> shortcutItems() const;
@@ -41,7 +77,20 @@ private:
 
     void addFileMenu();
     void addEditMenu();
+    QAction *addMenuTitled(const QString &name, const QString &text);
     QAction *addItem(QMenu *menu, const QString &name, const QString &text,
                      const QKeySequence &shortcut);
+    QAction *addEditItem(QMenu *menu, const QString &name, const QString &text,
+                         const QKeySequence &shortcut, FocusedEdit::Command command);
     void updateEditItems();
+
+    QAction *m_fileMenu = nullptr;
+    QAction *m_fileQuit = nullptr;
+    QAction *m_editMenu = nullptr;
+    QAction *m_editUndo = nullptr;
+    QAction *m_untitledMenu0 = nullptr;
+    QAction *m_editCut = nullptr;
+    QAction *m_editCopy = nullptr;
+    QAction *m_editPaste = nullptr;
+    QAction *m_editClear = nullptr;
 };

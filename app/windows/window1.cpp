@@ -92,10 +92,7 @@ void Window1::createUrlField()
     m_urlfield->setFrame(true);
     m_urlfield->setAlignment(Qt::AlignCenter);
     m_urlfield->setMaxLength(std::numeric_limits<int>::max());
-    QPalette colours = m_urlfield->palette();
-    colours.setColor(QPalette::Base, Qt::white);
-    colours.setColor(QPalette::Text, Qt::black);
-    m_urlfield->setPalette(colours);
+    // Its colours are the palette's, so that a dark desktop shows a dark field.
 
     m_urlfield->installEventFilter(this);
     urlfield_Open();
@@ -122,8 +119,8 @@ void Window1::createPushButton1()
 {
     m_pushButton1 =
         createButton(QStringLiteral("PushButton1"), tr("Get The Set!"), PushButton1Area);
-    // Outside a dialog this only draws the button as the default; Return reaches it
-    // through keyPressEvent.
+    // Outside a dialog this only draws the button as the default; Return reaches it,
+    // and the focused button, through keyPressEvent.
     m_pushButton1->setDefault(true);
     connect(m_pushButton1, &QPushButton::clicked, this, &Window1::PushButton1_Action);
 }
@@ -161,54 +158,49 @@ void Window1::applyTabOrder()
     QWidget::setTabOrder(m_pushButton2, m_pushButton3);
 }
 
-QAction *Window1::menuItem(const QString &name) const
-{
-    return MenuBar1::instance().item(name);
-}
-
 QAction *Window1::FileMenu() const
 {
-    return menuItem(QStringLiteral("FileMenu"));
+    return MenuBar1::instance().fileMenu();
 }
 
 QAction *Window1::FileQuit() const
 {
-    return menuItem(QStringLiteral("FileQuit"));
+    return MenuBar1::instance().fileQuit();
 }
 
 QAction *Window1::EditMenu() const
 {
-    return menuItem(QStringLiteral("EditMenu"));
+    return MenuBar1::instance().editMenu();
 }
 
 QAction *Window1::EditUndo() const
 {
-    return menuItem(QStringLiteral("EditUndo"));
+    return MenuBar1::instance().editUndo();
 }
 
 QAction *Window1::UntitledMenu0() const
 {
-    return menuItem(QStringLiteral("UntitledMenu0"));
+    return MenuBar1::instance().untitledMenu0();
 }
 
 QAction *Window1::EditCut() const
 {
-    return menuItem(QStringLiteral("EditCut"));
+    return MenuBar1::instance().editCut();
 }
 
 QAction *Window1::EditCopy() const
 {
-    return menuItem(QStringLiteral("EditCopy"));
+    return MenuBar1::instance().editCopy();
 }
 
 QAction *Window1::EditPaste() const
 {
-    return menuItem(QStringLiteral("EditPaste"));
+    return MenuBar1::instance().editPaste();
 }
 
 QAction *Window1::EditClear() const
 {
-    return menuItem(QStringLiteral("EditClear"));
+    return MenuBar1::instance().editClear();
 }
 
 void Window1::urlfield_Open()
@@ -254,10 +246,12 @@ bool Window1::eventFilter(QObject *watched, QEvent *event)
 
 void Window1::keyPressEvent(QKeyEvent *event)
 {
-    // Whatever has the focus, Return is the default button's unless it took the key.
+    // Return presses the focused button, as everywhere on the desktop; from anywhere
+    // else it is the default button's, unless the focused control took the key.
     if (isReturnKey(*event)) {
         event->accept();
-        m_pushButton1->click();
+        auto *focusedButton = qobject_cast<QPushButton *>(focusWidget());
+        (focusedButton ? focusedButton : m_pushButton1)->click();
         return;
     }
     QMainWindow::keyPressEvent(event);

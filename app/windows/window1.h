@@ -36,7 +36,7 @@ public:
     QPushButton *PushButton3() const { return m_pushButton3; }
     QProgressBar *ProgressBar1() const { return m_progressBar1; }
 
-    // The items of the application's menu bar, by their names.
+    // The items of the application's menu bar.
     QAction *FileMenu() const;
     QAction *FileQuit() const;
     QAction *EditMenu() const;
@@ -76,7 +76,6 @@ private:
     void createProgressBar1();
     void applyTabOrder();
     QPushButton *createButton(const QString &name, const QString &caption, const QRect &area);
-    QAction *menuItem(const QString &name) const;
     void reportFirstPaint();
     void quitAfterRun();
 

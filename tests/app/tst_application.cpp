@@ -132,7 +132,7 @@ void TestApplication::menuBarItems()
 
     const QList<QAction *> barMenus = MenuBar1::instance().actions();
     QCOMPARE(barMenus.size(), 2);
-    QAction *menuItem = MenuBar1::instance().item(menu);
+    QAction *menuItem = MenuBar1::instance().findChild<QAction *>(menu);
     QVERIFY(menuItem && menuItem->menu());
     QCOMPARE(menuItem->text(), menu == QStringLiteral("FileMenu") ? QStringLiteral("&File")
                                                                   : QStringLiteral("&Edit"));
@@ -154,7 +154,7 @@ void TestApplication::menuBarItems()
         window().EditCopy(), window().EditPaste(),     window().EditClear()};
     for (QAction *action : fromWindow) {
         QVERIFY(action);
-        QCOMPARE(MenuBar1::instance().item(action->objectName()), action);
+        QCOMPARE(MenuBar1::instance().findChild<QAction *>(action->objectName()), action);
     }
 }
 

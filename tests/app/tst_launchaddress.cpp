@@ -54,8 +54,8 @@ void TestLaunchAddress::landsSelectedAndStartsNothing()
     MessageBoxAnswerer answerer;
     m_site.clearRequests();
 
-    showLaunchAddress(addresses);
     Window1 &window = Window1::instance();
+    showLaunchAddress(window, addresses);
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
     QCOMPARE(window.urlfield()->text(), field);

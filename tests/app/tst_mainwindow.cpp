@@ -3,6 +3,7 @@
 #include "messageboxanswerer.h"
 #include "windows/menubar1.h"
 #include "windows/window1.h"
+#include "windows/window2.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 class TestMainWindow final : public QObject
@@ -27,8 +29,9 @@ private slots:
     void controls();
     void tabOrder();
     void enteringTheFieldSelectsItsWholeText();
-    void returnPressesGetTheSet_data();
-    void returnPressesGetTheSet();
+    void returnPressesTheFocusedButtonElseGetTheSet_data();
+    void returnPressesTheFocusedButtonElseGetTheSet();
+    void fieldTakesItsColoursFromThePalette();
     void editItems_data();
     void editItems();
 
@@ -162,24 +165,29 @@ void TestMainWindow::enteringTheFieldSelectsItsWholeText()
     QCOMPARE(field->selectionStart(), 0);
 }
 
-void TestMainWindow::returnPressesGetTheSet_data()
+void TestMainWindow::returnPressesTheFocusedButtonElseGetTheSet_data()
 {
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("runs");
 
-    QTest::newRow("Return in the field") << Qt::Key_Return << Qt::KeyboardModifiers() << "urlfield";
+    QTest::newRow("Return in the field")
+        << Qt::Key_Return << Qt::KeyboardModifiers() << "urlfield" << true;
     QTest::newRow("keypad Enter in the field")
-        << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << "urlfield";
-    QTest::newRow("Return on another button")
-        << Qt::Key_Return << Qt::KeyboardModifiers() << "PushButton2";
+        << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << "urlfield" << true;
+    QTest::newRow("Return on Get The Set!")
+        << Qt::Key_Return << Qt::KeyboardModifiers() << "PushButton1" << true;
+    QTest::newRow("Return on Instructions / About")
+        << Qt::Key_Return << Qt::KeyboardModifiers() << "PushButton2" << false;
 }
 
-void TestMainWindow::returnPressesGetTheSet()
+void TestMainWindow::returnPressesTheFocusedButtonElseGetTheSet()
 {
     QFETCH(Qt::Key, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QString, focus);
+    QFETCH(bool, runs);
 
     // An empty field makes the run stop at its first step with a message of its own,
     // which proves the run started without fetching anything.
@@ -189,10 +197,31 @@ void TestMainWindow::returnPressesGetTheSet()
     MessageBoxAnswerer answerer;
     QTest::keyClick(focused, key, modifiers);
 
-    QCOMPARE(answerer.texts(), QStringList{QStringLiteral(
-                                   "ERROR!  Please provide a properly formatted Flickr Set URL!")});
-    QCOMPARE(answerer.answered().constFirst().title, QStringLiteral("Albumhaul"));
+    if (runs) {
+        QCOMPARE(answerer.texts(),
+                 QStringList{QStringLiteral(
+                     "ERROR!  Please provide a properly formatted Flickr Set URL!")});
+        QCOMPARE(answerer.answered().constFirst().title, QStringLiteral("Albumhaul"));
+    } else {
+        QVERIFY2(answerer.texts().isEmpty(), qPrintable(answerer.texts().join(u'\n')));
+        QVERIFY(Window2::existing() && Window2::existing()->isVisible());
+        Window2::existing()->hide();
+    }
     QVERIFY(!window().runInProgress());
+}
+
+// A dark desktop shows the field dark: no colour of its own.
+void TestMainWindow::fieldTakesItsColoursFromThePalette()
+{
+    QPalette dark = QApplication::palette();
+    const auto restore = qScopeGuard([before = dark] { QApplication::setPalette(before); });
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    QApplication::setPalette(dark);
+
+    QLineEdit *field = window().urlfield();
+    QTRY_COMPARE(field->palette().color(QPalette::Base), dark.color(QPalette::Base));
+    QCOMPARE(field->palette().color(QPalette::Text), dark.color(QPalette::Text));
 }
 
 void TestMainWindow::editItems_data()
@@ -246,7 +275,7 @@ void TestMainWindow::editItems()
         QTest::keyClicks(field, typed);
     QGuiApplication::clipboard()->setText(QStringLiteral("XY"));
 
-    QAction *action = MenuBar1::instance().item(item);
+    QAction *action = MenuBar1::instance().findChild<QAction *>(item);
     QVERIFY(action);
     emit editMenu()->aboutToShow();
     QCOMPARE(action->isEnabled(), enabled);

@@ -104,11 +104,20 @@ void TestCommandLine::answersWithoutADisplay_data()
     QTest::newRow("-v") << QStringList{u"-v"_s} << 0 << version << QString();
     QTest::newRow("--help") << QStringList{u"--help"_s} << 0 << u"--no-window"_s << QString();
     QTest::newRow("-h with an address")
-        << QStringList{u"-h"_s, u"http://x/"_s} << 0 << u"[address...]"_s << QString();
+        << QStringList{u"-h"_s, u"http://x/"_s} << 0 << u"Usage: albumhaul [options] [address...]"_s
+        << QString();
     QTest::newRow("--no-window alone") << QStringList{u"--no-window"_s} << 2 << QString()
                                        << u"--no-window needs at least one address"_s;
     QTest::newRow("unknown option") << QStringList{u"--no-window"_s, u"--fast"_s, u"x"_s} << 2
                                     << QString() << u"Unknown option 'fast'"_s;
+    // Usage errors and Qt's own options are settled before a window would need a display.
+    QTest::newRow("unknown option for the window")
+        << QStringList{u"--bogus"_s} << 2 << QString()
+        << u"albumhaul: Unknown option 'bogus'.\nUsage: albumhaul [options] [address...]\n"_s;
+    QTest::newRow("unknown short option with an address")
+        << QStringList{u"-x"_s, u"http://x/"_s} << 2 << QString() << u"Unknown option 'x'"_s;
+    QTest::newRow("Qt's own option")
+        << QStringList{u"-platform"_s, u"offscreen"_s, u"-v"_s} << 0 << version << QString();
 }
 
 void TestCommandLine::answersWithoutADisplay()
