@@ -189,9 +189,10 @@ void TestTodaysAlbum::listings_data()
         << FakeSite::albumId(0, 230) << 230 << QString() << true;
     QTest::newRow("page lists part, the API all")
         << FakeSite::albumId(1, 54) << 54 << QString() << true;
+    // Its data lists one photo more than its cards show.
     QTest::newRow("API refuses, page lists part")
-        << FakeSite::albumId(4, 54) << 24
-        << u"  Only 24 of the album's 54 photos could be listed without signing in."_s << true;
+        << FakeSite::albumId(4, 54) << 25
+        << u"  Only 25 of the album's 54 photos could be listed without signing in."_s << true;
     QTest::newRow("empty album") << FakeSite::albumId(0, 0) << 0 << QString() << true;
 }
 
