@@ -120,12 +120,14 @@ QString albumPageScrape(const QString &address, bool typedHttp, const QString &c
            quotePath(cookieJar) + QStringLiteral(" -o ") + body +
            QStringLiteral(" -w '%{http_code} %{redirect_url}\\n' --url ") + quoteWord(address) +
            QStringLiteral("; tr '\\r\\n\\t' '   ' < ") + body +
+           QStringLiteral(" | tr '<' '\\n' | grep -E -o -e '^link [^>]*rel=\"") + CanonicalRel +
+           QStringLiteral("\"[^>]*'"
+                          " -e 'site_key *= *\"[^\"]*\"'"
+                          " -e '^img [^>]*src=\"(https:)?//[^\"]*\"'"
+                          " -e '^a [^>]*class=\"([^\"]* )?") +
+           PhotoLinkClass +
            QStringLiteral(
-               " | tr '<' '\\n' | grep -E -o"
-               " -e '^link [^>]*rel=\"canonical\"[^>]*'"
-               " -e 'site_key *= *\"[^\"]*\"'"
-               " -e '^img [^>]*src=\"(https:)?//[^\"]*\"'"
-               " -e '^a [^>]*class=\"([^\"]* )?photo-link( [^\"]*)?\"[^>]*'"
+               "( [^\"]*)?\"[^>]*'"
                " -e '^a [^>]*href=\"(https://www[.]flickr[.]com)?/photos/[^\"]*/page[0-9]+/?\"'"
                " -e '\"photoCount\":\"?[0-9]+'"
                " -e '\"owner\":[{]\"data\":[{][^{}]*\"id\":\"[0-9]+@N[0-9]+\"'"

@@ -71,8 +71,7 @@ void readLine(const QString &line, AlbumScrape &scrape, QString &pendingImage, H
             scrape.siteKey = NthField(line, QStringLiteral("\""), 2);
     } else if (line.startsWith(QStringLiteral("img "))) {
         pendingImage = attribute(line, QStringLiteral("src"));
-    } else if (line.startsWith(QStringLiteral("a ")) &&
-               line.contains(QStringLiteral("photo-link"))) {
+    } else if (line.startsWith(QStringLiteral("a ")) && line.contains(PhotoLinkClass)) {
         // A card is its image and the link after it; a link without one is no card.
         if (!pendingImage.isEmpty())
             scrape.cards.append({pendingImage, attribute(line, QStringLiteral("href"))});
