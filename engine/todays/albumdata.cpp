@@ -105,8 +105,15 @@ QJsonValue References::target(qsizetype index)
 
 QJsonValue References::step(const QJsonValue &from, const QJsonValue &key)
 {
-    bool isIndex = key.isDouble();
-    qsizetype index = isIndex ? qsizetype(key.toDouble()) : key.toString().toLongLong(&isIndex);
+    bool isIndex = false;
+    qsizetype index = -1;
+    if (key.isDouble()) {
+        const double number = key.toDouble();
+        isIndex = number >= 0 && number < 1e9;
+        index = isIndex ? qsizetype(number) : -1;
+    } else {
+        index = key.toString().toLongLong(&isIndex);
+    }
     if (isIndex) {
         const QJsonArray array = elements(from);
         if (index >= 0 && index < array.size())

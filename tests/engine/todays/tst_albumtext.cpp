@@ -262,6 +262,14 @@ void TestAlbumText::pageData_data()
     QTest::newRow("reference past the legend")
         << QByteArray(R"({"legend":[],"main":{"set-models":[{"id":"9","owner":"~7"}]}})") << u"9"_s
         << false << QString() << -1 << 0 << QString() << QString();
+    QTest::newRow("legend path by numbers")
+        << QByteArray(R"({"legend":[["set-models",0,"owner"]],"main":{"set-models":[)"
+                      R"({"id":"9","owner":{"id":"1@N01"}},{"id":"8","owner":"~0"}]}})")
+        << u"8"_s << true << u"1@N01"_s << -1 << 0 << QString() << QString();
+    QTest::newRow("legend path by a number past any array")
+        << QByteArray(R"({"legend":[["set-models",1e300]],"main":{"set-models":[)"
+                      R"({"id":"8","owner":"~0"}]}})")
+        << u"8"_s << false << QString() << -1 << 0 << QString() << QString();
     QTest::newRow("legend path to nothing")
         << QByteArray(R"({"legend":[["set-models","5"]],"main":{"set-models":[{"id":"9",)"
                       R"("owner":"~0"}]}})")
