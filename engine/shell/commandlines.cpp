@@ -126,16 +126,38 @@ QString albumPageScrape(const QString &address, bool typedHttp, const QString &c
            quotePath(cookieJar) + QStringLiteral(" -o ") + body +
            QStringLiteral(" -w '%{http_code} %{redirect_url}\\n' --url ") + quoteWord(address) +
            QStringLiteral("; tr '\\r\\n\\t' '   ' < ") + body +
+           QStringLiteral(" | tr '<' '\\n' | grep -E -o -e '^link [^>]*rel=\"") + CanonicalRel +
+           QStringLiteral("\"[^>]*'"
+                          " -e 'site_key *= *\"[^\"]*\"'"
+                          " -e '^img [^>]*src=\"(https:)?//[^\"]*\"'"
+                          " -e '^a [^>]*class=\"([^\"]* )?") +
+           PhotoLinkClass +
            QStringLiteral(
-               " | tr '<' '\\n' | grep -E -o"
-               " -e '^link [^>]*rel=\"canonical\"[^>]*'"
-               " -e 'site_key *= *\"[^\"]*\"'"
-               " -e '^img [^>]*src=\"(https:)?//[^\"]*\"'"
-               " -e '^a [^>]*class=\"([^\"]* )?photo-link( [^\"]*)?\"[^>]*'"
+               "( [^\"]*)?\"[^>]*'"
                " -e '^a [^>]*href=\"(https://www[.]flickr[.]com)?/photos/[^\"]*/page[0-9]+/?\"'"
                " -e '\"photoCount\":\"?[0-9]+'"
                " -e '\"owner\":[{]\"data\":[{][^{}]*\"id\":\"[0-9]+@N[0-9]+\"'"
-               " -e '\"nsid\":\"[0-9]+@N[0-9]+\"'");
+               " -e '\"nsid\":\"[0-9]+@N[0-9]+\"'") +
+           QStringLiteral(" -e '^meta [^>]*property=\"") + OpenGraphUrlProperty +
+           QStringLiteral("\"[^>]*' -e '^div [^>]*class=\"([^\"]* )?") + PhotoViewClass +
+           QStringLiteral("( [^\"]*)?\"[^>]*'");
+}
+
+QString albumPageData(const QString &bodyPath)
+{
+    // The script ends at the first "</script>", whatever its text holds; line ends are
+    // only spaces to JSON. What follows the data inside the script is printed too: the
+    // reader knows where the data ends.
+    return QStringLiteral("tr '\\r\\n' '  ' < ") + quotePath(bodyPath) +
+           QStringLiteral(" | awk 'BEGIN { RS = \"</script>\" }"
+                          " match($0, /<script[^>]*class=\"([^\"]* )?") +
+           ModelExportClass +
+           QStringLiteral("( [^\"]*)?\"[^>]*>/) { s = substr($0, RSTART + RLENGTH);"
+                          " if (match(s, /") +
+           ModelExportLabel +
+           QStringLiteral(" *[{]/)) { print substr(s, RSTART + RLENGTH - 1); exit } }'"
+                          " | head -c ") +
+           number(PageDataBytes + 1);
 }
 
 QString apiCall(const QString &configPath)

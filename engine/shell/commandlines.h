@@ -19,6 +19,9 @@ inline constexpr int StallBytesPerSecond = 512;
 inline constexpr int StallSeconds = 30;
 // What a folder must still take when a photo could not be written into it.
 inline constexpr qint64 WriteProbeBytes = 64 * 1024;
+// An album page's data, many times what a page of the largest albums carries, and
+// within what one command may print.
+inline constexpr qint64 PageDataBytes = 6 * 1024 * 1024;
 
 // Prints curl's version line; nothing when curl cannot be run.
 QString curlVersion();
@@ -52,6 +55,10 @@ QString downloadAll(const QList<Transfer> &transfers, bool oneAtATime);
 // needs (see AlbumScrape). Only https, or http too for an address the user typed so.
 QString albumPageScrape(const QString &address, bool typedHttp, const QString &cookieJar,
                         const QString &bodyPath);
+// From an album page fetched by albumPageScrape, prints its data (the modelExport
+// script's JSON and the rest of that script's text), one line, at most PageDataBytes + 1
+// bytes; nothing when the page has none.
+QString albumPageData(const QString &bodyPath);
 // Prints the body of an https API answer, then a last line with the HTTP status. The
 // address comes from a curl config file made with apiConfig.
 QString apiCall(const QString &configPath);

@@ -39,3 +39,69 @@ inline const QStringList ServiceHosts = {
     QStringLiteral("api.flickr.com"), QStringLiteral("flic.kr")};
 // Today's image hosts: "<name>.staticflickr.com" ("live", "farm66", ...).
 inline const QString ImageHostDomain = QStringLiteral(".staticflickr.com");
+
+// --- Today's album pages ---
+//
+// An album page names its album in the head (canonical link, else og:url), shows its
+// photos as cards, and carries the album's data in a script as cyclic JSON. Pages
+// of 2020 to 2024 differ from today's in the canonical link's form, the cards' form and
+// whether the data's objects are wrapped; these facts cover all of them.
+
+// The hosts an album's address may name.
+inline const QString TodaysWebHosts[] = {QStringLiteral("www.flickr.com"),
+                                         QStringLiteral("flickr.com")};
+// An album's path, the old word "sets" included, with an optional page or photo after
+// it; the album id is the capture.
+inline const QString AlbumPathPattern =
+    QStringLiteral("^/photos/[^/]+/(?:albums|sets)/([0-9]+)(?:/page[0-9]+)?(?:/with/[0-9]+)?/?$");
+
+// <link rel="canonical" href="...">: absolute, or site-relative on pages of 2020/2021.
+inline const QString CanonicalRel = QStringLiteral("canonical");
+// <meta property="og:url" content="...">
+inline const QString OpenGraphUrlProperty = QStringLiteral("og:url");
+
+// Today's card: <img src="//live.staticflickr.com/..."> followed by
+// <a class="photo-link" href="/photos/<owner>/<photo id>/in/album-<album id>">.
+inline const QString PhotoLinkClass = QStringLiteral("photo-link");
+// The card of 2020 to 2024: <div class="view photo-list-photo-view ..."
+// style="...background-image: url(//live.staticflickr.com/...)">, no img, no link.
+inline const QString PhotoViewClass = QStringLiteral("photo-list-photo-view");
+inline const QString BackgroundImageProperty = QStringLiteral("background-image");
+
+// The data: <script class="modelExport"> ... modelExport: {"legend":[...],"main":{...}},
+// its slashes escaped, each repeated object written once and later as the reference
+// {"data":"~N"} (on the plain pages of 2020/2021, as "~N"), N indexing legend, whose
+// entry is the path from main to the object's first place.
+inline const QString ModelExportClass = QStringLiteral("modelExport");
+inline const QString ModelExportLabel = QStringLiteral("modelExport:");
+inline const QString DataLegendKey = QStringLiteral("legend");
+inline const QString DataMainKey = QStringLiteral("main");
+// Pages of 2024 and today wrap every object as {"data":{...}, ...}.
+inline const QString DataWrapperKey = QStringLiteral("data");
+inline const QChar DataReferenceMark = u'~';
+// main["set-models"]: the album, found by its "id".
+inline const QString SetModelsKey = QStringLiteral("set-models");
+inline const QString ModelIdKey = QStringLiteral("id");
+inline const QString SetPhotoCountKey = QStringLiteral("photoCount");
+// owner.id (or owner.nsid): the owner's NSID, "12345678@N02".
+inline const QString SetOwnerKey = QStringLiteral("owner");
+inline const QString OwnerNsidKeys[] = {QStringLiteral("id"), QStringLiteral("nsid")};
+// photoPageList: {"_data":[photo...],"totalItems":<album's total>}
+inline const QString PhotoPageListKey = QStringLiteral("photoPageList");
+inline const QString PhotoEntriesKey = QStringLiteral("_data");
+inline const QString TotalItemsKey = QStringLiteral("totalItems");
+// Each photo: "id", "secret", "server", and "sizes" keyed by size suffix, each with
+// a scheme-relative "url".
+inline const QString PhotoSecretKey = QStringLiteral("secret");
+inline const QString PhotoServerKey = QStringLiteral("server");
+inline const QString PhotoSizesKey = QStringLiteral("sizes");
+inline const QString SizeUrlKey = QStringLiteral("url");
+// The 1024-pixel size, and the smaller ones in the order the API's extras ask for them.
+inline const QString LargeSizeKey = QStringLiteral("l");
+inline const QString MediumSizeKeys[] = {QStringLiteral("c"), QStringLiteral("z"),
+                                         QStringLiteral("m")};
+
+// Today's images: <root><server>/<id>_<secret>_<suffix>.jpg; every size up to "b"
+// (1024 pixels) shares one secret.
+inline const QString TodaysImageRoot = QStringLiteral("https://live.staticflickr.com/");
+inline const QString LargeSuffix = QStringLiteral("b");

@@ -5,6 +5,7 @@
 #include "shell/commandlines.h"
 #include "shell/shell.h"
 #include "text/serviceaddress.h"
+#include "text/settext.h"
 
 namespace {
 
@@ -17,20 +18,34 @@ bool isRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// Data that runs past its bound reaches the reader cut short, never as an empty
+// command that failed.
+static_assert(CommandLines::PageDataBytes + 1 < Shell::MaxOutputBytes);
+
 } // namespace
 
 AlbumPages::AlbumPages(QString cookieJar, QString scratchFolder)
     : m_cookieJar(std::move(cookieJar)), m_scratchFolder(std::move(scratchFolder))
 {}
 
-AlbumScrape AlbumPages::fetchOne(const QString &address, bool typedHttp) const
+AlbumPages::Landing AlbumPages::fetchOne(const QString &address, bool typedHttp) const
 {
     const std::unique_ptr<QTemporaryFile> body = PartFile::create(m_scratchFolder);
     if (!body)
         return {};
+    Landing page;
+    page.address = address;
     Shell shell;
     shell.Execute(CommandLines::albumPageScrape(address, typedHttp, m_cookieJar, body->fileName()));
-    return AlbumScrape::parse(shell.Result());
+    page.scrape = AlbumScrape::parse(shell.Result());
+    if (page.scrape.status != 200)
+        return page;
+    shell.Execute(CommandLines::albumPageData(body->fileName()));
+    QString albumId = page.scrape.albumId;
+    if (albumId.isEmpty())
+        albumId = AlbumScrape::albumIdOf(address);
+    page.data = AlbumData::parse(shell.Result().toUtf8(), albumId);
+    return page;
 }
 
 AlbumPages::Landing AlbumPages::fetch(const QString &address) const
@@ -41,13 +56,32 @@ AlbumPages::Landing AlbumPages::fetch(const QString &address) const
     QString current = address;
     for (int hop = 0; hop <= MaxRedirects; ++hop) {
         const bool plainHttp = hop == 0 && typedHttp;
-        AlbumScrape scrape = fetchOne(current, plainHttp);
-        if (!isRedirect(scrape.status))
-            return {scrape, current};
+        Landing page = fetchOne(current, plainHttp);
+        if (!isRedirect(page.scrape.status))
+            return page;
         // From here on everything is https on the service's hosts.
-        if (!ServiceAddress::isServiceHttps(scrape.redirect))
+        if (!ServiceAddress::isServiceHttps(page.scrape.redirect))
             return {};
-        current = scrape.redirect;
+        current = page.scrape.redirect;
     }
     return {};
+}
+
+QString AlbumPages::Landing::albumId() const
+{
+    if (!scrape.albumId.isEmpty())
+        return scrape.albumId;
+    if (const QString fromAddress = AlbumScrape::albumIdOf(address); !fromAddress.isEmpty())
+        return fromAddress;
+    return SetText::isSetIdentifier(data.albumId) ? data.albumId : QString();
+}
+
+QString AlbumPages::Landing::ownerNsid() const
+{
+    return data.ownerNsid.isEmpty() ? scrape.ownerNsid : data.ownerNsid;
+}
+
+qsizetype AlbumPages::Landing::photoCount() const
+{
+    return data.photoCount >= 0 ? data.photoCount : scrape.photoCount;
 }

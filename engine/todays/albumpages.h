@@ -1,29 +1,40 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "todays/albumdata.h"
 #include "todays/albumscrape.h"
 
 #include <QString>
 
 // Fetches pages of today's site with the run's cookie jar, following the service's
 // redirects itself so that each hop is checked: https on the service's hosts only,
-// but for the one redirect of an address the user typed with http://.
+// but for the one redirect of an address the user typed with http://. A page that
+// arrives is read twice over, once for its tags (AlbumScrape) and once for its data
+// (AlbumData).
 class AlbumPages final
 {
 public:
     AlbumPages(QString cookieJar, QString scratchFolder);
 
-    // The scrape of the page the address finally leads to, and that page's address;
-    // status 0 when it leads nowhere a run may go.
+    // The page the address finally leads to, and that page's address; status 0 when
+    // it leads nowhere a run may go.
     struct Landing
     {
         AlbumScrape scrape;
+        AlbumData data;
         QString address;
+
+        // The album from the canonical link, else og:url, else the address, else the
+        // data; digits, or empty.
+        QString albumId() const;
+        // The data's, else what the page's tags gave.
+        QString ownerNsid() const;
+        qsizetype photoCount() const;
     };
     Landing fetch(const QString &address) const;
 
 private:
-    AlbumScrape fetchOne(const QString &address, bool typedHttp) const;
+    Landing fetchOne(const QString &address, bool typedHttp) const;
 
     QString m_cookieJar;
     QString m_scratchFolder;

@@ -4,7 +4,9 @@
 #include "text/siteprofile.h"
 #include "text/textfields.h"
 
+#include <algorithm>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 
@@ -28,13 +30,22 @@ void readStatusLine(const QString &line, AlbumScrape &scrape)
     scrape.redirect = space < 0 ? QString() : line.mid(space + 1).trimmed();
 }
 
-void readCanonical(const QString &tag, AlbumScrape &scrape)
+// The address in a card's style: "background-image: url(//live...)", the address
+// perhaps quoted.
+QString backgroundImageOf(const QString &tag)
 {
-    static const QRegularExpression album(
-        QStringLiteral("^https://www\\.flickr\\.com/photos/[^/]+/(?:albums|sets)/([0-9]+)/?$"));
-    if (scrape.albumId.isEmpty())
-        scrape.albumId = album.match(attribute(tag, QStringLiteral("href"))).captured(1);
+    static const QRegularExpression image(
+        BackgroundImageProperty +
+        QStringLiteral("\\s*:\\s*url\\(\\s*(?:&quot;|[\"'])?([^)\"'&\\s]+)"));
+    return image.match(attribute(tag, QStringLiteral("style"))).captured(1);
 }
+
+// The head's two names for the album, weighed once every line is read.
+struct HeadLinks
+{
+    QString canonical;
+    QString openGraphUrl;
+};
 
 void readPhotoCount(const QString &line, AlbumScrape &scrape)
 {
@@ -43,17 +54,24 @@ void readPhotoCount(const QString &line, AlbumScrape &scrape)
         scrape.photoCount = digits.match(line).captured(1).toLongLong();
 }
 
-void readLine(const QString &line, AlbumScrape &scrape, QString &pendingImage)
+void readLine(const QString &line, AlbumScrape &scrape, QString &pendingImage, HeadLinks &head)
 {
     if (line.startsWith(QStringLiteral("link "))) {
-        readCanonical(line, scrape);
+        if (head.canonical.isEmpty())
+            head.canonical = attribute(line, QStringLiteral("href"));
+    } else if (line.startsWith(QStringLiteral("meta "))) {
+        if (head.openGraphUrl.isEmpty())
+            head.openGraphUrl = attribute(line, QStringLiteral("content"));
+    } else if (line.startsWith(QStringLiteral("div "))) {
+        const QString image = backgroundImageOf(line);
+        if (!image.isEmpty())
+            scrape.cards.append({image, QString()});
     } else if (line.startsWith(QStringLiteral("site_key"))) {
         if (scrape.siteKey.isEmpty())
             scrape.siteKey = NthField(line, QStringLiteral("\""), 2);
     } else if (line.startsWith(QStringLiteral("img "))) {
         pendingImage = attribute(line, QStringLiteral("src"));
-    } else if (line.startsWith(QStringLiteral("a ")) &&
-               line.contains(QStringLiteral("photo-link"))) {
+    } else if (line.startsWith(QStringLiteral("a ")) && line.contains(PhotoLinkClass)) {
         // A card is its image and the link after it; a link without one is no card.
         if (!pendingImage.isEmpty())
             scrape.cards.append({pendingImage, attribute(line, QStringLiteral("href"))});
@@ -84,9 +102,27 @@ AlbumScrape AlbumScrape::parse(const QString &output)
         return scrape;
     readStatusLine(lines.first(), scrape);
     QString pendingImage;
+    HeadLinks head;
     for (qsizetype i = 1; i < lines.size(); ++i)
-        readLine(lines.at(i), scrape, pendingImage);
+        readLine(lines.at(i), scrape, pendingImage, head);
+    scrape.albumId = albumIdOf(head.canonical);
+    if (scrape.albumId.isEmpty())
+        scrape.albumId = albumIdOf(head.openGraphUrl);
     return scrape;
+}
+
+QString AlbumScrape::albumIdOf(const QString &address)
+{
+    static const QRegularExpression albumPath(AlbumPathPattern);
+    if (address.isEmpty())
+        return {};
+    const QUrl url = QUrl(TodaysSiteRoot).resolved(QUrl(address.trimmed()));
+    const QString scheme = url.scheme().toLower();
+    if ((scheme != QStringLiteral("https") && scheme != QStringLiteral("http")) ||
+        !std::ranges::any_of(TodaysWebHosts,
+                             [&](const QString &host) { return url.host() == host; }))
+        return {};
+    return albumPath.match(url.path(QUrl::FullyEncoded)).captured(1);
 }
 
 int AlbumScrape::pageNumberOf(const QString &pageLink)

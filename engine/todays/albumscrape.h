@@ -13,14 +13,16 @@ struct AlbumScrape
     {
         // The card's image as the page gives it, "//live.staticflickr.com/...".
         QString imageSource;
-        // "/photos/<owner>/<photo id>/in/album-<album id>"
+        // "/photos/<owner>/<photo id>/in/album-<album id>"; empty for the cards of 2020
+        // to 2024, which link nowhere.
         QString photoLink;
     };
 
     int status = 0;
     // Where a redirect leads; empty when there is none.
     QString redirect;
-    // From the canonical link.
+    // The album the page names in its head: its canonical link, absolute or
+    // site-relative, else its og:url; empty when neither names an album.
     QString albumId;
     QString siteKey;
     // The owner's NSID ("12345678@N02"), empty when the page does not name it.
@@ -33,6 +35,10 @@ struct AlbumScrape
 
     // Reads the scrape's output, its lines ended by carriage returns.
     static AlbumScrape parse(const QString &output);
+
+    // The album id of an album's address, absolute or site-relative ("/photos/<owner>/
+    // albums/<id>", "sets" too, a page or photo after it, a query); empty for any other.
+    static QString albumIdOf(const QString &address);
 
     // The page number a paginator link names ("/.../page3" or "/.../page3/"), or 0.
     static int pageNumberOf(const QString &pageLink);

@@ -83,18 +83,20 @@ class Lister
 {
 public:
     Lister(const AlbumPages &pages, QString scratchFolder, AlbumPages::Landing landing)
-        : m_pages(pages), m_scratchFolder(std::move(scratchFolder)), m_landing(std::move(landing))
+        : m_pages(pages), m_scratchFolder(std::move(scratchFolder)), m_landing(std::move(landing)),
+          m_albumId(m_landing.albumId())
     {}
 
     std::optional<Photos> byApi();
     Photos byPages();
 
 private:
-    void addCards(const AlbumScrape &scrape, Photos &photos, QSet<QString> &seen) const;
+    static void addPhotos(const AlbumPages::Landing &page, Photos &photos, QSet<QString> &seen);
 
     const AlbumPages &m_pages;
     QString m_scratchFolder;
     AlbumPages::Landing m_landing;
+    QString m_albumId;
 };
 
 std::optional<Photos> Lister::byApi()
@@ -103,13 +105,13 @@ std::optional<Photos> Lister::byApi()
     QString key = usersKey.isEmpty() ? m_landing.scrape.siteKey : usersKey;
     if (key.isEmpty())
         return std::nullopt;
-    const AlbumScrape &album = m_landing.scrape;
+    const QString ownerNsid = m_landing.ownerNsid();
     Photos photos;
     QSet<QString> seen;
     bool freshKeyTried = !usersKey.isEmpty();
     for (int page = 1; page <= MaxListingPages;) {
         const ApiReply reply =
-            callApi(getPhotosAddress(key, album.albumId, album.ownerNsid, page), m_scratchFolder);
+            callApi(getPhotosAddress(key, m_albumId, ownerNsid, page), m_scratchFolder);
         if (!reply.ok && reply.code == 100 && !freshKeyTried) {
             // The page's key lives an hour; the page hands out a fresh one.
             freshKeyTried = true;
@@ -129,9 +131,16 @@ std::optional<Photos> Lister::byApi()
     return photos;
 }
 
-void Lister::addCards(const AlbumScrape &scrape, Photos &photos, QSet<QString> &seen) const
+// The page's data lists its photos with their sizes named; its cards, read only when
+// the data cannot be, show one size of each.
+void Lister::addPhotos(const AlbumPages::Landing &page, Photos &photos, QSet<QString> &seen)
 {
-    for (const AlbumScrape::Card &card : scrape.cards) {
+    if (page.data.readable && !page.data.photos.isEmpty()) {
+        for (const AlbumData::Photo &photo : page.data.photos)
+            appendDistinct(photos, seen, {photo.large, photo.medium});
+        return;
+    }
+    for (const AlbumScrape::Card &card : page.scrape.cards) {
         // The cards give their image without a scheme: "//live.staticflickr.com/...".
         const QString medium = card.imageSource.startsWith(QStringLiteral("//"))
                                    ? QStringLiteral("https:") + card.imageSource
@@ -144,7 +153,7 @@ Photos Lister::byPages()
 {
     Photos photos;
     QSet<QString> seen;
-    addCards(m_landing.scrape, photos, seen);
+    addPhotos(m_landing, photos, seen);
 
     QSet<int> visited{qMax(1, AlbumScrape::pageNumberOf(QUrl(m_landing.address).path()))};
     QStringList queue = m_landing.scrape.pageLinks;
@@ -156,7 +165,7 @@ Photos Lister::byPages()
         const AlbumPages::Landing page = m_pages.fetch(TodaysSiteRoot + queue.at(i));
         if (page.scrape.status != 200)
             continue;
-        addCards(page.scrape, photos, seen);
+        addPhotos(page, photos, seen);
         // A paginator may show only the pages near the current one.
         for (const QString &link : page.scrape.pageLinks) {
             if (!queue.contains(link))
@@ -184,11 +193,11 @@ std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const 
     const QString scratchFolder = PrivateFolder::location();
     const AlbumPages pages(cookieJar, scratchFolder);
     AlbumPages::Landing landing = pages.fetch(startAddress(address));
-    if (landing.scrape.status != 200 || !SetText::isSetIdentifier(landing.scrape.albumId))
+    const QString albumId = landing.albumId();
+    if (landing.scrape.status != 200 || !SetText::isSetIdentifier(albumId))
         return nullptr;
 
-    const QString albumId = landing.scrape.albumId;
-    const qsizetype albumCount = landing.scrape.photoCount;
+    const qsizetype albumCount = landing.photoCount();
     Lister lister(pages, scratchFolder, std::move(landing));
     std::optional<Photos> photos = lister.byApi();
     if (!photos)

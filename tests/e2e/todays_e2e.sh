@@ -4,12 +4,16 @@
 # wait for the download, dismiss the completion box, quit with Ctrl+Q, then check the
 # album folder file by file against what the fake site serves.
 #
-# usage: todays_e2e.sh ALBUMHAUL_BINARY FAKESITE_BINARY
+# usage: todays_e2e.sh ALBUMHAUL_BINARY FAKESITE_BINARY [MODE FORM]
+# MODE and FORM are the fake site's (see tests/support/client/fakesite.h): by default a
+# public album written as now, listed by the API.
 set -euo pipefail
 
-usage="usage: todays_e2e.sh ALBUMHAUL_BINARY FAKESITE_BINARY"
+usage="usage: todays_e2e.sh ALBUMHAUL_BINARY FAKESITE_BINARY [MODE FORM]"
 app=$(realpath "${1:?$usage}")
 fakesite=$(realpath "${2:?$usage}")
+mode=${3:-0}
+form=${4:-0}
 source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 
 require_tools Xvfb xdotool xauth mcookie sha1sum od openssl
@@ -18,9 +22,10 @@ require_tools Xvfb xdotool xauth mcookie sha1sum od openssl
 
 name_of() { "$fakesite" --name "$@" || fail "fakesite --name $* failed"; }
 
-# A public album of 12 photos: listed by the API, fetched in batches of five.
+# An album of 12 photos, fetched in batches of five; every one of them is listed,
+# whether by the API or from the page.
 photo_count=12
-album_id=$(name_of album-id 0 "$photo_count")
+album_id=$(name_of album-id-in-form "$mode" "$photo_count" "$form")
 album_address="https://www.flickr.com/photos/tester/albums/${album_id}"
 
 start_fake_site "$fakesite"
@@ -47,4 +52,4 @@ large_files=$(find "$album_folder/large" -type f | wc -l)
 medium_files=$(find "$album_folder/medium" -type f | wc -l)
 [[ $medium_files -eq 0 ]] || fail "medium/ holds $medium_files files although every large image arrived"
 
-echo "PASS: today's album of ${photo_count} photos downloaded through the window, README.TXT written"
+echo "PASS: today's album of ${photo_count} photos (mode $mode, form $form) downloaded through the window, README.TXT written"

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "shell/commandlines.h"
 #include "text/serviceaddress.h"
+#include "todays/albumdata.h"
+#include "todays/albumpages.h"
 #include "todays/albumscrape.h"
 #include "todays/apireply.h"
 #include "todays/todayslisting.h"
@@ -17,6 +20,12 @@ class TestAlbumText final : public QObject
 private slots:
     void scrapeOfAnAlbumPage();
     void scrapeOfARedirect();
+    void olderCards_data();
+    void olderCards();
+    void albumNamedBy_data();
+    void albumNamedBy();
+    void pageData_data();
+    void pageData();
     void pageNumber_data();
     void pageNumber();
     void apiReply_data();
@@ -78,6 +87,244 @@ void TestAlbumText::scrapeOfARedirect()
     QCOMPARE(scrape.albumId, QString());
     QCOMPARE(scrape.photoCount, -1);
     QCOMPARE(AlbumScrape::parse(QString()).status, 0);
+}
+
+void TestAlbumText::olderCards_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("image");
+    const QString image = u"//live.staticflickr.com/65535/52227300001_1a2b3c4d5e_z.jpg"_s;
+    QTest::newRow("2020") << u"div class=\"view photo-list-photo-view requiredToShowOnServer "
+                             "awake\" style=\"transform: translate(0px, 0px); width: 320px; "
+                             "height: 213px; background-image: url("_s +
+                                 image + u")\""_s
+                          << image;
+    QTest::newRow("style first, spaced")
+        << u"div   style=\"background-image :  url( "_s + image +
+               u" ); width: 1px\"   class=\"photo-list-photo-view\""_s
+        << image;
+    QTest::newRow("quoted") << u"div class=\"photo-list-photo-view\" style=\"background-image: "
+                               "url(&quot;"_s +
+                                   image + u"&quot;)\""_s
+                            << image;
+    QTest::newRow("no image yet")
+        << u"div class=\"view photo-list-photo-view\" style=\"width: 320px\""_s << QString();
+}
+
+void TestAlbumText::olderCards()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, image);
+    const AlbumScrape scrape = AlbumScrape::parse(u"200 \r"_s + line + u'\r');
+    QCOMPARE(scrape.cards.size(), image.isEmpty() ? 0 : 1);
+    if (!image.isEmpty()) {
+        QCOMPARE(scrape.cards.at(0).imageSource, image);
+        QCOMPARE(scrape.cards.at(0).photoLink, QString());
+    }
+}
+
+void TestAlbumText::albumNamedBy_data()
+{
+    // What the scrape printed of the page's head, the address the fetch landed on, and
+    // the page's data; the album id they give, in that order of trust.
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("albumId");
+
+    const QString landing = u"https://www.flickr.com/photos/a/albums/300"_s;
+    const QByteArray data = R"({"main":{"set-models":[{"data":{"id":"400"}}]}})";
+    const auto canonical = [](const QString &href) -> QString {
+        return u"link rel=\"canonical\" href=\""_s + href + u"\" /\r"_s;
+    };
+    const auto openGraph = [](const QString &content) -> QString {
+        return u"meta property=\"og:url\" content=\""_s + content + u"\" /\r"_s;
+    };
+    QTest::newRow("absolute canonical")
+        << canonical(u"https://www.flickr.com/photos/a/albums/100/"_s) +
+               openGraph(u"https://www.flickr.com/photos/a/albums/200"_s)
+        << landing << data << u"100"_s;
+    QTest::newRow("site-relative canonical")
+        << canonical(u"/photos/a/albums/100/"_s) << landing << data << u"100"_s;
+    QTest::newRow("canonical after og:url")
+        << openGraph(u"https://www.flickr.com/photos/a/albums/200"_s) +
+               canonical(u"/photos/12345678@N02/sets/100"_s)
+        << landing << data << u"100"_s;
+    QTest::newRow("canonical of a page of the album")
+        << canonical(u"https://flickr.com/photos/a/albums/100/page2"_s) << landing << data
+        << u"100"_s;
+    QTest::newRow("og:url") << openGraph(u"https://www.flickr.com/photos/a/albums/200"_s) << landing
+                            << data << u"200"_s;
+    QTest::newRow("canonical of no album")
+        << canonical(u"/photos/a/"_s) + openGraph(u"/photos/a/albums/200"_s) << landing << data
+        << u"200"_s;
+    QTest::newRow("canonical on another site")
+        << canonical(u"https://evil.example/photos/a/albums/100"_s) << landing << data << u"300"_s;
+    QTest::newRow("id not all digits")
+        << canonical(u"/photos/a/albums/100x"_s) << landing << data << u"300"_s;
+    QTest::newRow("landing address with a photo")
+        << QString() << landing + u"/with/52227300001?rb=1"_s << data << u"300"_s;
+    QTest::newRow("data") << QString() << u"https://www.flickr.com/photos/a/"_s << data << u"400"_s;
+    QTest::newRow("data naming no digits")
+        << QString() << u"https://www.flickr.com/photos/a/"_s
+        << QByteArray(R"({"main":{"set-models":[{"data":{"id":"4;00"}}]}})") << QString();
+    QTest::newRow("nothing") << QString() << u"https://www.flickr.com/photos/a/"_s << QByteArray()
+                             << QString();
+}
+
+void TestAlbumText::albumNamedBy()
+{
+    QFETCH(QString, head);
+    QFETCH(QString, address);
+    QFETCH(QByteArray, data);
+    AlbumPages::Landing page;
+    page.scrape = AlbumScrape::parse(u"200 \r"_s + head);
+    page.address = address;
+    page.data = AlbumData::parse(data, page.scrape.albumId);
+    QTEST(page.albumId(), "albumId");
+}
+
+void TestAlbumText::pageData_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("albumId");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<int>("photoCount");
+    QTest::addColumn<int>("photos");
+    QTest::addColumn<QString>("firstLarge");
+    QTest::addColumn<QString>("firstMedium");
+
+    const QString host = u"https://live.staticflickr.com/65535/"_s;
+    // Today's: every object wrapped, the photo list and the owner written once and
+    // referred to afterwards, the rest of the script after the data.
+    const QByteArray wrapped =
+        R"({"legend":[["photo-list-models","0","data"],["set-models","0","data","owner"]],)"
+        R"("main":{"photo-list-models":[{"data":{"_data":[)"
+        R"({"_flickrModelRegistry":"photo-lite-models","id":"1","secret":"ab","server":"65535",)"
+        R"("sizes":{"s":{"url":"\/\/live.staticflickr.com\/65535\/1_ab_s.jpg"},)"
+        R"("m":{"url":"\/\/live.staticflickr.com\/65535\/1_ab_m.jpg"},)"
+        R"("c":{"url":"\/\/live.staticflickr.com\/65535\/1_ab_c.jpg"},)"
+        R"("l":{"url":"\/\/live.staticflickr.com\/65535\/1_cd_b.jpg","width":1024}},)"
+        R"("owner":{"data":"~1"}},)"
+        R"({"id":"2","secret":"ab","server":"65535","sizes":{"z":{"data":)"
+        R"({"url":"\/\/live.staticflickr.com\/65535\/2_ab_z.jpg"}}},"owner":{"data":"~1"}}],)"
+        R"("fetchedStart":true,"fetchedEnd":false,"totalItems":"54"}}],)"
+        R"("set-models":[{"data":{"id":"72177720300000001","title":"Kitchen","photoCount":54,)"
+        R"("owner":{"data":{"id":"12345678@N02","pathAlias":"studio"},"fetchedStart":true},)"
+        R"("photoPageList":{"data":"~0"}},"fetchedStart":true}],)"
+        R"("album-header-models":[{"data":{"set":{"data":"~2"}}}]},)"
+        R"("version":"cyclical-json@2.1.3"},  pageName: "albums-album" };  }).call(this); )";
+    QTest::newRow("wrapped, followed by the script")
+        << wrapped << u"72177720300000001"_s << true << u"12345678@N02"_s << 54 << 2
+        << host + u"1_cd_b.jpg"_s << host + u"1_ab_c.jpg"_s;
+    QTest::newRow("the first set model when no album is named")
+        << wrapped << QString() << true << u"12345678@N02"_s << 54 << 2 << host + u"1_cd_b.jpg"_s
+        << host + u"1_ab_c.jpg"_s;
+    QTest::newRow("no set model of this album") << wrapped << u"72177720300000002"_s << false
+                                                << QString() << -1 << 0 << QString() << QString();
+
+    // 2020: plain objects, references as bare "~N", the set model itself first written
+    // elsewhere, the count only in the photo list, no "l" or "c" size.
+    const QByteArray plain =
+        R"({"legend":[["album-header-models","0","set"],["album-header-models","0","set","owner"]],)"
+        R"("main":{"album-header-models":[{"set":{"id":"72177720300000001",)"
+        R"("owner":{"id":"12345678@N02"},"photoPageList":{"_data":[)"
+        R"({"id":"1","secret":"ab","server":"65535","owner":"~1","sizes":{)"
+        R"("m":{"url":"\/\/live.staticflickr.com\/65535\/1_ab_m.jpg"},)"
+        R"("z":{"url":"\/\/live.staticflickr.com\/65535\/1_ab_z.jpg"}}}],"totalItems":22}}}],)"
+        R"("set-models":["~0"]}})";
+    QTest::newRow("plain, references as strings")
+        << plain << u"72177720300000001"_s << true << u"12345678@N02"_s << 22 << 1
+        << host + u"1_ab_b.jpg"_s << host + u"1_ab_z.jpg"_s;
+
+    QTest::newRow("sizes without addresses: large from id, secret, server")
+        << QByteArray(
+               R"({"main":{"set-models":[{"id":"9","photoCount":"3","owner":)"
+               R"({"nsid":"12@N01"},"photoPageList":{"_data":[{"id":"5","secret":)"
+               R"("0f","server":"7","sizes":{}},{"id":"6","secret":"x;y","server":"7"}]}}]}})")
+        << u"9"_s << true << u"12@N01"_s << 3 << 1
+        << u"https://live.staticflickr.com/7/5_0f_b.jpg"_s << QString();
+    QTest::newRow("owner not an NSID, no count")
+        << QByteArray(R"({"main":{"set-models":[{"id":"9","owner":{"id":"tester"}}]}})") << u"9"_s
+        << true << QString() << -1 << 0 << QString() << QString();
+
+    // Anything else leaves the page to its cards.
+    const QByteArray cyclic =
+        R"({"legend":[["set-models","0","photoPageList"]],"main":{"set-models":)"
+        R"([{"id":"9","photoPageList":{"data":"~0"}}]}})";
+    QTest::newRow("reference to itself")
+        << cyclic << u"9"_s << false << QString() << -1 << 0 << QString() << QString();
+    QTest::newRow("references to each other")
+        << QByteArray(R"({"legend":[["a"],["b"]],"main":{"a":"~1","b":{"data":"~0"},)"
+                      R"("set-models":"~0"}})")
+        << u"9"_s << false << QString() << -1 << 0 << QString() << QString();
+    QTest::newRow("reference past the legend")
+        << QByteArray(R"({"legend":[],"main":{"set-models":[{"id":"9","owner":"~7"}]}})") << u"9"_s
+        << false << QString() << -1 << 0 << QString() << QString();
+    QTest::newRow("legend path by numbers")
+        << QByteArray(R"({"legend":[["set-models",0,"owner"]],"main":{"set-models":[)"
+                      R"({"id":"9","owner":{"id":"1@N01"}},{"id":"8","owner":"~0"}]}})")
+        << u"8"_s << true << u"1@N01"_s << -1 << 0 << QString() << QString();
+    QTest::newRow("legend path by a number past any array")
+        << QByteArray(R"({"legend":[["set-models",1e300]],"main":{"set-models":[)"
+                      R"({"id":"8","owner":"~0"}]}})")
+        << u"8"_s << false << QString() << -1 << 0 << QString() << QString();
+    QTest::newRow("legend path to nothing")
+        << QByteArray(R"({"legend":[["set-models","5"]],"main":{"set-models":[{"id":"9",)"
+                      R"("owner":"~0"}]}})")
+        << u"9"_s << false << QString() << -1 << 0 << QString() << QString();
+    // A chain of references, each to the next: short ones resolve, endless-seeming
+    // ones do not.
+    const auto chain = [](int length) -> QByteArray {
+        QByteArray legend;
+        QByteArray main;
+        for (int i = 0; i < length; ++i) {
+            legend += (i ? ",[\"r" : "[\"r") + QByteArray::number(i) + "\"]";
+            main += "\"r" + QByteArray::number(i) + "\":" +
+                    (i + 1 < length ? "\"~" + QByteArray::number(i + 1) + '"'
+                                    : QByteArray(R"([{"id":"9","photoCount":1}])")) +
+                    ',';
+        }
+        return "{\"legend\":[" + legend + "],\"main\":{" + main + "\"set-models\":\"~0\"}}";
+    };
+    QTest::newRow("chain of 10 references")
+        << chain(10) << u"9"_s << true << QString() << 1 << 0 << QString() << QString();
+    QTest::newRow("chain of 1000 references")
+        << chain(1000) << u"9"_s << false << QString() << -1 << 0 << QString() << QString();
+    QTest::newRow("cut short") << wrapped.left(wrapped.size() / 2) << u"72177720300000001"_s
+                               << false << QString() << -1 << 0 << QString() << QString();
+    QTest::newRow("nested past any page") << QByteArray(100000, '[') << QString() << false
+                                          << QString() << -1 << 0 << QString() << QString();
+    QTest::newRow("not an object") << QByteArray("[1,2]") << QString() << false << QString() << -1
+                                   << 0 << QString() << QString();
+    QTest::newRow("none") << QByteArray() << QString() << false << QString() << -1 << 0 << QString()
+                          << QString();
+
+    // The bound counts what the data's pipeline printed: the data and its script's rest.
+    const auto padded = [&](qsizetype size) -> QByteArray {
+        const QByteArray head = R"({"main":{"set-models":[{"id":"9","photoCount":1,"title":")";
+        const QByteArray tail = "\"}]}}";
+        return head + QByteArray(size - head.size() - tail.size(), 'x') + tail;
+    };
+    QTest::newRow("as large as the bound") << padded(CommandLines::PageDataBytes) << u"9"_s << true
+                                           << QString() << 1 << 0 << QString() << QString();
+    QTest::newRow("larger than the bound")
+        << padded(CommandLines::PageDataBytes + 1) << u"9"_s << false << QString() << -1 << 0
+        << QString() << QString();
+}
+
+void TestAlbumText::pageData()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, albumId);
+    const AlbumData data = AlbumData::parse(text, albumId);
+    QTEST(data.readable, "readable");
+    QTEST(data.ownerNsid, "owner");
+    QTEST(int(data.photoCount), "photoCount");
+    QTEST(int(data.photos.size()), "photos");
+    QTEST(data.photos.value(0).large, "firstLarge");
+    QTEST(data.photos.value(0).medium, "firstMedium");
 }
 
 void TestAlbumText::pageNumber_data()

@@ -68,6 +68,10 @@ private slots:
     void addressForms();
     void listings_data();
     void listings();
+    void pageForms_data();
+    void pageForms();
+    void unreadableDataLeavesTheCards_data();
+    void unreadableDataLeavesTheCards();
     void pageWrittenOtherwiseIsStillRead();
     void expiredKeyIsRenewedOnce();
     void usersOwnKeyIsUsedAndNeverShown();
@@ -189,9 +193,10 @@ void TestTodaysAlbum::listings_data()
         << FakeSite::albumId(0, 230) << 230 << QString() << true;
     QTest::newRow("page lists part, the API all")
         << FakeSite::albumId(1, 54) << 54 << QString() << true;
+    // Its data lists one photo more than its cards show.
     QTest::newRow("API refuses, page lists part")
-        << FakeSite::albumId(4, 54) << 24
-        << u"  Only 24 of the album's 54 photos could be listed without signing in."_s << true;
+        << FakeSite::albumId(4, 54) << 25
+        << u"  Only 25 of the album's 54 photos could be listed without signing in."_s << true;
     QTest::newRow("empty album") << FakeSite::albumId(0, 0) << 0 << QString() << true;
 }
 
@@ -217,6 +222,111 @@ void TestTodaysAlbum::listings()
     }
     QCOMPARE(images.size(), photos);
     QCOMPARE(images.removeDuplicates(), 0);
+}
+
+void TestTodaysAlbum::pageForms_data()
+{
+    // Album pages as the service wrote them around 2020, around 2024 and now, each with
+    // the API answering, refusing the album, and refusing the page's key every time.
+    QTest::addColumn<QString>("albumId");
+    QTest::addColumn<int>("photos");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<int>("apiCalls");
+    const std::pair<const char *, FakeSite::PageForm> forms[] = {
+        {"around 2020", FakeSite::PageForm::Around2020},
+        {"around 2024", FakeSite::PageForm::Around2024},
+        {"now", FakeSite::PageForm::Now}};
+    for (const auto &[name, form] : forms) {
+        QTest::addRow("%s, API lists", name)
+            << FakeSite::albumId(0, 22, form) << 22 << QString() << 1;
+        // The page's data holds 25 photos, its cards 24.
+        QTest::addRow("%s, API refuses the album", name)
+            << FakeSite::albumId(4, 54, form) << 25
+            << u"  Only 25 of the album's 54 photos could be listed without signing in."_s << 1;
+        // The page is fetched again for a fresh key, once; then both pages' data.
+        QTest::addRow("%s, key always expired", name)
+            << FakeSite::albumId(5, 103, form) << 103 << QString() << 2;
+    }
+}
+
+void TestTodaysAlbum::pageForms()
+{
+    QFETCH(QString, albumId);
+    QFETCH(int, photos);
+    QFETCH(QString, note);
+    QFETCH(int, apiCalls);
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
+
+    const QString message =
+        RunExpectations::completionSentence(albumId, photos, view.addressText) + note;
+    QCOMPARE(view.messages, QStringList{message});
+    QCOMPARE(readFile(m_sandbox->desktop() + u'/' + albumId + u"/README.TXT"_s),
+             (message + u'\n').toUtf8());
+    QStringList large;
+    for (int k = 1; k <= photos; ++k)
+        large.append(FakeSite::albumFileName(albumId, k, u"b"_s));
+    large.sort();
+    QCOMPARE(files(albumId, u"large"_s), large);
+    QCOMPARE(files(albumId, u"medium"_s), QStringList());
+    QCOMPARE(readFile(m_sandbox->desktop() + u'/' + albumId + u"/large/"_s + large.last()),
+             FakeSite::imageBytes(u"https://live.staticflickr.com/65535/"_s + large.last()));
+
+    const QStringList requests = m_site.pageRequests();
+    int calls = 0;
+    QStringList furtherPages;
+    for (const QString &request : requests) {
+        if (request.contains(u"api.flickr.com"_s))
+            ++calls;
+        else if (request.contains(u"/albums/"_s + albumId + u"/page"_s))
+            furtherPages.append(request);
+    }
+    QCOMPARE(calls, apiCalls);
+    QCOMPARE(furtherPages.removeDuplicates(), 0);
+}
+
+void TestTodaysAlbum::unreadableDataLeavesTheCards_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    // The set model would list one photo the cards do not show.
+    const QByteArray entry = R"({"id":"9","secret":"ab","server":"65535","sizes":{"z":{"url":)"
+                             R"("\/\/live.staticflickr.com\/65535\/9_ab_z.jpg"}}})";
+    const QByteArray list = R"("photoPageList":{"_data":[)" + entry + "]}";
+    QTest::newRow("cut short") << QByteArray(R"({"legend":[],"main":{"set-models":[{"id":")" +
+                                             FakeSite::albumId(4, 3).toUtf8() + "\"," + list);
+    QTest::newRow("cyclic") << QByteArray(R"({"legend":[["set-models"]],"main":{"set-models":)"
+                                          R"({"data":"~0"}}})");
+    QTest::newRow("larger than any page's") << QByteArray(
+        R"({"legend":[],"main":{"set-models":[{"id":")" + FakeSite::albumId(4, 3).toUtf8() +
+        R"(","title":")" + QByteArray(7 * 1024 * 1024, 'x') + "\"," + list + "}]}}");
+}
+
+void TestTodaysAlbum::unreadableDataLeavesTheCards()
+{
+    // A page as around 2020 whose data cannot be read, and which hands out no key.
+    QFETCH(QByteArray, data);
+    const QString albumId = FakeSite::albumId(4, 3);
+    const QString address = FakeSite::albumAddress(albumId);
+    QByteArray page = "<html><head><link rel=\"canonical\" href=\"/photos/tester/albums/" +
+                      albumId.toUtf8() + "/\"></head><body>\n";
+    for (int k = 1; k <= 3; ++k) {
+        page += "<div class=\"view photo-list-photo-view awake\" style=\"height: 213px; "
+                "background-image: url(" +
+                FakeSite::albumImageAddress(albumId, k, u"z"_s).mid(6).toUtf8() +
+                ")\"><div class=\"interaction-view\"></div></div>\n";
+    }
+    m_site.setPage(address, page + "<script class=\"modelExport\">\nmodelExport: " + data +
+                                ",\npageName: \"albums-album\"\n</script></body></html>\n");
+
+    RecordingView view;
+    view.addressText = address;
+    QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
+    QCOMPARE(view.messages, QStringList{RunExpectations::completionSentence(albumId, 3, address)});
+    QCOMPARE(files(albumId, u"large"_s),
+             (QStringList{FakeSite::albumFileName(albumId, 1, u"b"_s),
+                          FakeSite::albumFileName(albumId, 2, u"b"_s),
+                          FakeSite::albumFileName(albumId, 3, u"b"_s)}));
 }
 
 void TestTodaysAlbum::pageWrittenOtherwiseIsStillRead()

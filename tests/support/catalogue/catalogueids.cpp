@@ -99,9 +99,10 @@ QString mediumFileName(const QString &setId, int k)
     return id + QLatin1Char('_') + secret(id) + QStringLiteral(".jpg");
 }
 
-QString albumId(AlbumMode mode, int count)
+QString albumId(AlbumMode mode, int count, AlbumPageForm form)
 {
-    return AlbumIdPrefix + QStringLiteral("0000") + QString::number(static_cast<int>(mode)) +
+    return AlbumIdPrefix + QStringLiteral("000") + QString::number(static_cast<int>(form)) +
+           QString::number(static_cast<int>(mode)) +
            QStringLiteral("%1").arg(count, 3, 10, QLatin1Char('0'));
 }
 
@@ -109,7 +110,13 @@ bool isAlbumId(const QString &text)
 {
     if (text.size() != 17 || !isDigits(text) || !text.startsWith(AlbumIdPrefix))
         return false;
-    return text.at(13).digitValue() <= static_cast<int>(AlbumMode::ApiRefuses);
+    return text.at(12).digitValue() <= static_cast<int>(AlbumPageForm::Around2024) &&
+           text.at(13).digitValue() <= static_cast<int>(AlbumMode::KeyAlwaysExpired);
+}
+
+AlbumPageForm albumPageForm(const QString &albumId)
+{
+    return static_cast<AlbumPageForm>(albumId.at(albumId.size() - 5).digitValue());
 }
 
 AlbumMode albumMode(const QString &albumId)

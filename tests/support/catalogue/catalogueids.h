@@ -54,16 +54,18 @@ QString mediumFileName(const QString &setId, int k);
 
 // --- Today's albums, served over https ---
 //
-// An album id is 17 digits: "721777203", then digits of no meaning, then the mode
-// digit, then the photo count N in three digits (0..999). The mode decides what the
-// album shows:
+// An album id is 17 digits: "721777203", three digits of no meaning, the form digit,
+// the mode digit, then the photo count N in three digits (0..999). The form decides how
+// the album's pages are written (AlbumPageForm), the mode what the album shows:
 //   0 public: the API lists all N, the album page 100 cards a page with a paginator;
 //   1 public, partial page: the API lists all, the page shows min(24, N) cards and no
 //     paginator;
 //   2 Guest Pass only: the API answers code 1, the page 404 without the guestpass cookie
 //     and the full listing with it;
 //   3 key expires once: as 0, but the first fetch of its page hands out the expired key;
-//   4 API refuses, partial page: code 1 from the API, min(24, N) cards, no paginator.
+//   4 API refuses, partial page: code 1 from the API, min(24, N) cards, no paginator;
+//   5 key always expired: as 0, but the pages hand out only the expired key, which the
+//     API answers with code 100 every time.
 // Photo k of album A has the id "5" + A's last 9 digits + k in three digits, the
 // secret the first 10 hex digits of the id's SHA-1, and the server 65535.
 
@@ -72,8 +74,19 @@ enum class AlbumMode {
     PartialPage = 1,
     GuestPassOnly = 2,
     KeyExpiresOnce = 3,
-    ApiRefuses = 4
+    ApiRefuses = 4,
+    KeyAlwaysExpired = 5
 };
+
+// How an album's pages are written, as the service wrote them:
+//   0 today: absolute canonical link, cards of <img> and <a class="photo-link">, the
+//     data's objects wrapped as {"data":{...}}, sizes up to "l";
+//   1 around 2020: site-relative canonical link, <div class="view photo-list-photo-view">
+//     cards with the image as their background and no link, the data's objects plain
+//     with references as "~N", sizes up to "z", the count only as totalItems;
+//   2 around 2024: absolute canonical link and og:url, the div cards, the data wrapped,
+//     the photo list written before the set model that refers to it, sizes up to "c".
+enum class AlbumPageForm { Now = 0, Around2020 = 1, Around2024 = 2 };
 
 inline constexpr int AlbumPhotosPerPage = 100;
 inline constexpr int PartialPageCards = 24;
@@ -88,10 +101,11 @@ inline const QString ExpiredSiteKey = QStringLiteral("deadbeefdeadbeefdeadbeefde
 inline const QString GuestPassAlbum = QStringLiteral("72177720300002030");
 inline const QString DefaultShortLinkAlbum = QStringLiteral("72177720300000012");
 
-QString albumId(AlbumMode mode, int count);
-// 17 digits with the prefix and a known mode digit.
+QString albumId(AlbumMode mode, int count, AlbumPageForm form = AlbumPageForm::Now);
+// 17 digits with the prefix and a known form and mode digit.
 bool isAlbumId(const QString &text);
 AlbumMode albumMode(const QString &albumId);
+AlbumPageForm albumPageForm(const QString &albumId);
 int albumPhotoCount(const QString &albumId);
 // Pages the album's HTML listing has: one for the partial modes.
 int albumPageCount(const QString &albumId);

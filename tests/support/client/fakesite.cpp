@@ -209,9 +209,10 @@ QByteArray FakeSite::imageBytes(const QString &imageUrl)
     return FakeImages::bytesFor(imageUrl);
 }
 
-QString FakeSite::albumId(int mode, int count)
+QString FakeSite::albumId(int mode, int count, PageForm form)
 {
-    return CatalogueIds::albumId(static_cast<CatalogueIds::AlbumMode>(mode), count);
+    return CatalogueIds::albumId(static_cast<CatalogueIds::AlbumMode>(mode), count,
+                                 static_cast<CatalogueIds::AlbumPageForm>(form));
 }
 
 QString FakeSite::albumAddress(const QString &albumId)

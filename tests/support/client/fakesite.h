@@ -17,21 +17,44 @@ class QTemporaryDir;
 // what its built-in catalogues show, so tests need not spell it out: the 2008 sets
 // over http, and today's albums over https.
 //
-// A today's album id is 17 digits: "721777203", four digits of no meaning, the mode
-// digit, then the photo count N in three digits (0..999); albumId() makes one.
+// A today's album id is 17 digits: "721777203", three digits of no meaning, the form
+// digit, the mode digit, then the photo count N in three digits (0..999); albumId()
+// makes one. The mode says what the album shows and what the API answers:
 //   mode 0 public: the API lists all N; the album page shows 100 cards a page, with
 //          a paginator when N > 100.
 //   mode 1 public, partial page: the API lists all; the page shows min(24, N) cards
-//          and no paginator.
+//          and no paginator, and holds min(25, N) photos in its data.
 //   mode 2 Guest Pass only: the API answers code 1 "Photoset not found"; the album
 //          pages answer 404 unless the request carries the cookie guestpass=<any>,
 //          then the full listing, 100 a page.
 //   mode 3 key expires once: as mode 0, but the album's pages hand out
 //          expiredSiteKey() until the API has answered it with code 100 once.
-//   mode 4 API refuses, partial page: API code 1; min(24, N) cards, no paginator.
+//   mode 4 API refuses, partial page: API code 1; the page as in mode 1.
+//   mode 5 key always expired: as mode 0, but the album's pages hand out only
+//          expiredSiteKey(), which the API answers with code 100 every time.
+// The form (PageForm) says how the album's pages are written, each page holding the
+// same photos in each form:
+//   Now        canonical link with scheme and host; cards as <img src="//live...">
+//              followed by <a class="photo-link" href="/photos/tester/ID/in/album-A">;
+//              modelExport with every object wrapped as {"data":{...}}, the set model
+//              naming "photoCount", sizes s, m, z, c and l (the "_b" file).
+//   Around2020 canonical link site-relative ("/photos/tester/albums/A/"), no og:url;
+//              cards as <div class="view photo-list-photo-view ..." style="...
+//              background-image: url(//live.../ID_SECRET_z.jpg)"> with no img and no
+//              link; modelExport with plain objects, references as bare "~N", the set
+//              model written in "album-header-models" and referred to from
+//              "set-models", its count only as photoPageList's totalItems; sizes s, m, z.
+//   Around2024 canonical link with scheme and host, and og:url; the div cards (their
+//              attributes over several lines); modelExport wrapped, its photo list in
+//              "photo-list-models" before the set model that refers to it, its first
+//              photo holding the owner in full; photoCount as a string; sizes s, m, z, c.
+// Every form keeps the site_key script and the paginator of today's pages. In none
+// does the data's "l" differ from the "_b" a card's image gives. A test asks for a form
+// with albumId(mode, count, form); a script with
+// "fakesite --name album-id-in-form MODE COUNT FORM" (FORM 0, 1 or 2 as above).
 // Photo k of album A has the id "5" + A's last 9 digits + k in three digits; its
 // images are https://live.staticflickr.com/65535/ID_SECRET_SUFFIX.jpg.
-// In the pages' modelExport the owner appears in full once, as
+// In today's pages' modelExport the owner appears in full once, as
 // "owner":{"data":{"id":"12345678@N02","nsid":"12345678@N02","pathAlias":"tester",...}}
 // inside "set-models", and as the reference "owner":{"data":"~1"} in every photo entry.
 class FakeSite final
@@ -101,8 +124,10 @@ public:
 
     // --- Today's albums (see the modes above) ---
 
-    // mode 0..4, count 0..999.
-    static QString albumId(int mode, int count);
+    // How an album's pages are written (see above).
+    enum class PageForm { Now = 0, Around2020 = 1, Around2024 = 2 };
+    // mode 0..5, count 0..999.
+    static QString albumId(int mode, int count, PageForm form = PageForm::Now);
     // "https://www.flickr.com/photos/tester/albums/ALBUMID"
     static QString albumAddress(const QString &albumId);
     static QString albumPhotoId(const QString &albumId, int k);

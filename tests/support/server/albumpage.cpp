@@ -4,6 +4,9 @@
 #include "catalogue/catalogueids.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QStringList>
+#include <utility>
 
 using namespace CatalogueIds;
 
@@ -28,7 +31,7 @@ QString escapedSlashes(QString text)
     return text.replace(QLatin1Char('/'), QStringLiteral("\\/"));
 }
 
-QString pageHead(const QString &title, const QString &canonical, const QString &siteKey)
+QString pageHead(const QString &title, const QString &albumLinks, const QString &siteKey)
 {
     const qint64 fetched = QDateTime::currentSecsSinceEpoch();
     QString html = QStringLiteral(
@@ -38,10 +41,7 @@ QString pageHead(const QString &title, const QString &canonical, const QString &
                         " | Flickr</title>\n"
                         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                         "<meta property=\"og:site_name\" content=\"Flickr\" />\n");
-    if (!canonical.isEmpty()) {
-        html += QStringLiteral("<link   rel=\"canonical\"   href=\"") + canonical +
-                QStringLiteral("\"  data-dynamic=\"true\" />\n");
-    }
+    html += albumLinks;
     html += QStringLiteral(
         "<link rel=\"stylesheet\" "
         "href=\"https://combo.staticflickr.com/pw/combo/1/1/c_fold_main.css\">\n"
@@ -60,6 +60,27 @@ QString pageHead(const QString &title, const QString &canonical, const QString &
                 "<script src=\"https://combo.staticflickr.com/zz/combo?yui/3.17.2/yui-core.js\" "
                 "async></script>\n</head>\n");
     return html;
+}
+
+// How each form names the album in the head: today's absolute canonical link; around
+// 2024 the same, attributes the other way round, and og:url; around 2020 a
+// site-relative canonical link only.
+QString headLinks(AlbumPageForm form, const QString &albumId)
+{
+    const QString absolute = QStringLiteral("https://") + WebHost + albumLink(albumId) + u'/';
+    switch (form) {
+    case AlbumPageForm::Around2020:
+        return QStringLiteral("<link rel=\"canonical\" href=\"") + albumLink(albumId) +
+               QStringLiteral("/\">\n");
+    case AlbumPageForm::Around2024:
+        return QStringLiteral("<meta property=\"og:url\" content=\"") + absolute +
+               QStringLiteral("\" />\n<link href=\"") + absolute +
+               QStringLiteral("\" rel=\"canonical\">\n");
+    case AlbumPageForm::Now:
+        break;
+    }
+    return QStringLiteral("<link   rel=\"canonical\"   href=\"") + absolute +
+           QStringLiteral("\"  data-dynamic=\"true\" />\n");
 }
 
 QString globalNav()
@@ -110,6 +131,32 @@ QString photoCard(const QString &albumId, int k)
            QStringLiteral("\"></a>\n    </div>\n</div>\n");
 }
 
+// The card of 2020 to 2024: the image is the div's background, and nothing links to
+// the photo. Around 2024 its attributes are spread over several lines.
+QString photoViewCard(AlbumPageForm form, const QString &albumId, int k)
+{
+    const QString image = QStringLiteral("background-image: url(//") + LiveImageHost + u'/' +
+                          LiveImageServer + u'/' + albumFileName(albumId, k, QStringLiteral("z")) +
+                          u')';
+    const QString layout = QStringLiteral("transform: translate(") + QString::number(k % 3 * 324) +
+                           QStringLiteral("px, ") + QString::number(k / 3 * 217) +
+                           QStringLiteral("px); width: 320px; height: 213px; ");
+    const QString separator =
+        form == AlbumPageForm::Around2024 ? QStringLiteral("\n    ") : QStringLiteral(" ");
+    return QStringLiteral(
+               "<div class=\"view photo-list-photo-view requiredToShowOnServer awake\"") +
+           separator +
+           QStringLiteral("data-view-signature=\"photo-list-photo-view__engagementLayout__"
+                          "isOwner_false__id_") +
+           albumPhotoId(albumId, k) + u'"' + separator + QStringLiteral("style=\"") + layout +
+           image +
+           QStringLiteral("\">\n  <div class=\"interaction-view\"><div "
+                          "class=\"photo-list-photo-interaction\">\n"
+                          "    <div class=\"interaction-bar\" title=\"") +
+           photoTitle(k) + QStringLiteral("\"><div class=\"text\"><span class=\"title\">") +
+           photoTitle(k) + QStringLiteral("</span></div></div>\n  </div></div>\n</div>\n");
+}
+
 QString pageLink(const QString &albumId, int page)
 {
     return albumLink(albumId) + QStringLiteral("/page") + QString::number(page);
@@ -140,53 +187,153 @@ QString paginator(const QString &albumId, int page, int pages)
     return html + QStringLiteral("</div>\n");
 }
 
-QString photoEntry(const QString &albumId, int k)
+// Which sizes each form names for a photo: today's up to "l", around 2024 up to "c",
+// around 2020 up to "z". The suffix of "l" is "b".
+QStringList sizesOf(AlbumPageForm form)
+{
+    switch (form) {
+    case AlbumPageForm::Around2020:
+        return {QStringLiteral("s"), QStringLiteral("m"), QStringLiteral("z")};
+    case AlbumPageForm::Around2024:
+        return {QStringLiteral("s"), QStringLiteral("m"), QStringLiteral("z"), QStringLiteral("c")};
+    case AlbumPageForm::Now:
+        break;
+    }
+    return {QStringLiteral("s"), QStringLiteral("m"), QStringLiteral("z"), QStringLiteral("c"),
+            QStringLiteral("l")};
+}
+
+QString sizeEntry(const QString &albumId, int k, const QString &size)
+{
+    static const QHash<QString, std::pair<int, int>> dimensions = {
+        {QStringLiteral("s"), {75, 75}},
+        {QStringLiteral("m"), {240, 160}},
+        {QStringLiteral("z"), {640, 427}},
+        {QStringLiteral("c"), {800, 533}},
+        {QStringLiteral("l"), {1024, 683}}};
+    const QString suffix = size == QStringLiteral("l") ? QStringLiteral("b") : size;
+    const auto [width, height] = dimensions.value(size);
+    return u'"' + size + QStringLiteral("\":{\"url\":\"") +
+           escapedSlashes(QStringLiteral("//") + LiveImageHost + u'/' + LiveImageServer + u'/' +
+                          albumFileName(albumId, k, suffix)) +
+           QStringLiteral("\",\"width\":") + QString::number(width) +
+           QStringLiteral(",\"height\":") + QString::number(height) + u'}';
+}
+
+// One photo of the page's list; owner is how it names its owner.
+QString photoEntry(AlbumPageForm form, const QString &albumId, int k, const QString &owner)
 {
     const QString id = albumPhotoId(albumId, k);
-    auto size = [&](const QString &suffix, int width, int height) -> QString {
-        return QLatin1Char('"') + suffix + QStringLiteral("\":{\"displayUrl\":\"") +
-               escapedSlashes(QStringLiteral("//") + LiveImageHost + QLatin1Char('/') +
-                              LiveImageServer + QLatin1Char('/') +
-                              albumFileName(albumId, k, suffix)) +
-               QStringLiteral("\",\"width\":") + QString::number(width) +
-               QStringLiteral(",\"height\":") + QString::number(height) + QLatin1Char('}');
-    };
+    QStringList sizes;
+    for (const QString &size : sizesOf(form))
+        sizes.append(sizeEntry(albumId, k, size));
     return QStringLiteral("{\"_flickrModelRegistry\":\"photo-lite-models\",\"id\":\"") + id +
            QStringLiteral("\",\"secret\":\"") + secret(id) + QStringLiteral("\",\"server\":\"") +
            LiveImageServer + QStringLiteral("\",\"title\":\"") + photoTitle(k) +
-           QStringLiteral("\",\"sizes\":{") + size(QStringLiteral("s"), 75, 75) + QLatin1Char(',') +
-           size(QStringLiteral("z"), 640, 427) +
-           QStringLiteral("},\"owner\":{\"data\":\"~1\"},\"mediaType\":\"photo\"}");
+           QStringLiteral("\",\"sizes\":{") + sizes.join(u',') + QStringLiteral("},\"owner\":") +
+           owner + QStringLiteral(",\"mediaType\":\"photo\"}");
 }
 
-QString modelExport(const QString &albumId, int first, int last)
+QString ownerFields()
+{
+    return QStringLiteral("\"id\":\"") + OwnerNsid + QStringLiteral("\",\"nsid\":\"") + OwnerNsid +
+           QStringLiteral("\",\"pathAlias\":\"") + Owner +
+           QStringLiteral("\",\"username\":\"tester\",\"realname\":\"Test Owner\","
+                          "\"buddyicon\":{\"retina\":\"https:\\/\\/combo.staticflickr.com\\/pw\\/"
+                          "images\\/buddyicon00_r.png\"}");
+}
+
+QString setFields(const QString &albumId)
+{
+    return QStringLiteral("\"id\":\"") + albumId + QStringLiteral("\",\"title\":\"") +
+           albumTitle(albumId) + QStringLiteral("\",\"description\":\"\"");
+}
+
+QString listTail(const QString &albumId)
+{
+    return QStringLiteral("],\"fetchedStart\":true,\"fetchedEnd\":false,\"totalItems\":") +
+           QString::number(albumPhotoCount(albumId));
+}
+
+// Today's: every object wrapped; the owner written in full in the set model, and
+// referred to from every photo.
+QString dataNow(const QString &albumId, int first, int last)
 {
     QStringList entries;
     for (int k = first; k <= last; ++k)
-        entries.append(photoEntry(albumId, k));
-    const QString owner =
-        QStringLiteral("{\"data\":{\"id\":\"") + OwnerNsid + QStringLiteral("\",\"nsid\":\"") +
-        OwnerNsid + QStringLiteral("\",\"pathAlias\":\"") + Owner +
-        QStringLiteral("\",\"username\":\"tester\",\"realname\":\"Test Owner\","
-                       "\"buddyicon\":{\"retina\":\"https:\\/\\/combo.staticflickr.com\\/pw\\/"
-                       "images\\/buddyicon00_r.png\"}},\"fetchedStart\":true}");
-    const int count = albumPhotoCount(albumId);
+        entries.append(
+            photoEntry(AlbumPageForm::Now, albumId, k, QStringLiteral("{\"data\":\"~1\"}")));
+    return QStringLiteral("{\"legend\":[[\"set-models\",\"0\"],[\"set-models\",\"0\",\"data\","
+                          "\"owner\"]],\"main\":{\"set-models\":[{\"data\":{") +
+           setFields(albumId) + QStringLiteral(",\"photoCount\":") +
+           QString::number(albumPhotoCount(albumId)) +
+           QStringLiteral(",\"videoCount\":0,\"owner\":{\"data\":{") + ownerFields() +
+           QStringLiteral("},\"fetchedStart\":true},\"photoPageList\":{\"data\":{\"_data\":[") +
+           entries.join(u',') + listTail(albumId) +
+           QStringLiteral("}}},\"fetchedStart\":true}],\"album-header-models\":[{\"data\":{\"set\":"
+                          "{\"data\":\"~0\"}}}]},\"version\":\"cyclical-json@2.1.3\"}");
+}
+
+// Around 2024: wrapped as today, but the photo list comes first, its first photo
+// holding the owner in full, and the set model refers to both; the count is a string.
+QString data2024(const QString &albumId, int first, int last)
+{
+    const QString fullOwner =
+        QStringLiteral("{\"data\":{") + ownerFields() + QStringLiteral("},\"fetchedStart\":true}");
+    QStringList entries;
+    for (int k = first; k <= last; ++k)
+        entries.append(photoEntry(AlbumPageForm::Around2024, albumId, k,
+                                  k == first ? fullOwner : QStringLiteral("{\"data\":\"~1\"}")));
+    const bool ownerInList = first <= last;
+    return QStringLiteral("{\"legend\":[[\"photo-list-models\",\"0\",\"data\"],") +
+           (ownerInList ? QStringLiteral("[\"photo-list-models\",\"0\",\"data\",\"_data\",\"0\","
+                                         "\"owner\",\"data\"]")
+                        : QStringLiteral("[\"set-models\",\"0\",\"data\",\"owner\",\"data\"]")) +
+           QStringLiteral("],\"main\":{\"photo-list-models\":[{\"data\":{\"_data\":[") +
+           entries.join(u',') + listTail(albumId) +
+           QStringLiteral("},\"fetchedStart\":true}],\"set-models\":[{\"data\":{") +
+           setFields(albumId) + QStringLiteral(",\"photoCount\":\"") +
+           QString::number(albumPhotoCount(albumId)) + QStringLiteral("\",\"owner\":") +
+           (ownerInList ? QStringLiteral("{\"data\":\"~1\"}") : fullOwner) +
+           QStringLiteral(",\"photoPageList\":{\"data\":\"~0\"}},\"fetchedStart\":true}]},"
+                          "\"version\":\"cyclical-json@2.1.3\"}");
+}
+
+// Around 2020: plain objects, references as bare "~N"; the set model is written in
+// full in the album header and only referred to from "set-models", and names its
+// count only as its list's totalItems.
+QString data2020(const QString &albumId, int first, int last)
+{
+    QStringList entries;
+    for (int k = first; k <= last; ++k)
+        entries.append(photoEntry(AlbumPageForm::Around2020, albumId, k, QStringLiteral("\"~1\"")));
+    return QStringLiteral("{\"legend\":[[\"album-header-models\",\"0\",\"set\"],"
+                          "[\"album-header-models\",\"0\",\"set\",\"owner\"]],"
+                          "\"main\":{\"album-header-models\":[{\"set\":{") +
+           setFields(albumId) + QStringLiteral(",\"owner\":{") + ownerFields() +
+           QStringLiteral("},\"photoPageList\":{\"_data\":[") + entries.join(u',') +
+           listTail(albumId) +
+           QStringLiteral("}}}],\"set-models\":[\"~0\"]},\"version\":\"cyclical-json@2.1.3\"}");
+}
+
+QString modelExport(AlbumPageForm form, const QString &albumId, int first, int last)
+{
+    QString data;
+    switch (form) {
+    case AlbumPageForm::Around2020:
+        data = data2020(albumId, first, last);
+        break;
+    case AlbumPageForm::Around2024:
+        data = data2024(albumId, first, last);
+        break;
+    case AlbumPageForm::Now:
+        data = dataNow(albumId, first, last);
+        break;
+    }
     return QStringLiteral(
                "<script class=\"modelExport\">\n(function() {\nvar root = this;\nroot.reqId = "
-               "\"5ad3c2b1\";\nroot.appContext = {\n"
-               "modelExport: {\"legend\":[[\"set-models\",\"0\"],[\"set-models\",\"0\",\"data\","
-               "\"owner\"]],\"main\":{\"set-models\":[{\"data\":{\"id\":\"") +
-           albumId + QStringLiteral("\",\"title\":\"") + albumTitle(albumId) +
-           QStringLiteral("\",\"description\":\"\",\"photoCount\":") + QString::number(count) +
-           QStringLiteral(",\"videoCount\":0,\"owner\":") + owner +
-           QStringLiteral(",\"photoPageList\":{\"data\":{\"_data\":[") +
-           entries.join(QLatin1Char(',')) +
-           QStringLiteral("],\"fetchedStart\":true,\"fetchedEnd\":false,\"totalItems\":") +
-           QString::number(count) +
-           QStringLiteral("}}},\"fetchedStart\":true}],\"album-header-models\":[{\"data\":{\"set\":"
-                          "{\"data\":\"~0\"}}}]},"
-                          "\"version\":\"cyclical-json@2.1.3\"},\n"
-                          "pageName: \"albums-album\"\n};\n}).call(this);\n</script>\n");
+               "\"5ad3c2b1\";\nroot.appContext = {\nmodelExport: ") +
+           data + QStringLiteral(",\npageName: \"albums-album\"\n};\n}).call(this);\n</script>\n");
 }
 
 QString pageFoot()
@@ -220,17 +367,17 @@ QByteArray html(const QString &albumId, int page, const QString &siteKey)
     // The partial page's data holds one entry more than it shows, as seen on the site.
     const int lastEntry = partial ? std::min(PartialPageCards + 1, count) : last;
 
-    QString body = pageHead(
-        albumTitle(albumId),
-        QStringLiteral("https://") + WebHost + albumLink(albumId) + QLatin1Char('/'), siteKey);
+    const AlbumPageForm form = albumPageForm(albumId);
+    QString body = pageHead(albumTitle(albumId), headLinks(form, albumId), siteKey);
     body += globalNav() + QStringLiteral("<main id=\"content\">\n") + albumHeader(albumId);
     body += QStringLiteral("<div class=\"view photo-list-view requiredToShowOnServer\">\n");
     for (int k = first; k <= last; ++k)
-        body += photoCard(albumId, k);
+        body +=
+            form == AlbumPageForm::Now ? photoCard(albumId, k) : photoViewCard(form, albumId, k);
     body += QStringLiteral("</div>\n");
     if (pages > 1)
         body += paginator(albumId, page, pages);
-    body += QStringLiteral("</main>\n") + modelExport(albumId, first, lastEntry) + pageFoot();
+    body += QStringLiteral("</main>\n") + modelExport(form, albumId, first, lastEntry) + pageFoot();
     return body.toUtf8();
 }
 

@@ -61,6 +61,12 @@ const std::map<QString, Kind> &kinds()
           [](const QStringList &a) -> QByteArray {
               return line(albumId(static_cast<AlbumMode>(number(a[0])), number(a[1])));
           }}},
+        {QStringLiteral("album-id-in-form"),
+         {QStringLiteral("MODE COUNT FORM"), 3,
+          [](const QStringList &a) -> QByteArray {
+              return line(albumId(static_cast<AlbumMode>(number(a[0])), number(a[1]),
+                                  static_cast<AlbumPageForm>(number(a[2]))));
+          }}},
         {QStringLiteral("album-file"),
          {QStringLiteral("ALBUMID K SUFFIX"), 3,
           [](const QStringList &a) -> QByteArray {
@@ -94,8 +100,8 @@ QString usage()
     for (const auto &[name, kind] : kinds())
         text += QStringLiteral("  --name ") + name + QLatin1Char(' ') + kind.arguments +
                 QLatin1Char('\n');
-    return text +
-           QStringLiteral("  (image-bytes writes the image's bytes themselves; MODE is 0 to 4)\n");
+    return text + QStringLiteral("  (image-bytes writes the image's bytes themselves; MODE is 0 to "
+                                 "5, FORM 0 to 2)\n");
 }
 
 std::optional<QByteArray> print(const QStringList &kindAndArguments)

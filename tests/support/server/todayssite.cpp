@@ -73,6 +73,8 @@ Response TodaysSite::albumPage(const Request &request, const QString &albumId, i
 
 QString TodaysSite::siteKeyFor(const QString &albumId)
 {
+    if (albumMode(albumId) == AlbumMode::KeyAlwaysExpired)
+        return ExpiredSiteKey;
     if (albumMode(albumId) != AlbumMode::KeyExpiresOnce || m_renewedAlbums.contains(albumId))
         return SiteKey;
     return ExpiredSiteKey;

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// An album page's own data (its modelExport script), read once: the album, its owner,
+// its photo count and the photos this page lists. The data is cyclic JSON: objects
+// seen before are references through its legend, which are followed with a bound on
+// their depth and each resolved once, so that no data makes the reading loop.
+struct AlbumData
+{
+    struct Photo
+    {
+        // The data's "l" size, else "_b" derived from the medium one or from the photo's
+        // id, secret and server.
+        QString large;
+        // The first of its "c", "z" and "m" sizes; may be empty.
+        QString medium;
+    };
+
+    // False when the page has no data, or data too large, malformed, naming no album
+    // of this id, or holding a reference that does not resolve.
+    bool readable = false;
+    QString albumId;
+    // The owner's NSID ("12345678@N02"), empty when the data does not name one.
+    QString ownerNsid;
+    // The set model's photoCount, else its photo list's totalItems; -1 when neither.
+    qsizetype photoCount = -1;
+    QList<Photo> photos;
+
+    // Reads what CommandLines::albumPageData printed: the data, possibly followed by the
+    // rest of its script. The album read is the set model of that id; the first one
+    // when albumId is empty.
+    static AlbumData parse(const QByteArray &text, const QString &albumId);
+};
