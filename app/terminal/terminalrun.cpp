@@ -64,6 +64,7 @@ QString summaryLine(const RunOutcome &outcome)
            QString::number(outcome.saved()) + QStringLiteral(" saved (") +
            QString::number(outcome.savedLarge) + QStringLiteral(" large, ") +
            QString::number(outcome.savedMedium) + QStringLiteral(" medium), ") +
+           QString::number(outcome.alreadyThere) + QStringLiteral(" already there, ") +
            QString::number(outcome.notDownloaded.size()) + QStringLiteral(" not downloaded: ") +
            outcome.folder;
 }

@@ -10,17 +10,17 @@
 namespace TerminalRun {
 
 // Runs every address and returns the exit status: 0 when every listed photo of every
-// album is in its set folder, 3 when a run ended with photos missing or its album only
-// partly listed, 1 when a run stopped on an error (later addresses still run; 1
-// outweighs 3, which outweighs 0), 130 when Ctrl+C stopped one (later addresses do not
-// run). Completion messages go to standard output; errors, progress and each run's
-// summary to standard error.
+// album is in its set folder (saved now or by an earlier run), 3 when a run ended with
+// photos missing or its album only partly listed, 1 when a run stopped on an error
+// (later addresses still run; 1 outweighs 3, which outweighs 0), 130 when Ctrl+C
+// stopped one (later addresses do not run). Completion messages go to standard output;
+// errors, progress and each run's summary to standard error.
 int downloadAll(const QStringList &addresses);
 
 inline constexpr int ErrorStatus = 1;
 inline constexpr int PartialStatus = 3;
 
-// "T listed, S saved (L large, M medium), K not downloaded: FOLDER"
+// "T listed, S saved (L large, M medium), A already there, K not downloaded: FOLDER"
 QString summaryLine(const RunOutcome &outcome);
 
 } // namespace TerminalRun

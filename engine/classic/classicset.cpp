@@ -22,15 +22,20 @@ QString firstLine(const QString &output)
     return {};
 }
 
-bool fetchInto(const QString &address, const QString &folder)
+// The image saved as `size`, or already there from an earlier run and not fetched again.
+PhotoListing::Saved saveInto(const QString &address, const QString &folder,
+                             PhotoListing::Saved size)
 {
     // A page can put anything between the quotes; only the service's image hosts are
     // asked for anything.
     if (!SetText::isClassicImageAddress(address))
-        return false;
-    return PhotoFetch::fetchOne(
-        {address, folder, SetText::extractJPG(address) + QStringLiteral(".jpg")},
-        CommandLines::Scheme::Http);
+        return PhotoListing::Saved::Nothing;
+    const PhotoFetch::Job job{address, folder,
+                              SetText::extractJPG(address) + QStringLiteral(".jpg")};
+    if (PhotoFetch::alreadyThere(job))
+        return PhotoListing::Saved::AlreadyThere;
+    return PhotoFetch::fetchOne(job, CommandLines::Scheme::Http) ? size
+                                                                 : PhotoListing::Saved::Nothing;
 }
 
 const QString PageLinksJar = QStringLiteral("page-links.cookies");
@@ -80,8 +85,8 @@ QStringList ClassicSet::walkPages(const QString &firstPhotoLinks, const QString 
     return SetText::distinctLinkLines(photoLinks);
 }
 
-PhotoListing::Saved ClassicSet::getPhoto(const QString &photoPageAddress,
-                                         const QString &setIdentifier, bool largePhoto) const
+PhotoListing::Saved ClassicSet::getPhoto(const QString &photoPageAddress, const SetFolder &folder,
+                                         bool largePhoto) const
 {
     Shell scrape;
     scrape.Execute(CommandLines::imageAddressesOf(photoPageAddress, m_pagesJar));
@@ -98,11 +103,12 @@ PhotoListing::Saved ClassicSet::getPhoto(const QString &photoPageAddress,
     // Only the page's first image is the photo; several addresses run together would
     // be fetched into one corrupt file.
     const QString imageAddress = firstLine(scrape.Result());
-    if (fetchInto(SetText::largeAddressOf(imageAddress), SetFolder::large(setIdentifier)))
-        return PhotoListing::Saved::Large;
-    if (fetchInto(imageAddress, SetFolder::medium(setIdentifier)))
-        return PhotoListing::Saved::Medium;
-    return PhotoListing::Saved::Nothing;
+    // A medium image left by an earlier run counts only once the large one was tried.
+    const PhotoListing::Saved large =
+        saveInto(SetText::largeAddressOf(imageAddress), folder.large(), PhotoListing::Saved::Large);
+    if (large != PhotoListing::Saved::Nothing)
+        return large;
+    return saveInto(imageAddress, folder.medium(), PhotoListing::Saved::Medium);
 }
 
 ClassicListing::ClassicListing(ClassicSet set, QString setIdentifier, QStringList photoLinks,
@@ -111,11 +117,12 @@ ClassicListing::ClassicListing(ClassicSet set, QString setIdentifier, QStringLis
       m_photoLinks(std::move(photoLinks)), m_largePhoto(largePhoto)
 {}
 
-QList<PhotoListing::Saved> ClassicListing::fetch(qsizetype first, qsizetype count)
+QList<PhotoListing::Saved> ClassicListing::fetch(const SetFolder &folder, qsizetype first,
+                                                 qsizetype count)
 {
     QList<Saved> saved;
     for (qsizetype i = first; i < first + count && i < m_photoLinks.size(); ++i)
-        saved.append(m_set.getPhoto(photoAddress(i), m_setIdentifier, m_largePhoto));
+        saved.append(m_set.getPhoto(photoAddress(i), folder, m_largePhoto));
     return saved;
 }
 

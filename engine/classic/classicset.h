@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class RunView;
+class SetFolder;
 
 // A set as the service showed it around 2008: set pages linking photo pages, a
 // paginator, and on each photo page the image to fetch.
@@ -33,8 +34,9 @@ public:
 
     // Leaves the large image of the photo page in the set folder's "large" folder,
     // or the page's own image in "medium" when the large one does not arrive. Only
-    // fetches when allowed to. Says which arrived.
-    PhotoListing::Saved getPhoto(const QString &photoPageAddress, const QString &setIdentifier,
+    // fetches when allowed to, and never an image an earlier run left in place. Says
+    // which arrived, or that one was there.
+    PhotoListing::Saved getPhoto(const QString &photoPageAddress, const SetFolder &folder,
                                  bool largePhoto) const;
 
 private:
@@ -53,7 +55,7 @@ public:
     QString setIdentifier() const override { return m_setIdentifier; }
     qsizetype photoCount() const override { return m_photoLinks.size(); }
     qsizetype batchSize() const override { return 1; }
-    QList<Saved> fetch(qsizetype first, qsizetype count) override;
+    QList<Saved> fetch(const SetFolder &folder, qsizetype first, qsizetype count) override;
     QString photoAddress(qsizetype index) const override;
 
 private:

@@ -51,6 +51,13 @@ bool holdsAnImage(const QString &path)
     return startsLikeAnImage(file.read(ImageSignatureBytes));
 }
 
+bool alreadyThere(const Job &job)
+{
+    // A link standing at the name is no photo: a download replaces it.
+    const QFileInfo file(job.folder + u'/' + job.fileName);
+    return file.isFile() && !file.isSymLink() && holdsAnImage(file.filePath());
+}
+
 qint64 ls_filesize(const QString &path)
 {
     Shell shell;

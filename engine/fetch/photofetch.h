@@ -70,6 +70,10 @@ QList<Result> fetchAll(const QList<Job> &jobs, bool oneAtATime);
 // True when the file is larger than the arrival threshold and starts like an image.
 bool holdsAnImage(const QString &path);
 
+// True when the job's file stands in its folder as a plain file that holds an image: a
+// photo an earlier run finished, since a part file never has a photo's name.
+bool alreadyThere(const Job &job);
+
 // Size in bytes of the file at the path, as ls reports it; 0 when there is none.
 qint64 ls_filesize(const QString &path);
 

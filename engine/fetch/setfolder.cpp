@@ -8,9 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
+#include <QStringList>
 #include <sys/stat.h>
-
-namespace SetFolder {
 
 namespace {
 
@@ -29,24 +29,41 @@ bool isPlainFolder(const QString &path)
 
 } // namespace
 
-QString path(const QString &setIdentifier)
+QString SetFolder::desktop()
 {
-    return QDir::homePath() + QStringLiteral("/Desktop/") + setIdentifier;
+    const QString location = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return location.isEmpty() ? QDir::homePath() + QStringLiteral("/Desktop") : location;
 }
 
-QString large(const QString &setIdentifier)
+SetFolder::SetFolder(QString parent, QString setIdentifier)
+    : m_path(std::move(parent) + u'/' + std::move(setIdentifier))
+{}
+
+QString SetFolder::path() const
 {
-    return path(setIdentifier) + QStringLiteral("/large");
+    return m_path;
 }
 
-QString medium(const QString &setIdentifier)
+QString SetFolder::large() const
 {
-    return path(setIdentifier) + QStringLiteral("/medium");
+    return m_path + QStringLiteral("/large");
 }
 
-Failed make(const QString &setIdentifier)
+QString SetFolder::medium() const
 {
-    const QString folders[] = {path(setIdentifier), large(setIdentifier), medium(setIdentifier)};
+    return m_path + QStringLiteral("/medium");
+}
+
+QString SetFolder::original() const
+{
+    return m_path + QStringLiteral("/original");
+}
+
+Failed SetFolder::make(bool withOriginal) const
+{
+    QStringList folders = {path(), large(), medium()};
+    if (withOriginal)
+        folders.append(original());
     Shell shell;
     for (const QString &folder : folders) {
         // mkdir -p would follow a link standing at the name: look before each level.
@@ -65,7 +82,7 @@ Failed make(const QString &setIdentifier)
     return {};
 }
 
-Failed checkWritable(const QString &folder)
+Failed SetFolder::checkWritable(const QString &folder)
 {
     const std::unique_ptr<QTemporaryFile> probe = PartFile::create(folder);
     if (!probe)
@@ -76,5 +93,3 @@ Failed checkWritable(const QString &folder)
         return Failure{Failure::Cause::CannotWrite, folder, SetText::lastClause(shell.Result())};
     return {};
 }
-
-} // namespace SetFolder

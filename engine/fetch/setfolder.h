@@ -5,19 +5,32 @@
 
 #include <QString>
 
-// ~/Desktop/<set identifier> and its two subfolders, as absolute paths.
-namespace SetFolder {
+// <parent>/<set identifier> and its subfolders, as absolute paths. The parent is the
+// user's desktop folder unless the user named another.
+class SetFolder final
+{
+public:
+    // The user's desktop folder as the desktop environment names it (the XDG user-dirs
+    // setting), ~/Desktop when it names none; made or not.
+    static QString desktop();
 
-QString path(const QString &setIdentifier);
-QString large(const QString &setIdentifier);
-QString medium(const QString &setIdentifier);
+    // The parent as an absolute path; the set identifier digits only.
+    SetFolder(QString parent, QString setIdentifier);
 
-// Makes the three folders, reusing plain folders left by an earlier run. Fails on the
-// first that is not a plain folder afterwards (a link, a file, or missing).
-Failed make(const QString &setIdentifier);
+    QString path() const;
+    QString large() const;
+    QString medium() const;
+    QString original() const;
 
-// Fails, with the system's reason, when the folder cannot take a file of a photo's
-// size (read-only, a full disk, a file size limit); asked when a photo did not arrive.
-Failed checkWritable(const QString &folder);
+    // Makes the set folder, large and medium, and original when asked, reusing plain
+    // folders left by an earlier run. Fails on the first that is not a plain folder
+    // afterwards (a link, a file, or missing).
+    Failed make(bool withOriginal) const;
 
-} // namespace SetFolder
+    // Fails, with the system's reason, when the folder cannot take a file of a photo's
+    // size (read-only, a full disk, a file size limit); asked when a photo did not arrive.
+    static Failed checkWritable(const QString &folder);
+
+private:
+    QString m_path;
+};

@@ -4,13 +4,16 @@
 #include <QList>
 #include <QString>
 
+class SetFolder;
+
 // The photos of one set as a run goes through them: how many there are, and how to
 // fetch a few of them. A run asks for them in order, batchSize() at a time.
 class PhotoListing
 {
 public:
-    // Which of a photo's images is in the set folder once its fetch is over.
-    enum class Saved { Nothing, Large, Medium };
+    // Which of a photo's images is in the set folder once its fetch is over: one it
+    // saved, or one an earlier run left there, which was not fetched again.
+    enum class Saved { Nothing, Large, Medium, AlreadyThere };
 
     virtual ~PhotoListing() = default;
 
@@ -18,7 +21,7 @@ public:
     virtual qsizetype photoCount() const = 0;
     virtual qsizetype batchSize() const = 0;
     // Fetches photos first+1 to first+count into the set folder; one answer a photo.
-    virtual QList<Saved> fetch(qsizetype first, qsizetype count) = 0;
+    virtual QList<Saved> fetch(const SetFolder &folder, qsizetype first, qsizetype count) = 0;
     // The address README.TXT names a photo by when it could not be downloaded.
     virtual QString photoAddress(qsizetype index) const = 0;
     // A sentence to add to the report, or empty.

@@ -56,7 +56,7 @@ void SetDownloader::reportProgress(qsizetype done, qsizetype total)
     m_view.UpdateNow();
 }
 
-Failed SetDownloader::fetchAll(PhotoListing &listing, RunOutcome &outcome)
+Failed SetDownloader::fetchAll(PhotoListing &listing, const SetFolder &folder, RunOutcome &outcome)
 {
     const qsizetype total = listing.photoCount();
     const qsizetype step = listing.batchSize();
@@ -65,12 +65,12 @@ Failed SetDownloader::fetchAll(PhotoListing &listing, RunOutcome &outcome)
     outcome.ending = RunOutcome::Ending::Finished;
     for (qsizetype first = 0; first < total; first += step) {
         const qsizetype n = qMin(step, total - first);
-        const QList<PhotoListing::Saved> saved = listing.fetch(first, n);
+        const QList<PhotoListing::Saved> saved = listing.fetch(folder, first, n);
         outcome.savedLarge += saved.count(PhotoListing::Saved::Large);
         outcome.savedMedium += saved.count(PhotoListing::Saved::Medium);
         // A folder that takes nothing more would fail every photo after this one.
         if (saved.count(PhotoListing::Saved::Nothing) > 0) {
-            if (Failed failed = SetFolder::checkWritable(SetFolder::large(listing.setIdentifier())))
+            if (Failed failed = SetFolder::checkWritable(folder.large()))
                 return failed;
         }
         const qsizetype done = first + n;
@@ -83,6 +83,7 @@ Failed SetDownloader::fetchAll(PhotoListing &listing, RunOutcome &outcome)
             break;
         }
         outcome.count += int(n);
+        outcome.alreadyThere += saved.count(PhotoListing::Saved::AlreadyThere);
         for (qsizetype k = 0; k < n; ++k) {
             if (saved.value(k, PhotoListing::Saved::Nothing) == PhotoListing::Saved::Nothing)
                 outcome.notDownloaded.append(
@@ -92,9 +93,9 @@ Failed SetDownloader::fetchAll(PhotoListing &listing, RunOutcome &outcome)
     return {};
 }
 
-Failed SetDownloader::writeReadme(const QString &setIdentifier, const QString &report) const
+Failed SetDownloader::writeReadme(const SetFolder &setFolder, const QString &report) const
 {
-    const QString folder = SetFolder::path(setIdentifier);
+    const QString folder = setFolder.path();
     const std::unique_ptr<QTemporaryFile> part = PartFile::create(folder);
     if (!part)
         return Failure::cannotWrite(folder);
@@ -129,23 +130,26 @@ RunOutcome SetDownloader::getTheSet()
     if (!listing)
         return fail(Failure::noSet());
     const QString setIdentifier = listing->setIdentifier();
-    if (Failed failed = SetFolder::make(setIdentifier))
+    const SetFolder folder(options.parentFolder.isEmpty() ? SetFolder::desktop()
+                                                          : options.parentFolder,
+                           setIdentifier);
+    if (Failed failed = folder.make(false))
         return fail(*failed);
 
     RunOutcome outcome;
-    outcome.folder = SetFolder::path(setIdentifier);
+    outcome.folder = folder.path();
     showBar(true);
-    const Failed unwritable = fetchAll(*listing, outcome);
+    const Failed unwritable = fetchAll(*listing, folder, outcome);
     showBar(false);
     if (unwritable)
         return fail(*unwritable, outcome);
 
-    const QString message =
-        SetText::completionMessage(setIdentifier, outcome.count,
-                                   SetText::withoutPassword(m_view.address())) +
-        SetText::completionNotes(listing->note(), outcome.notDownloaded.size(),
-                                 outcome.ending == RunOutcome::Ending::Cancelled);
-    if (Failed failed = writeReadme(setIdentifier, SetText::readme(message, outcome.notDownloaded)))
+    const QString message = SetText::completionMessage(setIdentifier, outcome.count,
+                                                       SetText::withoutPassword(m_view.address())) +
+                            SetText::completionNotes(
+                                outcome.alreadyThere, listing->note(), outcome.notDownloaded.size(),
+                                outcome.ending == RunOutcome::Ending::Cancelled);
+    if (Failed failed = writeReadme(folder, SetText::readme(message, outcome.notDownloaded)))
         return fail(*failed, outcome);
     m_view.Beep();
     m_view.showCompletion(message, outcome.folder);

@@ -8,11 +8,19 @@
 
 class PhotoListing;
 class RunView;
+class SetFolder;
 
-// Downloads a whole photo set from its address into ~/Desktop/<set identifier>: lists
+// What the user chose for a run besides the address.
+struct RunOptions
+{
+    // The folder the set folder is made in: the user's desktop folder when empty.
+    QString parentFolder;
+};
+
+// Downloads a whole photo set from its address into <desktop>/<set identifier>: lists
 // its photos (the classic set pages first, today's album pages when they show no set),
-// fetches them with progress and cancel, and reports the count in README.TXT and a
-// message. It reports through the RunView it is given.
+// fetches those not already there with progress and cancel, and reports the count in
+// README.TXT and a message. It reports through the RunView it is given.
 class SetDownloader final
 {
 public:
@@ -23,6 +31,8 @@ public:
 
     // Photos are downloaded only while this is true; a run sets it.
     bool largePhoto = false;
+    // Read at the start of each run.
+    RunOptions options;
 
     // The whole run behind "Get The Set!", for the address the view shows.
     RunOutcome getTheSet();
@@ -31,10 +41,10 @@ private:
     Failed checkTools() const;
     std::unique_ptr<PhotoListing> listSet(const QString &pageAddress) const;
     // Fails when the set folder stopped taking photos.
-    Failed fetchAll(PhotoListing &listing, RunOutcome &outcome);
+    Failed fetchAll(PhotoListing &listing, const SetFolder &folder, RunOutcome &outcome);
     void showBar(bool shown);
     void reportProgress(qsizetype done, qsizetype total);
-    Failed writeReadme(const QString &setIdentifier, const QString &report) const;
+    Failed writeReadme(const SetFolder &folder, const QString &report) const;
     // Shows the failure; what the run did before it stays in the outcome.
     RunOutcome fail(const Failure &failure, RunOutcome outcome = {});
 

@@ -175,10 +175,13 @@ QString completionMessage(const QString &setIdentifier, int count, const QString
            QStringLiteral("' by Albumhaul.  Why not donate a dollar?");
 }
 
-QString completionNotes(const QString &listingNote, qsizetype notDownloaded, bool stopped)
+QString completionNotes(qsizetype alreadyThere, const QString &listingNote, qsizetype notDownloaded,
+                        bool stopped)
 {
     const QString gap = QStringLiteral("  ");
     QString notes;
+    if (alreadyThere > 0)
+        notes += gap + Str(alreadyThere) + QStringLiteral(" of them were already in the folder.");
     if (!listingNote.isEmpty())
         notes += gap + listingNote;
     if (notDownloaded > 0)

@@ -50,10 +50,12 @@ QString lastClause(const QString &complaint);
 // The sentence written to README.TXT and shown at the end of a run.
 QString completionMessage(const QString &setIdentifier, int count, const QString &address);
 
-// What follows the completion message, each sentence only when it applies: the
-// listing's own note, how many photos could not be downloaded, and that the run was
-// stopped. Each begins with the two spaces that part sentences.
-QString completionNotes(const QString &listingNote, qsizetype notDownloaded, bool stopped);
+// What follows the completion message, each sentence only when it applies: how many of
+// the photos were already in the folder, the listing's own note, how many could not be
+// downloaded, and that the run was stopped. Each begins with the two spaces that part
+// sentences.
+QString completionNotes(qsizetype alreadyThere, const QString &listingNote, qsizetype notDownloaded,
+                        bool stopped);
 
 // README.TXT: the completion message, then a line for each photo not downloaded.
 QString readme(const QString &message, const QStringList &notDownloaded);

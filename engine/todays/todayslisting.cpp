@@ -8,6 +8,7 @@
 
 #include <QDeadlineTimer>
 #include <QThread>
+#include <utility>
 
 namespace {
 
@@ -38,20 +39,22 @@ int TodaysListing::retryWaitSeconds(int retry, int serverSeconds)
     return 2 << retry;
 }
 
-QList<PhotoFetch::Job> TodaysListing::jobsFor(const QList<qsizetype> &photos, bool large,
-                                              QList<qsizetype> &owners) const
+QList<TodaysListing::Candidate> TodaysListing::candidatesOf(const SetFolder &folder,
+                                                            qsizetype index) const
 {
-    QList<PhotoFetch::Job> jobs;
-    const QString folder = large ? SetFolder::large(m_albumId) : SetFolder::medium(m_albumId);
-    for (const qsizetype index : photos) {
-        const QString &address = large ? m_photos.at(index).large : m_photos.at(index).medium;
+    const Photo &photo = m_photos.at(index);
+    const std::pair<QString, Saved> images[] = {{photo.large, Saved::Large},
+                                                {photo.medium, Saved::Medium}};
+    QList<Candidate> candidates;
+    for (const auto &[address, size] : images) {
         // Anything else a reply or page names is skipped, never fetched.
         if (!ServiceAddress::isImageHttps(address))
             continue;
-        jobs.append({address, folder, SetText::extractJPG(address) + QStringLiteral(".jpg")});
-        owners.append(index);
+        const QString into = size == Saved::Large ? folder.large() : folder.medium();
+        candidates.append(
+            {{address, into, SetText::extractJPG(address) + QStringLiteral(".jpg")}, size});
     }
-    return jobs;
+    return candidates;
 }
 
 bool TodaysListing::waitUnlessCancelled(int seconds)
@@ -104,52 +107,67 @@ QList<bool> TodaysListing::fetchWithRetries(const QList<PhotoFetch::Job> &jobs,
     return arrived;
 }
 
-QList<qsizetype> TodaysListing::indices(qsizetype first, qsizetype count) const
+QList<TodaysListing::Step> TodaysListing::firstSteps(qsizetype first, qsizetype count) const
 {
-    QList<qsizetype> photos;
+    QList<Step> steps;
     for (qsizetype i = first; i < first + count && i < m_photos.size(); ++i)
-        photos.append(i);
-    return photos;
+        steps.append({i, 0});
+    return steps;
 }
 
-std::unique_ptr<TodaysListing::LargeBatch> TodaysListing::startLarge(qsizetype first,
-                                                                     qsizetype count) const
+std::unique_ptr<TodaysListing::Round>
+TodaysListing::startRound(const SetFolder &folder, qsizetype first, const QList<Step> &steps) const
 {
-    auto batch = std::make_unique<LargeBatch>();
-    batch->first = first;
-    batch->jobs = jobsFor(indices(first, count), true, batch->owners);
-    batch->downloads = std::make_unique<PhotoFetch::Batch>(batch->jobs, m_oneAtATime);
-    return batch;
+    auto round = std::make_unique<Round>();
+    round->first = first;
+    for (const Step &step : steps) {
+        const QList<Candidate> candidates = candidatesOf(folder, step.photo);
+        if (step.candidate >= candidates.size())
+            continue;
+        const Candidate &candidate = candidates.at(step.candidate);
+        // What an earlier run left in place ends the photo: nothing more is fetched for it.
+        if (PhotoFetch::alreadyThere(candidate.job)) {
+            round->alreadyThere.append(step.photo);
+            continue;
+        }
+        round->steps.append(step);
+        round->sizes.append(candidate.size);
+        round->jobs.append(candidate.job);
+    }
+    round->downloads = std::make_unique<PhotoFetch::Batch>(round->jobs, m_oneAtATime);
+    return round;
 }
 
-QList<PhotoListing::Saved> TodaysListing::fetch(qsizetype first, qsizetype count)
+QList<PhotoListing::Saved> TodaysListing::fetch(const SetFolder &folder, qsizetype first,
+                                                qsizetype count)
 {
-    std::unique_ptr<LargeBatch> current =
-        m_next && m_next->first == first ? std::move(m_next) : startLarge(first, count);
+    std::unique_ptr<Round> round = m_next && m_next->first == first
+                                       ? std::move(m_next)
+                                       : startRound(folder, first, firstSteps(first, count));
     m_next.reset();
     // A new curl and new connections cost several round trips: the next batch's start
     // while this one's are waited for. A server that asked to slow down is spared it.
     const qsizetype next = first + count;
     if (!m_oneAtATime && next < m_photos.size())
-        m_next = startLarge(next, qMin(batchSize(), m_photos.size() - next));
+        m_next =
+            startRound(folder, next, firstSteps(next, qMin(batchSize(), m_photos.size() - next)));
 
-    const QList<bool> largeArrived = fetchWithRetries(current->jobs, current->downloads->finish());
-    const QList<qsizetype> photos = indices(first, count);
-    QList<Saved> saved(photos.size(), Saved::Nothing);
-    QList<qsizetype> needMedium = photos;
-    for (qsizetype k = 0; k < current->owners.size(); ++k) {
-        if (largeArrived.at(k)) {
-            saved[current->owners.at(k) - first] = Saved::Large;
-            needMedium.removeOne(current->owners.at(k));
+    QList<Saved> saved(firstSteps(first, count).size(), Saved::Nothing);
+    // Round after round, each photo whose image did not arrive tries its next one.
+    for (;;) {
+        for (const qsizetype photo : round->alreadyThere)
+            saved[photo - first] = Saved::AlreadyThere;
+        const QList<bool> arrived = fetchWithRetries(round->jobs, round->downloads->finish());
+        QList<Step> again;
+        for (qsizetype k = 0; k < round->steps.size(); ++k) {
+            const Step &step = round->steps.at(k);
+            if (arrived.at(k))
+                saved[step.photo - first] = round->sizes.at(k);
+            else
+                again.append({step.photo, step.candidate + 1});
         }
+        if (again.isEmpty() || m_cancelNoted)
+            return saved;
+        round = startRound(folder, first, again);
     }
-    if (needMedium.isEmpty() || m_cancelNoted)
-        return saved;
-    QList<qsizetype> mediumOwners;
-    const QList<bool> mediumArrived = fetchWithRetries(jobsFor(needMedium, false, mediumOwners));
-    for (qsizetype k = 0; k < mediumOwners.size(); ++k) {
-        if (mediumArrived.at(k))
-            saved[mediumOwners.at(k) - first] = Saved::Medium;
-    }
-    return saved;
 }

@@ -10,11 +10,12 @@
 #include <QString>
 
 class RunView;
+class SetFolder;
 
 // The photos of one of today's albums, fetched five at a time through one curl that
 // keeps its connections open: the large size first, the listed smaller one for those
-// whose large one did not arrive. A server that asks to slow down is waited for and
-// then asked one photo at a time.
+// whose large one did not arrive, and nothing for a photo an earlier run left in place.
+// A server that asks to slow down is waited for and then asked one photo at a time.
 class TodaysListing final : public PhotoListing
 {
 public:
@@ -29,7 +30,7 @@ public:
     QString setIdentifier() const override { return m_albumId; }
     qsizetype photoCount() const override { return m_photos.size(); }
     qsizetype batchSize() const override { return 5; }
-    QList<Saved> fetch(qsizetype first, qsizetype count) override;
+    QList<Saved> fetch(const SetFolder &folder, qsizetype first, qsizetype count) override;
     QString photoAddress(qsizetype index) const override { return m_photos.at(index).large; }
     QString note() const override;
     bool isComplete() const override { return m_albumCount <= m_photos.size(); }
@@ -39,20 +40,34 @@ public:
     static int retryWaitSeconds(int retry, int serverSeconds);
 
 private:
-    // Jobs for those of the photos whose address is an image of the service's; the
-    // index of each job's photo goes into owners.
-    QList<PhotoFetch::Job> jobsFor(const QList<qsizetype> &photos, bool large,
-                                   QList<qsizetype> &owners) const;
-    QList<qsizetype> indices(qsizetype first, qsizetype count) const;
-    // The large images of photos first+1 to first+count, under way.
-    struct LargeBatch
+    // One of the images a photo may be saved as, and the answer it gives once there.
+    struct Candidate
+    {
+        PhotoFetch::Job job;
+        Saved size = Saved::Nothing;
+    };
+    // A photo's images whose addresses may be fetched, best first: large, medium.
+    QList<Candidate> candidatesOf(const SetFolder &folder, qsizetype index) const;
+    // A photo and which of its candidates to try.
+    struct Step
+    {
+        qsizetype photo = 0;
+        qsizetype candidate = 0;
+    };
+    QList<Step> firstSteps(qsizetype first, qsizetype count) const;
+    // The downloads of one round for the batch starting at photo first+1, under way:
+    // each step's candidate, unless it is already in place.
+    struct Round
     {
         qsizetype first = -1;
-        QList<qsizetype> owners;
+        QList<Step> steps;
+        QList<Saved> sizes;
         QList<PhotoFetch::Job> jobs;
+        QList<qsizetype> alreadyThere;
         std::unique_ptr<PhotoFetch::Batch> downloads;
     };
-    std::unique_ptr<LargeBatch> startLarge(qsizetype first, qsizetype count) const;
+    std::unique_ptr<Round> startRound(const SetFolder &folder, qsizetype first,
+                                      const QList<Step> &steps) const;
     // Which jobs arrived, asking again after the server's wait those it throttled;
     // firstResults, when given, are the first round's.
     QList<bool> fetchWithRetries(const QList<PhotoFetch::Job> &jobs,
@@ -66,6 +81,6 @@ private:
     bool m_oneAtATime = false;
     // The user cancelled during a wait: nothing more is asked of the server.
     bool m_cancelNoted = false;
-    // The next batch's large images, fetched while this batch's are waited for.
-    std::unique_ptr<LargeBatch> m_next;
+    // The next batch's first round, fetched while this batch's are waited for.
+    std::unique_ptr<Round> m_next;
 };

@@ -155,9 +155,10 @@ void TestCommandLine::downloadsAWholeSet()
     QString steps;
     for (int k = 1; k <= 23; ++k)
         steps += QStringLiteral("%1%  %2/23\n").arg(k * 100 / 23).arg(k);
-    QCOMPARE(finished.err, steps +
-                               u"23 listed, 23 saved (23 large, 0 medium), 0 not downloaded: "_s +
-                               setFolder(setId) + u'\n');
+    QCOMPARE(
+        finished.err,
+        steps + u"23 listed, 23 saved (23 large, 0 medium), 0 already there, 0 not downloaded: "_s +
+            setFolder(setId) + u'\n');
 }
 
 void TestCommandLine::severalAddressesRunInTurnPastAnError()

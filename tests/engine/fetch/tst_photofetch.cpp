@@ -3,6 +3,7 @@
 #include "client/fakesite.h"
 #include "client/runexpectations.h"
 #include "client/sandbox.h"
+#include "fetch/setfolder.h"
 #include "fixtures/pagefixtures.h"
 #include "fixtures/recordingview.h"
 
@@ -42,6 +43,7 @@ private:
     {
         return m_sandbox->desktop() + u'/' + SetId + u'/' + size;
     }
+    SetFolder setFolder() const { return SetFolder(m_sandbox->desktop(), SetId); }
     QStringList imageRequests() const;
 
     FakeSite m_site;
@@ -124,7 +126,7 @@ void TestPhotoFetch::fetchesOnePhoto()
 
     RecordingView view;
     QVERIFY(!ClassicSet::prepareCookieJars());
-    ClassicSet(view).getPhoto(PhotoPage, SetId, true);
+    ClassicSet(view).getPhoto(PhotoPage, setFolder(), true);
 
     const QStringList large = QDir(folder(u"large"_s)).entryList(QDir::Files);
     const QStringList medium = QDir(folder(u"medium"_s)).entryList(QDir::Files);
@@ -146,7 +148,7 @@ void TestPhotoFetch::pageWithoutImageClearsClipboardAndBeeps()
     m_site.setPage(PhotoPage, PageFixtures::photoPage({}));
     RecordingView view;
     QVERIFY(!ClassicSet::prepareCookieJars());
-    ClassicSet(view).getPhoto(PhotoPage, SetId, true);
+    ClassicSet(view).getPhoto(PhotoPage, setFolder(), true);
 
     QCOMPARE(view.calls, (QStringList{u"clipboard"_s, u"beep"_s}));
     QCOMPARE(view.clipboard, QString());
@@ -160,7 +162,7 @@ void TestPhotoFetch::nothingIsFetchedUntilTheRunAllowsIt()
     m_site.setPage(PhotoPage, PageFixtures::photoPage({Farm + u"511_ab.jpg"_s}));
     RecordingView view;
     QVERIFY(!ClassicSet::prepareCookieJars());
-    ClassicSet(view).getPhoto(PhotoPage, SetId, false);
+    ClassicSet(view).getPhoto(PhotoPage, setFolder(), false);
     QVERIFY(imageRequests().isEmpty());
     QVERIFY(view.calls.isEmpty());
 }
@@ -171,7 +173,7 @@ void TestPhotoFetch::stalledLargeImageGivesWayToMedium()
     m_site.setPage(PhotoPage, PageFixtures::photoPage({Farm + u"512_ab-largestall.jpg"_s}));
     RecordingView view;
     QVERIFY(!ClassicSet::prepareCookieJars());
-    ClassicSet(view).getPhoto(PhotoPage, SetId, true);
+    ClassicSet(view).getPhoto(PhotoPage, setFolder(), true);
 
     QVERIFY(QDir(folder(u"large"_s)).isEmpty());
     QCOMPARE(readFile(folder(u"medium"_s) + u"/512_ab-largestall.jpg"_s),

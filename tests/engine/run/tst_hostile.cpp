@@ -194,6 +194,11 @@ void TestHostile::failingServerLeavesEarlierPhotos()
     RecordingView first;
     first.addressText = FakeSite::setAddress(setId);
     QCOMPARE(SetDownloader(first).getTheSet().ending, RunOutcome::Ending::Finished);
+    // Cut short, as a crash might leave them: no finished photo, so they are fetched again.
+    for (int k = 1; k <= 5; ++k) {
+        const QString photo = folder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, k);
+        QVERIFY(writeFile(photo, readFile(photo).left(4)));
+    }
     const QMap<QString, QByteArray> before = snapshot(folder(setId));
     QCOMPARE(before.size(), 6); // five photos and README.TXT
 
@@ -233,15 +238,16 @@ void TestHostile::earlierPhotoSurvivesABrokenTransfer()
     const QString medium = folder() + u"/medium/"_s + stem + u".jpg"_s;
     QVERIFY(QDir().mkpath(folder() + u"/large"_s));
     QVERIFY(QDir().mkpath(folder() + u"/medium"_s));
-    QVERIFY(writeFile(large, "\xFF\xD8\xFF earlier large"));
-    QVERIFY(writeFile(medium, "\xFF\xD8\xFF earlier medium"));
+    // Not images, so not finished photos: the run fetches both again.
+    QVERIFY(writeFile(large, "earlier large"));
+    QVERIFY(writeFile(medium, "earlier medium"));
 
     RecordingView view;
     view.addressText =
         oneFixturePhotoSet("<img src=\"" + Farm.toUtf8() + stem.toUtf8() + ".jpg\" />");
     QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Finished);
-    QCOMPARE(readFile(large), QByteArray("\xFF\xD8\xFF earlier large"));
-    QCOMPARE(readFile(medium), QByteArray("\xFF\xD8\xFF earlier medium"));
+    QCOMPARE(readFile(large), QByteArray("earlier large"));
+    QCOMPARE(readFile(medium), QByteArray("earlier medium"));
     QCOMPARE(QDir(folder() + u"/large"_s).entryList(QDir::Files | QDir::Hidden).size(), 1);
     QCOMPARE(QDir(folder() + u"/medium"_s).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }

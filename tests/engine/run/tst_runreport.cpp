@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <QDir>
+#include <QFile>
 #include <QTest>
 #include <sys/resource.h>
 
@@ -160,8 +161,9 @@ void TestRunReport::photosThatDidNotArrive()
 
 void TestRunReport::folderThatTakesNoMoreFailsTheRun()
 {
-    // Written whole first; then a second run meets a full disk (a file size limit below
-    // one photo). It says so, stops, and leaves the earlier photos and report as they were.
+    // Written whole first, then one photo taken away; a second run meets a full disk (a
+    // file size limit below one photo) when it fetches that one again. It says so, stops,
+    // and leaves the earlier photos and report as they were.
     const QString setId = freshSet(3);
     RecordingView first;
     first.addressText = FakeSite::setAddress(setId);
@@ -170,6 +172,7 @@ void TestRunReport::folderThatTakesNoMoreFailsTheRun()
     const QString photo = folder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, 1);
     const QByteArray photoBefore = readFile(photo);
     QVERIFY(photoBefore.size() > 1024);
+    QVERIFY(QFile::remove(folder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, 2)));
 
     m_site.clearRequests();
     RecordingView again;
@@ -187,10 +190,10 @@ void TestRunReport::folderThatTakesNoMoreFailsTheRun()
                                          folder(setId) + u"/large: File too large."_s});
     QCOMPARE(readFile(folder(setId) + u"/README.TXT"_s), readmeBefore);
     QCOMPARE(readFile(photo), photoBefore);
-    QCOMPARE(largeFiles(setId).size(), 3);
+    QCOMPARE(largeFiles(setId).size(), 2);
     // The first failed photo ended it: the rest were not asked for.
-    QVERIFY(m_site.pageRequests().contains(u"GET "_s + FakeSite::photoPageAddress(setId, 1)));
-    QVERIFY(!m_site.pageRequests().contains(u"GET "_s + FakeSite::photoPageAddress(setId, 2)));
+    QVERIFY(m_site.pageRequests().contains(u"GET "_s + FakeSite::photoPageAddress(setId, 2)));
+    QVERIFY(!m_site.pageRequests().contains(u"GET "_s + FakeSite::photoPageAddress(setId, 3)));
 }
 
 QTEST_GUILESS_MAIN(TestRunReport)

@@ -25,6 +25,11 @@ QString completionSentence(const QString &setId, int count)
     return completionSentence(setId, count, FakeSite::setAddress(setId));
 }
 
+QString alreadyThereNote(int photos)
+{
+    return QStringLiteral("  %1 of them were already in the folder.").arg(photos);
+}
+
 QString notDownloadedNote(int photos)
 {
     return QStringLiteral("  %1 of these photos could not be downloaded.").arg(photos);

@@ -17,6 +17,7 @@ QString completionSentence(const QString &setId, int count, const QString &addre
 QString completionSentence(const QString &setId, int count);
 
 // The sentences that follow it when they apply, each with the two spaces before it.
+QString alreadyThereNote(int photos);
 QString notDownloadedNote(int photos);
 inline const QString StoppedNote = QStringLiteral("  The download was stopped before the end.");
 
