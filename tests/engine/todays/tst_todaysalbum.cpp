@@ -408,21 +408,28 @@ void TestTodaysAlbum::usersOwnKeyIsUsedAndNeverShown()
 void TestTodaysAlbum::albumThatLeadsNowhere_data()
 {
     QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("error");
+    const QString guestPassAlbum = FakeSite::albumAddress(FakeSite::guestPassAlbum());
     QTest::newRow("Guest Pass album without its pass")
-        << FakeSite::albumAddress(FakeSite::guestPassAlbum());
-    QTest::newRow("not an album") << u"https://www.flickr.com/photos/tester/"_s;
+        << guestPassAlbum
+        << u"ERROR!  The service answered 404 Not Found for "_s + guestPassAlbum + u'.';
+    QTest::newRow("not an album")
+        << u"https://www.flickr.com/photos/tester/"_s
+        << u"ERROR!  The service answered 404 Not Found for https://www.flickr.com/photos/tester/."_s;
+    // Neither is asked for anything: they are not the service's.
     QTest::newRow("another site")
-        << u"https://evil.example/photos/tester/albums/72177720300000001"_s;
-    QTest::newRow("no such host") << u"https://nowhere.invalid/"_s;
+        << u"https://evil.example/photos/tester/albums/72177720300000001"_s << AddressError;
+    QTest::newRow("no such host") << u"https://nowhere.invalid/"_s << AddressError;
 }
 
 void TestTodaysAlbum::albumThatLeadsNowhere()
 {
     QFETCH(QString, address);
+    QFETCH(QString, error);
     RecordingView view;
     view.addressText = address;
     QCOMPARE(run(view).ending, RunOutcome::Ending::Failed);
-    QCOMPARE(view.messages, QStringList{AddressError});
+    QCOMPARE(view.messages, QStringList{error});
     QVERIFY(QDir(m_sandbox->desktop()).isEmpty());
 }
 
