@@ -192,6 +192,7 @@ private slots:
     void connectionsAreKeptAlive();
     void tunnelsLeadToPort443Only();
     void latencyDelaysEveryAnswer();
+    void requestIsLoggedAsItArrives();
 
     void albumPagesShowWhatTheirModeAllows_data();
     void albumPagesShowWhatTheirModeAllows();
@@ -723,6 +724,19 @@ void TestFakeSite::latencyDelaysEveryAnswer()
     QVERIFY2(timer.elapsed() >= 2 * LatencyMs, QByteArray::number(timer.elapsed()).constData());
 }
 
+// A test may act on a request while its answer is still held back.
+void TestFakeSite::requestIsLoggedAsItArrives()
+{
+    FakeSite slow;
+    slow.setLatencyMs(60000);
+    QVERIFY(slow.start());
+    const Sandbox sandbox(slow);
+    const QString address = FakeSite::setAddress(SetOf23);
+    // curl: operation timed out, long before any answer
+    QCOMPARE(curl({QStringLiteral("--max-time"), QStringLiteral("2"), address}).exitCode, 28);
+    QCOMPARE(slow.requests(), QStringList{QStringLiteral("GET ") + address});
+}
+
 void TestFakeSite::albumPagesShowWhatTheirModeAllows_data()
 {
     QTest::addColumn<QString>("address");
@@ -1099,6 +1113,16 @@ void TestFakeSite::endlessAnswersNeverEnd_data()
         << qint64(40) << QByteArray("\xFF\xD8");
     QTest::newRow("trickling page") << QStringLiteral("http://www.flickr.com/trickle/photos/")
                                     << slow << qint64(2) << qint64(40) << QByteArray("<a");
+    // Above a stall limit of 512 bytes a second, so only the time limit ends it; the
+    // 2008 image hosts know the same markers.
+    const QStringList timed{QStringLiteral("--speed-limit"), QStringLiteral("512"),
+                            QStringLiteral("--speed-time"),  QStringLiteral("2"),
+                            QStringLiteral("--max-time"),    QStringLiteral("4")};
+    QTest::newRow("slow image") << QStringLiteral(
+                                       "http://farm3.static.flickr.com/1/1_a-mediumslow.jpg")
+                                << timed << qint64(6000) << qint64(16000) << QByteArray("\xFF\xD8");
+    QTest::newRow("slow page") << QStringLiteral("https://www.flickr.com/slow/photos/") << timed
+                               << qint64(6000) << qint64(16000) << QByteArray("<a");
 }
 
 void TestFakeSite::endlessAnswersNeverEnd()

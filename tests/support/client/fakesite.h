@@ -12,28 +12,79 @@ class QProcess;
 class QTemporaryDir;
 
 // Runs the fakesite server for one test: a stand-in for the photo service on
-// 127.0.0.1, reached by curl through http_proxy and, for https, through CONNECT
-// tunnels under a test certificate authority (see Sandbox). The static helpers name
-// what its built-in catalogues show, so tests need not spell it out: the 2008 sets
-// over http, and today's albums over https.
+// 127.0.0.1 with a port the system chooses, reached by curl as an HTTP proxy through
+// http_proxy and https_proxy (see Sandbox). This comment is the fake site's contract.
+// The static helpers name what it shows, so tests need not spell it out.
 //
-// A today's album id is 17 digits: "721777203", four digits of no meaning, the mode
-// digit, then the photo count N in three digits (0..999); albumId() makes one.
-//   mode 0 public: the API lists all N; the album page shows 100 cards a page, with
-//          a paginator when N > 100.
-//   mode 1 public, partial page: the API lists all; the page shows min(24, N) cards
-//          and no paginator.
-//   mode 2 Guest Pass only: the API answers code 1 "Photoset not found"; the album
-//          pages answer 404 unless the request carries the cookie guestpass=<any>,
-//          then the full listing, 100 a page.
-//   mode 3 key expires once: as mode 0, but the album's pages hand out
-//          expiredSiteKey() until the API has answered it with code 100 once.
-//   mode 4 API refuses, partial page: API code 1; min(24, N) cards, no paginator.
-// Photo k of album A has the id "5" + A's last 9 digits + k in three digits; its
-// images are https://live.staticflickr.com/65535/ID_SECRET_SUFFIX.jpg.
-// In the pages' modelExport the owner appears in full once, as
-// "owner":{"data":{"id":"12345678@N02","nsid":"12345678@N02","pathAlias":"tester",...}}
-// inside "set-models", and as the reference "owner":{"data":"~1"} in every photo entry.
+// https arrives as "CONNECT host:443" (other ports get 403); the server then does TLS
+// itself with a certificate for www.flickr.com, flickr.com, api.flickr.com,
+// *.staticflickr.com, flic.kr, *.static.flickr.com, example, www.example,
+// photos.example, other.example, *.site.example (curl refuses "*.example" itself),
+// localhost and 127.0.0.1, signed by a test authority (caBundle()) that --tls-dir makes
+// with the openssl command. Certificate checks stay on. Connections are kept alive, in
+// tunnels and outside, unless the client says "Connection: close". `fakesite --name
+// KIND ARGS` prints the catalogue's names from the same code without serving (see
+// --help), for scripts.
+//
+// The sets of 2008, over http:
+//   http://www.flickr.com/photos/tester/sets/SETID/, for any all-digit SETID, holds as
+//   many photos as its last three digits say (72157600000000023 has 23), 18 a page,
+//   further pages at "?page=N", with a paginator like the service's of then. Photo k
+//   has the id SETID followed by k in three digits; its page shows a buddy icon, the
+//   image http://farmF.static.flickr.com/SERVER/ID_SECRET.jpg?v=0 and square "_s.jpg"
+//   thumbnails. /gp/ANYTHING redirects to set 72157600000000005 and sets a cookie.
+//
+// Today's albums, over https (plain http to them, and to flickr.com, api.flickr.com,
+// live.staticflickr.com and flic.kr, answers 301 to https):
+//   An album id is 17 digits: "721777203", four digits of no meaning, the mode digit,
+//   then the photo count N in three digits (0..999); albumId() makes one.
+//     mode 0 public: the API lists all N; the album page shows 100 cards a page, with
+//            a paginator when N > 100.
+//     mode 1 public, partial page: the API lists all; the page shows min(24, N) cards
+//            and no paginator.
+//     mode 2 Guest Pass only: the API answers code 1 "Photoset not found"; the album
+//            pages answer 404 unless the request carries the cookie guestpass=<any>,
+//            then the full listing, 100 a page.
+//     mode 3 key expires once: as mode 0, but the album's pages hand out
+//            expiredSiteKey() until the API has answered it with code 100 once.
+//     mode 4 API refuses, partial page: API code 1; min(24, N) cards, no paginator.
+//   Album pages sit at /photos/tester/albums/ID (or /sets/, the NSID for "tester",
+//   /pageN, /with/PHOTOID, a query) on www.flickr.com, written as the service writes
+//   them today: canonical link, site_key script, multi-line photo cards, paginator and
+//   modelExport. In modelExport the owner appears in full once, as
+//   "owner":{"data":{"id":"12345678@N02","nsid":"12345678@N02","pathAlias":"tester",...}}
+//   inside "set-models", and as the reference "owner":{"data":"~1"} in every photo entry.
+//   Photo k of album A has the id "5" + A's last 9 digits + k in three digits; its
+//   images are https://live.staticflickr.com/65535/ID_SECRET_SUFFIX.jpg.
+//   https://api.flickr.com/services/rest/ answers flickr.photosets.getPhotos in JSON
+//   (paging, extras=url_l,..., codes 1, 2, 100 and 112; jsonFlickrApi(...) without
+//   nojsoncallback=1). https://flic.kr/s/ALBUMID redirects to that album (any other
+//   code to 72177720300000012); https://www.flickr.com/gp/X/CODE to guestPassAlbum()
+//   with the cookie guestpass=CODE.
+//
+// Images, on both eras' image hosts: any ".jpg" path gives bytes made from its address
+// (imageBytes()). A marker in the secret part of the file name breaks the image on
+// purpose: in "ID_SECRET-large404-medium500_b.jpg", "largeX" applies to the "_b" file
+// and "mediumX" to every other one, X being
+//   404, 500, 403   that status with an error page (403: the sign-in page)
+//   signin          the sign-in page with 200
+//   short           1000 bytes of an announced 4096, then the connection closes
+//   4, 5            the image's first 4 or 5 bytes
+//   stall           the head and 10 bytes, then silence
+//   nolength        half the image in one chunk, then a close before the last chunk
+//   endless         the image over and over, no length announced
+//   trickle         the same at 2 bytes a second, below any stall limit
+//   slow            the same at 2560 bytes a second: above the stall limit, so only a
+//                   bound on the total time ends it
+//   gzip            a compressed page that calls itself an image
+//   429, 503        that status with Retry-After: 1, for an address's first request
+//   429bare         429 with no Retry-After, for an address's first request
+//   429always       429 with Retry-After: 1, every time
+// A path starting with /stall/, /endless/, /trickle/ or /slow/ does the same on any
+// host, pages included.
+//
+// Tests add pages of their own with setPage() and read the request log with
+// requests(); setLatencyMs() delays every answer.
 class FakeSite final
 {
 public:
