@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "client/fakesite.h"
-#include "client/sandbox.h"
 #include "fixtures/pagefixtures.h"
 #include "fixtures/recordingview.h"
+#include "fixtures/sitetestcase.h"
 #include "run/setdownloader.h"
 #include "shell/commandlines.h"
 
@@ -15,14 +14,11 @@ using namespace Qt::StringLiterals;
 
 // Whatever a server sends, each transfer ends within its stated bound: pages and images
 // that trickle, or never end.
-class TestBounds final : public QObject
+class TestBounds final : public SiteTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
     void pagesEnd_data();
     void pagesEnd();
     void imagesEnd_data();
@@ -30,26 +26,7 @@ private slots:
 
 private:
     QStringList filesUnder(const QString &folder) const;
-
-    FakeSite m_site;
-    std::unique_ptr<Sandbox> m_sandbox;
 };
-
-void TestBounds::initTestCase()
-{
-    QVERIFY(m_site.start());
-}
-
-void TestBounds::init()
-{
-    m_sandbox = std::make_unique<Sandbox>(m_site);
-    QVERIFY(m_sandbox->isValid());
-}
-
-void TestBounds::cleanup()
-{
-    m_sandbox.reset();
-}
 
 QStringList TestBounds::filesUnder(const QString &folder) const
 {
@@ -99,8 +76,8 @@ void TestBounds::imagesEnd()
     QFETCH(QString, image);
     const QString address = u"http://www.flickr.com/photos/x/sets/"_s + setId + u'/';
     const QString link = u"/photos/x/1/in/set-"_s + setId + u'/';
-    m_site.setPage(address, PageFixtures::setPage({link}));
-    m_site.setPage(u"http://www.flickr.com"_s + link, PageFixtures::photoPage({image}));
+    site().setPage(address, PageFixtures::setPage({link}));
+    site().setPage(u"http://www.flickr.com"_s + link, PageFixtures::photoPage({image}));
 
     // The large and the medium download each have their own bound.
     const QDeadlineTimer bound((2 * CommandLines::ImageSeconds + 10) * 1000);
@@ -108,8 +85,8 @@ void TestBounds::imagesEnd()
     view.addressText = address;
     QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
     QVERIFY2(!bound.hasExpired(), "the downloads outlived their time limits");
-    QCOMPARE(filesUnder(m_sandbox->desktop() + u'/' + setId + u"/large"_s), QStringList());
-    QCOMPARE(filesUnder(m_sandbox->desktop() + u'/' + setId + u"/medium"_s), QStringList());
+    QCOMPARE(filesUnder(sandbox().desktop() + u'/' + setId + u"/large"_s), QStringList());
+    QCOMPARE(filesUnder(sandbox().desktop() + u'/' + setId + u"/medium"_s), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestBounds)

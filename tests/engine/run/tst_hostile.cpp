@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "client/fakesite.h"
 #include "client/runexpectations.h"
-#include "client/sandbox.h"
 #include "fixtures/pagefixtures.h"
 #include "fixtures/recordingview.h"
+#include "fixtures/sitetestcase.h"
 #include "run/setdownloader.h"
 
 #include <QDir>
@@ -51,14 +50,11 @@ QByteArray rawPhotoPage(const QByteArray &markup)
 
 // What a hostile page or a failing server can make a run do: fetch, write, keep or
 // repeat nothing it should not.
-class TestHostile final : public QObject
+class TestHostile final : public SiteTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
     void onlyServiceImagesAreFetched_data();
     void onlyServiceImagesAreFetched();
     void failingServerLeavesEarlierPhotos_data();
@@ -82,7 +78,7 @@ private:
     QString oneFixturePhotoSet(const QByteArray &photoPageMarkup);
     QString folder(const QString &setId = u"4242"_s) const
     {
-        return m_sandbox->desktop() + u'/' + setId;
+        return sandbox().desktop() + u'/' + setId;
     }
     QStringList imageRequests() const;
     // A catalogue set of this many photos that no earlier case has put fixtures on.
@@ -93,40 +89,21 @@ private:
     }
 
     int m_sets = 0;
-    FakeSite m_site;
-    std::unique_ptr<Sandbox> m_sandbox;
 };
-
-void TestHostile::initTestCase()
-{
-    QVERIFY(m_site.start());
-}
-
-void TestHostile::init()
-{
-    m_sandbox = std::make_unique<Sandbox>(m_site);
-    QVERIFY(m_sandbox->isValid());
-    m_site.clearRequests();
-}
-
-void TestHostile::cleanup()
-{
-    m_sandbox.reset();
-}
 
 QString TestHostile::oneFixturePhotoSet(const QByteArray &photoPageMarkup)
 {
     const QString address = Site + u"/photos/x/sets/4242/"_s;
     const QString link = u"/photos/x/1/in/set-4242/"_s;
-    m_site.setPage(address, PageFixtures::setPage({link}));
-    m_site.setPage(Site + link, rawPhotoPage(photoPageMarkup));
+    site().setPage(address, PageFixtures::setPage({link}));
+    site().setPage(Site + link, rawPhotoPage(photoPageMarkup));
     return address;
 }
 
 QStringList TestHostile::imageRequests() const
 {
     QStringList images;
-    for (const QString &request : m_site.requests()) {
+    for (const QString &request : site().requests()) {
         if (!request.startsWith(u"GET http://www.flickr.com/"_s))
             images.append(request);
     }
@@ -201,7 +178,7 @@ void TestHostile::failingServerLeavesEarlierPhotos()
     for (int k = 1; k <= 5; ++k) {
         for (const QString &image :
              {FakeSite::largeImageAddress(setId, k), FakeSite::imageAddress(setId, k)})
-            m_site.setPage(image, body, status);
+            site().setPage(image, body, status);
     }
     RecordingView again;
     again.addressText = FakeSite::setAddress(setId);
@@ -244,22 +221,22 @@ void TestHostile::earlierPhotoSurvivesABrokenTransfer()
 void TestHostile::plantedLinkIsReplacedNotWrittenThrough()
 {
     const QString setId = freshSet(1);
-    const QString victim = m_sandbox->home() + u"/notes.txt"_s;
+    const QString victim = sandbox().home() + u"/notes.txt"_s;
     QVERIFY(writeFile(victim, "keep me\n"));
     QVERIFY(QDir().mkpath(folder(setId) + u"/large"_s));
     const QString photo = folder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, 1);
     QVERIFY(QFile::link(victim, photo));
 
     // A failing server first: the link and what it points at stay as they are.
-    m_site.setPage(FakeSite::largeImageAddress(setId, 1), "Error", 503);
-    m_site.setPage(FakeSite::imageAddress(setId, 1), "Error", 503);
+    site().setPage(FakeSite::largeImageAddress(setId, 1), "Error", 503);
+    site().setPage(FakeSite::imageAddress(setId, 1), "Error", 503);
     RecordingView failing;
     failing.addressText = FakeSite::setAddress(setId);
     SetDownloader(failing).getTheSet();
     QCOMPARE(readFile(victim), QByteArray("keep me\n"));
 
     // A working one: the photo takes the link's place.
-    m_site.setPage(FakeSite::largeImageAddress(setId, 1),
+    site().setPage(FakeSite::largeImageAddress(setId, 1),
                    FakeSite::imageBytes(FakeSite::largeImageAddress(setId, 1)), 200, "image/jpeg");
     RecordingView working;
     working.addressText = FakeSite::setAddress(setId);
@@ -290,7 +267,7 @@ void TestHostile::nonImagesAreNotKept()
     QFETCH(QByteArray, contentType);
     QFETCH(QByteArray, body);
     const QString setId = freshSet(1);
-    m_site.setPage(FakeSite::largeImageAddress(setId, 1), body, status, contentType);
+    site().setPage(FakeSite::largeImageAddress(setId, 1), body, status, contentType);
     RecordingView view;
     view.addressText = FakeSite::setAddress(setId);
     QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
@@ -327,18 +304,18 @@ void TestHostile::pageCannotChooseTheFolder_data()
 void TestHostile::pageCannotChooseTheFolder()
 {
     QFETCH(QString, identifier);
-    QVERIFY(QDir().mkpath(m_sandbox->desktop() + u"/Taxes"_s));
-    QVERIFY(writeFile(m_sandbox->desktop() + u"/Taxes/README.TXT"_s, "2025 return\n"));
-    QVERIFY(QFile::link(m_sandbox->home(), m_sandbox->desktop() + u"/home"_s));
-    const QMap<QString, QByteArray> before = snapshot(m_sandbox->home());
+    QVERIFY(QDir().mkpath(sandbox().desktop() + u"/Taxes"_s));
+    QVERIFY(writeFile(sandbox().desktop() + u"/Taxes/README.TXT"_s, "2025 return\n"));
+    QVERIFY(QFile::link(sandbox().home(), sandbox().desktop() + u"/home"_s));
+    const QMap<QString, QByteArray> before = snapshot(sandbox().home());
 
     const QString address = Site + u"/photos/x/sets/chosen/"_s;
-    m_site.setPage(address, PageFixtures::setPage({u"/photos/x/1/in/set-"_s + identifier + u'/'}));
+    site().setPage(address, PageFixtures::setPage({u"/photos/x/1/in/set-"_s + identifier + u'/'}));
     RecordingView view;
     view.addressText = address;
     QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Failed);
     QCOMPARE(view.messages, QStringList{AddressError});
-    QMap<QString, QByteArray> after = snapshot(m_sandbox->home());
+    QMap<QString, QByteArray> after = snapshot(sandbox().home());
     after.removeIf([](const auto &file) { return file.key().startsWith(u"/.cache/albumhaul/"_s); });
     QCOMPARE(after, before);
 }
@@ -361,17 +338,17 @@ void TestHostile::setFolderThatIsNoPlainFolderStops()
     const QString target = folder(setId) + where;
     QVERIFY(QDir().mkpath(QFileInfo(target).path()));
     if (asLink)
-        QVERIFY(QFile::link(m_sandbox->home(), target));
+        QVERIFY(QFile::link(sandbox().home(), target));
     else
         QVERIFY(writeFile(target, "a file\n"));
-    const QMap<QString, QByteArray> before = snapshot(m_sandbox->home());
+    const QMap<QString, QByteArray> before = snapshot(sandbox().home());
 
     RecordingView view;
     view.addressText = FakeSite::setAddress(setId);
     QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Failed);
     QCOMPARE(view.messages, QStringList{u"ERROR!  Albumhaul could not create the folder \""_s +
                                         target + u"\", so no photo was downloaded."_s});
-    QMap<QString, QByteArray> after = snapshot(m_sandbox->home());
+    QMap<QString, QByteArray> after = snapshot(sandbox().home());
     after.removeIf([](const auto &file) { return file.key().startsWith(u"/.cache/albumhaul/"_s); });
     QCOMPARE(after, before);
     QCOMPARE(imageRequests(), QStringList());
@@ -386,15 +363,15 @@ void TestHostile::repeatsAreFetchedOnce()
     QByteArray paginator;
     for (int i = 0; i < 2000; ++i)
         paginator += "<a href=\"/photos/x/sets/4343/?page=1\">1</a>\n";
-    m_site.setPage(address, PageFixtures::setPage(QStringList(1000, photo), paginator));
-    m_site.setPage(address + u"?page=1"_s, PageFixtures::setPage(QStringList(1000, photo)));
-    m_site.setPage(Site + photo, PageFixtures::photoPage({Farm + u"77_ab.jpg"_s}));
+    site().setPage(address, PageFixtures::setPage(QStringList(1000, photo), paginator));
+    site().setPage(address + u"?page=1"_s, PageFixtures::setPage(QStringList(1000, photo)));
+    site().setPage(Site + photo, PageFixtures::photoPage({Farm + u"77_ab.jpg"_s}));
 
     RecordingView view;
     view.addressText = address;
     QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
     QVERIFY(view.messages.value(0).contains(u" was downloaded with 1 photos "_s));
-    const QStringList requests = m_site.requests();
+    const QStringList requests = site().requests();
     QCOMPARE(requests.count(u"GET "_s + address + u"?page=1"_s), 1);
     QCOMPARE(requests.count(u"GET "_s + Site + photo), 1);
     QCOMPARE(requests.count(u"GET "_s + Farm + u"77_ab_b.jpg"_s), 1);
@@ -403,14 +380,14 @@ void TestHostile::repeatsAreFetchedOnce()
 void TestHostile::missingCurlIsSaidPlainly()
 {
     const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(m_sandbox->workDir()));
+    qputenv("PATH", QFile::encodeName(sandbox().workDir()));
     const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
     RecordingView view;
     view.addressText = FakeSite::setAddress(u"72157600000000003"_s);
     QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Failed);
     QCOMPARE(view.messages, QStringList{u"ERROR!  Albumhaul needs the curl program, which could "
                                         "not be found or run, so no photo was downloaded."_s});
-    QVERIFY(QDir(m_sandbox->desktop()).isEmpty());
+    QVERIFY(QDir(sandbox().desktop()).isEmpty());
 }
 
 void TestHostile::passwordIsNotShown()
