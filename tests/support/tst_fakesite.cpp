@@ -185,6 +185,7 @@ private slots:
     void httpsFixturesCarryTheirHeaders_data();
     void httpsFixturesCarryTheirHeaders();
     void requestLogRecordsAbsoluteAddresses();
+    void pagesThatCannotBeServedAreRefused();
 
     void httpsNeedsTheTestAuthority_data();
     void httpsNeedsTheTestAuthority();
@@ -543,7 +544,7 @@ void TestFakeSite::fixturePagesAreServedExactly()
     QFETCH(QByteArray, contentType);
 
     // Added while the server runs, as every test does.
-    m_site.setPage(address, body, status, contentType);
+    QVERIFY(m_site.setPage(address, body, status, contentType));
     const QString path = QDir(m_sandbox->workDir()).filePath(QStringLiteral("page"));
     const Run run = curl({QStringLiteral("-o"), path, QStringLiteral("-w"),
                           QStringLiteral("%{http_code} %{content_type}"), address});
@@ -575,7 +576,7 @@ void TestFakeSite::httpsFixturesCarryTheirHeaders()
     QFETCH(int, status);
     QFETCH(FakeSite::Headers, headers);
 
-    m_site.setPage(address, "fixture", status, "text/plain", headers);
+    QVERIFY(m_site.setPage(address, "fixture", status, "text/plain", headers));
     const QString head = QDir(m_sandbox->workDir()).filePath(QStringLiteral("head"));
     const Run run = curl({QStringLiteral("-D"), head, QStringLiteral("-w"),
                           QStringLiteral(" %{http_code}"), address});
@@ -583,6 +584,16 @@ void TestFakeSite::httpsFixturesCarryTheirHeaders()
     QCOMPARE(run.output, "fixture " + QByteArray::number(status));
     for (const auto &[name, value] : headers)
         QCOMPARE(headerValue(readFile(head), name), value);
+}
+
+void TestFakeSite::pagesThatCannotBeServedAreRefused()
+{
+    QVERIFY(!m_site.setPage(QStringLiteral("/photos/tester/sets/9/"), "relative"));
+    QVERIFY(!m_site.setPage(QStringLiteral("www.flickr.com/photos/tester/sets/9/"), "no scheme"));
+    QVERIFY(!m_site.setPage(QStringLiteral("ftp://www.flickr.com/a"), "another scheme"));
+    QVERIFY(!m_site.setPage(QStringLiteral("http:///photos/"), "no host"));
+    FakeSite notStarted;
+    QVERIFY(!notStarted.setPage(FakeSite::setAddress(SetOf23), "nowhere to go"));
 }
 
 void TestFakeSite::requestLogRecordsAbsoluteAddresses()

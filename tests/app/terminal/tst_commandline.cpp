@@ -187,9 +187,9 @@ void TestCommandLine::ctrlCStopsAfterThePhotoUnderWay()
     // Photo 3's large image stalls, so that SIGINT lands while it is being fetched.
     const QString setId = u"72157600000000010"_s;
     const QString stalled = u"http://farm4.static.flickr.com/7/3_ab-largestall_b.jpg"_s;
-    m_site->setPage(
+    QVERIFY(m_site->setPage(
         FakeSite::photoPageAddress(setId, 3),
-        PageFixtures::photoPage({u"http://farm4.static.flickr.com/7/3_ab-largestall.jpg"_s}));
+        PageFixtures::photoPage({u"http://farm4.static.flickr.com/7/3_ab-largestall.jpg"_s})));
 
     QProcess process;
     start(process, {u"--no-window"_s, FakeSite::setAddress(setId)});

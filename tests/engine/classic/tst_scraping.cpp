@@ -37,7 +37,7 @@ private:
 void TestScraping::pageWithOneLink()
 {
     const QString address = u"http://www.flickr.com/photos/tester/sets/900/"_s;
-    site().setPage(address, PageFixtures::setPage({u"/photos/tester/1/in/set-900/"_s}));
+    QVERIFY(site().setPage(address, PageFixtures::setPage({u"/photos/tester/1/in/set-900/"_s})));
     const QString links = m_engine.getFirstPage(address);
     QCOMPARE(links, u"/photos/tester/1/in/set-900/\r"_s);
     QCOMPARE(CountFields(links, LineEnd), 2);
@@ -66,8 +66,8 @@ void TestScraping::setWithoutPaginator()
 void TestScraping::firstSetMarkerWins()
 {
     const QString address = u"http://www.flickr.com/photos/tester/sets/901/"_s;
-    site().setPage(address, PageFixtures::setPage({u"/photos/tester/1/in/set-901/"_s,
-                                                   u"/photos/tester/2/in/set-555/"_s}));
+    QVERIFY(site().setPage(address, PageFixtures::setPage({u"/photos/tester/1/in/set-901/"_s,
+                                                           u"/photos/tester/2/in/set-555/"_s})));
     QCOMPARE(SetDownloader::extractSet(m_engine.getFirstPage(address)), u"901"_s);
 }
 
@@ -76,8 +76,9 @@ void TestScraping::latin1ByteKeepsLaterLinks()
     // The application runs in a UTF-8 locale; the page is Latin-1.
     QCOMPARE(qgetenv("LC_ALL"), QByteArray("C.UTF-8"));
     const QString address = u"http://www.flickr.com/photos/tester/sets/902/"_s;
-    site().setPage(address, "<a href=\"/photos/tester/1/in/set-902/\" title=\"Caf\xe9\">x</a>\n"
-                            "<a href=\"/photos/tester/2/in/set-902/\">y</a>\n");
+    QVERIFY(site().setPage(address,
+                           "<a href=\"/photos/tester/1/in/set-902/\" title=\"Caf\xe9\">x</a>\n"
+                           "<a href=\"/photos/tester/2/in/set-902/\">y</a>\n"));
     QCOMPARE(m_engine.getFirstPage(address),
              u"/photos/tester/1/in/set-902/\r/photos/tester/2/in/set-902/\r"_s);
 }

@@ -76,8 +76,8 @@ void TestBounds::imagesEnd()
     QFETCH(QString, image);
     const QString address = u"http://www.flickr.com/photos/x/sets/"_s + setId + u'/';
     const QString link = u"/photos/x/1/in/set-"_s + setId + u'/';
-    site().setPage(address, PageFixtures::setPage({link}));
-    site().setPage(u"http://www.flickr.com"_s + link, PageFixtures::photoPage({image}));
+    QVERIFY(site().setPage(address, PageFixtures::setPage({link})));
+    QVERIFY(site().setPage(u"http://www.flickr.com"_s + link, PageFixtures::photoPage({image})));
 
     // The large and the medium download each have their own bound.
     const QDeadlineTimer bound((2 * CommandLines::ImageSeconds + 10) * 1000);

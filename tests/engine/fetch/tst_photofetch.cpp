@@ -105,7 +105,7 @@ void TestPhotoFetch::fetchesOnePhoto()
     QFETCH(QString, mediumFile);
     QFETCH(QString, servedFrom);
     QFETCH(int, servedSize);
-    site().setPage(PhotoPage, PageFixtures::photoPage(srcs));
+    QVERIFY(site().setPage(PhotoPage, PageFixtures::photoPage(srcs)));
 
     RecordingView view;
     SetDownloader engine(view);
@@ -129,7 +129,7 @@ void TestPhotoFetch::fetchesOnePhoto()
 
 void TestPhotoFetch::pageWithoutImageClearsClipboardAndBeeps()
 {
-    site().setPage(PhotoPage, PageFixtures::photoPage({}));
+    QVERIFY(site().setPage(PhotoPage, PageFixtures::photoPage({})));
     RecordingView view;
     SetDownloader engine(view);
     engine.largePhoto = true;
@@ -144,7 +144,7 @@ void TestPhotoFetch::pageWithoutImageClearsClipboardAndBeeps()
 
 void TestPhotoFetch::nothingIsFetchedUntilTheRunAllowsIt()
 {
-    site().setPage(PhotoPage, PageFixtures::photoPage({Farm + u"511_ab.jpg"_s}));
+    QVERIFY(site().setPage(PhotoPage, PageFixtures::photoPage({Farm + u"511_ab.jpg"_s})));
     RecordingView view;
     SetDownloader engine(view);
     QVERIFY(!engine.largePhoto);
@@ -156,7 +156,8 @@ void TestPhotoFetch::nothingIsFetchedUntilTheRunAllowsIt()
 void TestPhotoFetch::stalledLargeImageGivesWayToMedium()
 {
     // curl gives up on a transfer that has not moved for a minute.
-    site().setPage(PhotoPage, PageFixtures::photoPage({Farm + u"512_ab-largestall.jpg"_s}));
+    QVERIFY(
+        site().setPage(PhotoPage, PageFixtures::photoPage({Farm + u"512_ab-largestall.jpg"_s})));
     RecordingView view;
     SetDownloader engine(view);
     engine.largePhoto = true;

@@ -20,6 +20,8 @@ namespace {
 const QString AddressError = u"ERROR!  Please provide a properly formatted Flickr Set URL!"_s;
 const QString Site = u"http://www.flickr.com"_s;
 const QString Farm = u"http://farm1.static.flickr.com/1/"_s;
+// The set whose pages a test writes itself; its folder is folder()'s default.
+const QString FixtureSet = Site + u"/photos/x/sets/4242/"_s;
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -74,8 +76,8 @@ private slots:
     void passwordIsNotShown();
 
 private:
-    // A one-photo set "4242" whose photo page shows this markup.
-    QString oneFixturePhotoSet(const QByteArray &photoPageMarkup);
+    // Makes FixtureSet a set of one photo whose page shows this markup.
+    [[nodiscard]] bool serveFixtureSet(const QByteArray &photoPageMarkup);
     QString folder(const QString &setId = u"4242"_s) const
     {
         return sandbox().desktop() + u'/' + setId;
@@ -91,13 +93,11 @@ private:
     int m_sets = 0;
 };
 
-QString TestHostile::oneFixturePhotoSet(const QByteArray &photoPageMarkup)
+bool TestHostile::serveFixtureSet(const QByteArray &photoPageMarkup)
 {
-    const QString address = Site + u"/photos/x/sets/4242/"_s;
     const QString link = u"/photos/x/1/in/set-4242/"_s;
-    site().setPage(address, PageFixtures::setPage({link}));
-    site().setPage(Site + link, rawPhotoPage(photoPageMarkup));
-    return address;
+    return site().setPage(FixtureSet, PageFixtures::setPage({link})) &&
+           site().setPage(Site + link, rawPhotoPage(photoPageMarkup));
 }
 
 QStringList TestHostile::imageRequests() const
@@ -139,8 +139,9 @@ void TestHostile::onlyServiceImagesAreFetched()
     QSignalSpy connections(&listener, &QTcpServer::newConnection);
     markup.replace("PORT", QByteArray::number(listener.serverPort()));
 
+    QVERIFY(serveFixtureSet(markup));
     RecordingView view;
-    view.addressText = oneFixturePhotoSet(markup);
+    view.addressText = FixtureSet;
     QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
 
     QVERIFY(view.messages.value(0).contains(u" was downloaded with 1 photos "_s));
@@ -178,7 +179,7 @@ void TestHostile::failingServerLeavesEarlierPhotos()
     for (int k = 1; k <= 5; ++k) {
         for (const QString &image :
              {FakeSite::largeImageAddress(setId, k), FakeSite::imageAddress(setId, k)})
-            site().setPage(image, body, status);
+            QVERIFY(site().setPage(image, body, status));
     }
     RecordingView again;
     again.addressText = FakeSite::setAddress(setId);
@@ -208,9 +209,9 @@ void TestHostile::earlierPhotoSurvivesABrokenTransfer()
     QVERIFY(writeFile(large, "\xFF\xD8\xFF earlier large"));
     QVERIFY(writeFile(medium, "\xFF\xD8\xFF earlier medium"));
 
+    QVERIFY(serveFixtureSet("<img src=\"" + Farm.toUtf8() + stem.toUtf8() + ".jpg\" />"));
     RecordingView view;
-    view.addressText =
-        oneFixturePhotoSet("<img src=\"" + Farm.toUtf8() + stem.toUtf8() + ".jpg\" />");
+    view.addressText = FixtureSet;
     QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
     QCOMPARE(readFile(large), QByteArray("\xFF\xD8\xFF earlier large"));
     QCOMPARE(readFile(medium), QByteArray("\xFF\xD8\xFF earlier medium"));
@@ -228,16 +229,17 @@ void TestHostile::plantedLinkIsReplacedNotWrittenThrough()
     QVERIFY(QFile::link(victim, photo));
 
     // A failing server first: the link and what it points at stay as they are.
-    site().setPage(FakeSite::largeImageAddress(setId, 1), "Error", 503);
-    site().setPage(FakeSite::imageAddress(setId, 1), "Error", 503);
+    QVERIFY(site().setPage(FakeSite::largeImageAddress(setId, 1), "Error", 503));
+    QVERIFY(site().setPage(FakeSite::imageAddress(setId, 1), "Error", 503));
     RecordingView failing;
     failing.addressText = FakeSite::setAddress(setId);
     SetDownloader(failing).getTheSet();
     QCOMPARE(readFile(victim), QByteArray("keep me\n"));
 
     // A working one: the photo takes the link's place.
-    site().setPage(FakeSite::largeImageAddress(setId, 1),
-                   FakeSite::imageBytes(FakeSite::largeImageAddress(setId, 1)), 200, "image/jpeg");
+    QVERIFY(site().setPage(FakeSite::largeImageAddress(setId, 1),
+                           FakeSite::imageBytes(FakeSite::largeImageAddress(setId, 1)), 200,
+                           "image/jpeg"));
     RecordingView working;
     working.addressText = FakeSite::setAddress(setId);
     SetDownloader(working).getTheSet();
@@ -267,7 +269,7 @@ void TestHostile::nonImagesAreNotKept()
     QFETCH(QByteArray, contentType);
     QFETCH(QByteArray, body);
     const QString setId = freshSet(1);
-    site().setPage(FakeSite::largeImageAddress(setId, 1), body, status, contentType);
+    QVERIFY(site().setPage(FakeSite::largeImageAddress(setId, 1), body, status, contentType));
     RecordingView view;
     view.addressText = FakeSite::setAddress(setId);
     QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
@@ -279,9 +281,10 @@ void TestHostile::nonImagesAreNotKept()
 
 void TestHostile::bodyCutShortWithoutLengthIsNotKept()
 {
+    QVERIFY(serveFixtureSet(
+        "<img src=\"http://farm1.static.flickr.com/1/77_ab-largenolength.jpg\" />"));
     RecordingView view;
-    view.addressText = oneFixturePhotoSet(
-        "<img src=\"http://farm1.static.flickr.com/1/77_ab-largenolength.jpg\" />");
+    view.addressText = FixtureSet;
     QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
     QCOMPARE(QDir(folder() + u"/large"_s).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(QDir(folder() + u"/medium"_s).entryList(QDir::Files | QDir::Hidden),
@@ -310,7 +313,8 @@ void TestHostile::pageCannotChooseTheFolder()
     const QMap<QString, QByteArray> before = snapshot(sandbox().home());
 
     const QString address = Site + u"/photos/x/sets/chosen/"_s;
-    site().setPage(address, PageFixtures::setPage({u"/photos/x/1/in/set-"_s + identifier + u'/'}));
+    QVERIFY(site().setPage(address,
+                           PageFixtures::setPage({u"/photos/x/1/in/set-"_s + identifier + u'/'})));
     RecordingView view;
     view.addressText = address;
     QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Failed);
@@ -363,9 +367,10 @@ void TestHostile::repeatsAreFetchedOnce()
     QByteArray paginator;
     for (int i = 0; i < 2000; ++i)
         paginator += "<a href=\"/photos/x/sets/4343/?page=1\">1</a>\n";
-    site().setPage(address, PageFixtures::setPage(QStringList(1000, photo), paginator));
-    site().setPage(address + u"?page=1"_s, PageFixtures::setPage(QStringList(1000, photo)));
-    site().setPage(Site + photo, PageFixtures::photoPage({Farm + u"77_ab.jpg"_s}));
+    QVERIFY(site().setPage(address, PageFixtures::setPage(QStringList(1000, photo), paginator)));
+    QVERIFY(
+        site().setPage(address + u"?page=1"_s, PageFixtures::setPage(QStringList(1000, photo))));
+    QVERIFY(site().setPage(Site + photo, PageFixtures::photoPage({Farm + u"77_ab.jpg"_s})));
 
     RecordingView view;
     view.addressText = address;

@@ -207,7 +207,7 @@ void TestSetRun::addressWithoutSetWritesNothing()
     QFETCH(QString, address);
     QFETCH(QByteArray, page);
     if (!page.isEmpty())
-        site().setPage(address, page);
+        QVERIFY(site().setPage(address, page));
     RecordingView view;
     view.addressText = address;
     run(view);
@@ -282,7 +282,7 @@ void TestSetRun::hostilePageRunsAndWritesNothingElse()
         u"/photos/../../../in/set-666/"_s,
         u"/photos/x/a b;touch CANARY/in/set-666/"_s,
     };
-    site().setPage(address, PageFixtures::setPage(hrefs));
+    QVERIFY(site().setPage(address, PageFixtures::setPage(hrefs)));
     // The photo pages behind the links show hostile image addresses.
     const QString farm = u"http://farm1.static.flickr.com/"_s;
     const QString optionTarget = sandbox().workDir() + u"/OPTION"_s;
@@ -293,8 +293,9 @@ void TestSetRun::hostilePageRunsAndWritesNothingElse()
         farm + u"1/-K/x_d.jpg"_s,
     };
     for (int i = 0; i < srcs.size(); ++i)
-        site().setPage(web + hrefs.at(i), PageFixtures::photoPage({srcs.at(i)}));
-    site().setPage(web + hrefs.at(4), PageFixtures::photoPage({farm + u"[1-2]/{x,y}_e.jpg"_s}));
+        QVERIFY(site().setPage(web + hrefs.at(i), PageFixtures::photoPage({srcs.at(i)})));
+    QVERIFY(site().setPage(web + hrefs.at(4),
+                           PageFixtures::photoPage({farm + u"[1-2]/{x,y}_e.jpg"_s})));
 
     RecordingView view;
     view.addressText = address;
@@ -327,7 +328,7 @@ void TestSetRun::junkLinesAreNeitherFetchedNorCounted()
     QStringList hrefs;
     for (int k = 1; k <= 3; ++k)
         hrefs.append(FakeSite::photoPageAddress(setId, k).mid(21));
-    site().setPage(address, PageFixtures::setPage(hrefs, junk));
+    QVERIFY(site().setPage(address, PageFixtures::setPage(hrefs, junk)));
 
     RecordingView view;
     view.addressText = address;

@@ -240,9 +240,9 @@ void TestTodaysAlbum::pageWrittenOtherwiseIsStillRead()
     const QByteArray tail = "<script class=\"modelExport\">modelExport: {\"main\":{\"set-models\":"
                             "[{\"data\":{\"photoCount\":3,\"owner\":{\"data\":{\"id\":"
                             "\"12345678@N02\"}}}}]}},</script></body></html>\n";
-    m_site.setPage(address, head + card(1) + card(2) + "<a href=\"" + address.toUtf8() +
-                                "/page2\" rel=\"next\">2</a>\n" + tail);
-    m_site.setPage(address + u"/page2"_s, head + card(3) + tail);
+    QVERIFY(m_site.setPage(address, head + card(1) + card(2) + "<a href=\"" + address.toUtf8() +
+                                        "/page2\" rel=\"next\">2</a>\n" + tail));
+    QVERIFY(m_site.setPage(address + u"/page2"_s, head + card(3) + tail));
 
     RecordingView view;
     view.addressText = address;
@@ -342,8 +342,9 @@ void TestTodaysAlbum::imagesThatDoNotArrive()
     const QString stem = u"https://live.staticflickr.com/65535/77_ab"_s +
                          (largeMarker.isEmpty() ? QString() : u'-' + largeMarker) +
                          (mediumMarker.isEmpty() ? QString() : u'-' + mediumMarker);
-    m_site.setPage(apiAddress(FakeSite::siteKey(), albumId),
-                   apiReply({{stem + u"_b.jpg"_s, stem + u"_z.jpg"_s}}), 200, "application/json");
+    QVERIFY(m_site.setPage(apiAddress(FakeSite::siteKey(), albumId),
+                           apiReply({{stem + u"_b.jpg"_s, stem + u"_z.jpg"_s}}), 200,
+                           "application/json"));
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
     QCOMPARE(run(view), RunOutcome::Finished);
@@ -359,14 +360,14 @@ void TestTodaysAlbum::repliedAddressesOutsideTheServiceAreSkipped()
 {
     const QString albumId = FakeSite::albumId(0, 5);
     const QString good = u"https://live.staticflickr.com/65535/"_s;
-    m_site.setPage(
+    QVERIFY(m_site.setPage(
         apiAddress(FakeSite::siteKey(), albumId),
         apiReply({{u"https://evil.example/1_a_b.jpg"_s, u"https://evil.example/1_a_z.jpg"_s},
                   {u"http://live.staticflickr.com/65535/2_a_b.jpg"_s, QString()},
                   {u"https://live.staticflickr.com@evil.example/3_a_b.jpg"_s, QString()},
                   {u"file:///etc/passwd"_s, u"https://127.0.0.1/4_a_z.jpg"_s},
                   {good + u"5_a'$(touch${IFS}CANARY);[x]{y}_b.jpg"_s, QString()}}),
-        200, "application/json");
+        200, "application/json"));
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
     QCOMPARE(run(view), RunOutcome::Finished);
@@ -394,8 +395,8 @@ void TestTodaysAlbum::redirectsOutsideTheServiceAreNotFollowed()
 {
     QFETCH(QString, location);
     const QString address = u"https://flic.kr/s/hostile"_s;
-    m_site.setPage(address, "<html>moved</html>", 302, "text/html",
-                   {{"Location", location.toUtf8()}});
+    QVERIFY(m_site.setPage(address, "<html>moved</html>", 302, "text/html",
+                           {{"Location", location.toUtf8()}}));
     RecordingView view;
     view.addressText = address;
     QCOMPARE(run(view), RunOutcome::Failed);
@@ -429,8 +430,9 @@ void TestTodaysAlbum::cancelEndsARetryWait()
     const QString albumId = FakeSite::albumId(0, 1);
     const QString stem =
         u"https://live.staticflickr.com/65535/88_ab-large429always-medium429always"_s;
-    m_site.setPage(apiAddress(FakeSite::siteKey(), albumId),
-                   apiReply({{stem + u"_b.jpg"_s, stem + u"_z.jpg"_s}}), 200, "application/json");
+    QVERIFY(m_site.setPage(apiAddress(FakeSite::siteKey(), albumId),
+                           apiReply({{stem + u"_b.jpg"_s, stem + u"_z.jpg"_s}}), 200,
+                           "application/json"));
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
     view.onPoll = [](int) { return true; };

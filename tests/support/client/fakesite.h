@@ -112,9 +112,12 @@ public:
     using Headers = QList<std::pair<QByteArray, QByteArray>>;
     // Serves exactly these bytes for this absolute address (http:// or https://) from
     // now on, before any built-in page, with the extra headers given (Location,
-    // Retry-After, Set-Cookie...).
-    void setPage(const QString &absoluteUrl, const QByteArray &body, int status = 200,
-                 const QByteArray &contentType = "text/html", const Headers &headers = {});
+    // Retry-After, Set-Cookie...). False when the server has not started, the address is
+    // not an absolute http or https one, or the page could not be written: a test that
+    // goes on would check the catalogue's answer in place of its own.
+    [[nodiscard]] bool setPage(const QString &absoluteUrl, const QByteArray &body, int status = 200,
+                               const QByteArray &contentType = "text/html",
+                               const Headers &headers = {});
     // Every request so far, oldest first: "GET http://host/path?query" for plain
     // requests, "CONNECT host:443" for each tunnel, "GET https://host/path?query" for
     // the requests inside.
