@@ -168,23 +168,37 @@ void TestHostile::failingServerLeavesEarlierPhotos()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
+    // An earlier run's photos, unlike what the site serves, so that a photo the run
+    // fetched again in their place cannot pass for one left alone.
     const QString setId = freshSet(5);
-    RecordingView first;
-    first.addressText = FakeSite::setAddress(setId);
-    QCOMPARE(SetDownloader(first).getTheSet(), RunOutcome::Finished);
-    const QMap<QString, QByteArray> before = snapshot(folder(setId));
-    QCOMPARE(before.size(), 6); // five photos and README.TXT
-
-    // The same set again, while every image answers with a failure.
+    QVERIFY(QDir().mkpath(folder(setId) + u"/large"_s));
+    QVERIFY(QDir().mkpath(folder(setId) + u"/medium"_s));
+    QStringList failing;
     for (int k = 1; k <= 5; ++k) {
+        const QByteArray earlier = "\xFF\xD8\xFF earlier photo " + QByteArray::number(k);
+        QVERIFY(writeFile(folder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, k),
+                          earlier + " large"));
+        QVERIFY(writeFile(folder(setId) + u"/medium/"_s + FakeSite::mediumFileName(setId, k),
+                          earlier + " medium"));
         for (const QString &image :
-             {FakeSite::largeImageAddress(setId, k), FakeSite::imageAddress(setId, k)})
+             {FakeSite::largeImageAddress(setId, k), FakeSite::imageAddress(setId, k)}) {
             QVERIFY(site().setPage(image, body, status));
+            failing.append(u"GET "_s + image);
+        }
     }
-    RecordingView again;
-    again.addressText = FakeSite::setAddress(setId);
-    QCOMPARE(SetDownloader(again).getTheSet(), RunOutcome::Finished);
-    QCOMPARE(snapshot(folder(setId)), before);
+    const QMap<QString, QByteArray> before = snapshot(folder(setId));
+    QCOMPARE(before.size(), 10);
+
+    RecordingView view;
+    view.addressText = FakeSite::setAddress(setId);
+    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
+    QStringList asked = imageRequests();
+    asked.sort();
+    failing.sort();
+    QCOMPARE(asked, failing);
+    QMap<QString, QByteArray> after = snapshot(folder(setId));
+    QVERIFY(after.remove(u"/README.TXT"_s) == 1);
+    QCOMPARE(after, before);
 }
 
 void TestHostile::earlierPhotoSurvivesABrokenTransfer_data()
@@ -234,6 +248,9 @@ void TestHostile::plantedLinkIsReplacedNotWrittenThrough()
     RecordingView failing;
     failing.addressText = FakeSite::setAddress(setId);
     SetDownloader(failing).getTheSet();
+    QCOMPARE(imageRequests(), (QStringList{u"GET "_s + FakeSite::largeImageAddress(setId, 1),
+                                           u"GET "_s + FakeSite::imageAddress(setId, 1)}));
+    QVERIFY(QFileInfo(photo).isSymLink());
     QCOMPARE(readFile(victim), QByteArray("keep me\n"));
 
     // A working one: the photo takes the link's place.
