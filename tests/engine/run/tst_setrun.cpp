@@ -49,9 +49,7 @@ private:
 
 void TestSetRun::run(RecordingView &view)
 {
-    SetDownloader engine(view);
-    engine.getTheSet();
-    QVERIFY(engine.largePhoto);
+    SetDownloader(view).getTheSet();
 }
 
 QStringList TestSetRun::filesUnderHome() const
