@@ -184,6 +184,7 @@ void TestTodaysAlbum::listings_data()
     QTest::addColumn<QString>("albumId");
     QTest::addColumn<int>("photos");
     QTest::addColumn<QString>("note");
+    // Whether the album was asked of the API, whatever it answered.
     QTest::addColumn<bool>("apiUsed");
     QTest::newRow("over several API pages' worth of HTML")
         << FakeSite::albumId(0, 230) << 230 << QString() << true;
@@ -200,6 +201,7 @@ void TestTodaysAlbum::listings()
     QFETCH(QString, albumId);
     QFETCH(int, photos);
     QFETCH(QString, note);
+    QFETCH(bool, apiUsed);
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
     QCOMPARE(run(view), RunOutcome::Finished);
@@ -211,12 +213,17 @@ void TestTodaysAlbum::listings()
              (message + u'\n').toUtf8());
     // Every image asked for once.
     QStringList images;
+    bool albumAskedOfApi = false;
     for (const QString &request : m_site.pageRequests()) {
         if (request.contains(u"staticflickr.com"_s))
             images.append(request);
+        if (request.startsWith(u"GET https://api.flickr.com/"_s) &&
+            request.contains(u"photoset_id="_s + albumId + u'&'))
+            albumAskedOfApi = true;
     }
     QCOMPARE(images.size(), photos);
     QCOMPARE(images.removeDuplicates(), 0);
+    QCOMPARE(albumAskedOfApi, apiUsed);
 }
 
 void TestTodaysAlbum::pageWrittenOtherwiseIsStillRead()
