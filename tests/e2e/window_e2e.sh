@@ -33,20 +33,11 @@ finish_run_and_quit "$set_folder" "$main_window"
 
 # --- The set folder, file by file ---
 check_readme "$set_folder" "$set_id" "$photo_count" "$set_address"
-
-# Names and bytes come from the fake site's own catalogue, through its --name mode.
-name_of() { "$fakesite" --name "$@" || fail "fakesite --name $* failed"; }
 for ((k = 1; k <= photo_count; k++)); do
     name=$(name_of large-file "$set_id" "$k")
     address=$(name_of large-address "$set_id" "$k")
-    [[ -f $set_folder/large/$name ]] || fail "large/$name is missing"
-    served=$(name_of image-bytes-sha1 "$address")
-    saved=$(sha1sum "$set_folder/large/$name" | cut -d' ' -f1)
-    [[ $saved == "$served" ]] || fail "large/$name differs from what the site serves at $address"
+    check_served "$set_folder/large/$name" "$address"
 done
-large_files=$(find "$set_folder/large" -type f | wc -l)
-[[ $large_files -eq $photo_count ]] || fail "large/ holds $large_files files, not $photo_count"
-medium_files=$(find "$set_folder/medium" -type f | wc -l)
-[[ $medium_files -eq 0 ]] || fail "medium/ holds $medium_files files although every large image arrived"
+check_only_large "$set_folder" "$photo_count"
 
 echo "PASS: ${photo_count} photos downloaded through the window, README.TXT written, quit with Ctrl+Q"
