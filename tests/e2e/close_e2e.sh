@@ -16,11 +16,13 @@ require_tools Xvfb xdotool xauth mcookie openbox wmctrl xprop sha1sum
 [[ -x $app ]] || fail "no application at $app"
 [[ -x $fakesite ]] || fail "no fake site at $fakesite"
 
-# Answers a second late, so that the close request lands while a photo is under way.
+# Every answer comes 2 s late, and the site logs a request as it arrives: from the
+# moment the second photo's page is asked for, that photo (its page, then its image)
+# keeps the run busy for 4 s, in which the close request has to land.
 set_id=72157600000000010
 set_address="http://www.flickr.com/photos/tester/sets/${set_id}/"
 
-start_fake_site "$fakesite" --latency-ms 1000 --log "$work/requests.txt"
+start_fake_site "$fakesite" --latency-ms 2000 --log "$work/requests.txt"
 start_private_display
 # A real window manager turns wmctrl's request into the close button's WM_DELETE_WINDOW.
 start_window_manager
