@@ -218,7 +218,7 @@ void TestCommandLine::errorExits()
     QFETCH(QString, proxy);
     QFETCH(QString, error);
     if (answer != 0)
-        m_site->setPage(address, "<html>No</html>", answer);
+        QVERIFY(m_site->setPage(address, "<html>No</html>", answer));
     if (!proxy.isEmpty()) {
         for (const char *name : {"http_proxy", "https_proxy", "all_proxy"})
             qputenv(name, proxy.toUtf8());
@@ -237,9 +237,9 @@ void TestCommandLine::ctrlCStopsAfterThePhotoUnderWay()
     // Photo 3's large image stalls, so that SIGINT lands while it is being fetched.
     const QString setId = u"72157600000000010"_s;
     const QString stalled = u"http://farm4.static.flickr.com/7/3_ab-largestall_b.jpg"_s;
-    m_site->setPage(
+    QVERIFY(m_site->setPage(
         FakeSite::photoPageAddress(setId, 3),
-        PageFixtures::photoPage({u"http://farm4.static.flickr.com/7/3_ab-largestall.jpg"_s}));
+        PageFixtures::photoPage({u"http://farm4.static.flickr.com/7/3_ab-largestall.jpg"_s})));
 
     QProcess process;
     start(process, {u"--no-window"_s, FakeSite::setAddress(setId)});
