@@ -50,7 +50,7 @@ wait "$app_pid" || status=$?
 photos=$(find "$set_folder/large" -type f | wc -l)
 ((photos == 2)) || fail "large/ holds $photos files, not the 2 fetched before the run stopped"
 count=1
-expected_readme="The Flickr Set '${set_id}' was downloaded with ${count} photos from url '${set_address}' by Albumhaul.  Why not donate a dollar?"
+expected_readme="The Flickr Set '${set_id}' was downloaded with ${count} photos from url '${set_address}' by Albumhaul.  Why not donate a dollar?  The download was stopped before the end."
 [[ $(cat "$set_folder/README.TXT") == "$expected_readme" ]] ||
     fail "README.TXT says: $(cat "$set_folder/README.TXT")"
 
