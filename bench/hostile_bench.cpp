@@ -40,15 +40,16 @@ void resetPeak()
         clear.write("5");
 }
 
-// A one-photo set whose photo page shows this image.
+// A one-photo set whose photo page shows this image; empty when the site would not take
+// the pages.
 QString setShowing(FakeSite &site, const QString &setId, const QString &image)
 {
     const QString address = QStringLiteral("http://www.flickr.com/photos/x/sets/") + setId + u'/';
     const QString link = QStringLiteral("/photos/x/1/in/set-") + setId + u'/';
-    site.setPage(address, "<a href=\"" + link.toUtf8() + "\">x</a>\n");
-    site.setPage(QStringLiteral("http://www.flickr.com") + link,
-                 "<img src=\"" + image.toUtf8() + "\" />\n");
-    return address;
+    const bool served = site.setPage(address, "<a href=\"" + link.toUtf8() + "\">x</a>\n") &&
+                        site.setPage(QStringLiteral("http://www.flickr.com") + link,
+                                     "<img src=\"" + image.toUtf8() + "\" />\n");
+    return served ? address : QString();
 }
 
 } // namespace
@@ -66,7 +67,7 @@ int main(int argc, char *argv[])
 
     // One line of 100 MB, with no tag edge to cut it at.
     const QString longLine = QStringLiteral("http://www.flickr.com/photos/x/sets/long/");
-    site.setPage(longLine, QByteArray(100 * 1024 * 1024, 'a'));
+    const bool longLineServed = site.setPage(longLine, QByteArray(100 * 1024 * 1024, 'a'));
 
     struct Case
     {
@@ -84,6 +85,11 @@ int main(int argc, char *argv[])
                     QStringLiteral("http://farm1.static.flickr.com/endless/1_a.jpg")),
          true, 2 * CommandLines::ImageSeconds},
     };
+
+    if (!longLineServed || cases.constLast().address.isEmpty()) {
+        out << "the fake site would not take the pages\n";
+        return 1;
+    }
 
     out << "case                               seconds  bound s  peak MB\n";
     bool met = true;

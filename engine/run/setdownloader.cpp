@@ -27,13 +27,19 @@ Failed SetDownloader::checkTools() const
     return Failure{Failure::Cause::NoCurl, {}, {}};
 }
 
-std::unique_ptr<PhotoListing> SetDownloader::listSet(const QString &pageAddress) const
+std::unique_ptr<PhotoListing> SetDownloader::listSet(const QString &pageAddress, Failure &why) const
 {
     const ClassicSet set(m_view);
     const QString photoLinks = set.getFirstPage(pageAddress);
     const QString setIdentifier = SetText::extractSet(photoLinks);
-    if (setIdentifier.isEmpty())
-        return TodaysAlbum::list(pageAddress, m_view, set.pagesJar());
+    if (setIdentifier.isEmpty()) {
+        Failed failure;
+        std::unique_ptr<PhotoListing> album =
+            TodaysAlbum::list(pageAddress, m_view, set.pagesJar(), failure);
+        if (!album && failure)
+            why = *failure;
+        return album;
+    }
     // Whatever a page says, a run writes nowhere but one folder inside ~/Desktop.
     if (!SetText::isSetIdentifier(setIdentifier))
         return nullptr;
@@ -126,9 +132,10 @@ RunOutcome SetDownloader::getTheSet()
         return fail(*failed);
 
     // Pasted addresses often carry a stray space or line end, which curl refuses.
-    const std::unique_ptr<PhotoListing> listing = listSet(m_view.address().trimmed());
+    Failure why = Failure::noSet();
+    const std::unique_ptr<PhotoListing> listing = listSet(m_view.address().trimmed(), why);
     if (!listing)
-        return fail(Failure::noSet());
+        return fail(why);
     const QString setIdentifier = listing->setIdentifier();
     const SetFolder folder(options.parentFolder.isEmpty() ? SetFolder::desktop()
                                                           : options.parentFolder,

@@ -39,7 +39,8 @@ public:
 
 private:
     Failed checkTools() const;
-    std::unique_ptr<PhotoListing> listSet(const QString &pageAddress) const;
+    // Null when the address leads to no set; then why says why.
+    std::unique_ptr<PhotoListing> listSet(const QString &pageAddress, Failure &why) const;
     // Fails when the set folder stopped taking photos.
     Failed fetchAll(PhotoListing &listing, const SetFolder &folder, RunOutcome &outcome);
     void showBar(bool shown);

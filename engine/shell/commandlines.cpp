@@ -124,8 +124,8 @@ QString albumPageScrape(const QString &address, bool typedHttp, const QString &c
                       : QStringLiteral(" --proto =https")) +
            QStringLiteral(" --max-redirs 0 -b ") + quotePath(cookieJar) + QStringLiteral(" -c ") +
            quotePath(cookieJar) + QStringLiteral(" -o ") + body +
-           QStringLiteral(" -w '%{http_code} %{redirect_url}\\n' --url ") + quoteWord(address) +
-           QStringLiteral("; tr '\\r\\n\\t' '   ' < ") + body +
+           QStringLiteral(" -w '%{http_code} %{exitcode} %{redirect_url} %{errormsg}\\n' --url ") +
+           quoteWord(address) + QStringLiteral("; tr '\\r\\n\\t' '   ' < ") + body +
            QStringLiteral(" | tr '<' '\\n' | grep -E -o -e '^link [^>]*rel=\"") + CanonicalRel +
            QStringLiteral("\"[^>]*'"
                           " -e 'site_key *= *\"[^\"]*\"'"

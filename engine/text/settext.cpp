@@ -5,6 +5,7 @@
 #include "text/textfields.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSet>
 
 namespace SetText {
@@ -129,6 +130,28 @@ QString withoutPassword(const QString &address)
         return address;
     QString shown = address;
     return shown.remove(colon, at - colon);
+}
+
+QString statusLine(int status)
+{
+    static const QHash<int, QString> phrases = {
+        {400, QStringLiteral("Bad Request")},
+        {401, QStringLiteral("Unauthorized")},
+        {403, QStringLiteral("Forbidden")},
+        {404, QStringLiteral("Not Found")},
+        {405, QStringLiteral("Method Not Allowed")},
+        {408, QStringLiteral("Request Timeout")},
+        {410, QStringLiteral("Gone")},
+        {429, QStringLiteral("Too Many Requests")},
+        {451, QStringLiteral("Unavailable For Legal Reasons")},
+        {500, QStringLiteral("Internal Server Error")},
+        {501, QStringLiteral("Not Implemented")},
+        {502, QStringLiteral("Bad Gateway")},
+        {503, QStringLiteral("Service Unavailable")},
+        {504, QStringLiteral("Gateway Timeout")},
+    };
+    const QString phrase = phrases.value(status);
+    return phrase.isEmpty() ? QString::number(status) : QString::number(status) + u' ' + phrase;
 }
 
 QString failureMessage(const Failure &failure)

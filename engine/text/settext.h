@@ -40,6 +40,10 @@ bool isClassicImageAddress(const QString &address);
 // The address with any password of its user part taken out, for showing and keeping.
 QString withoutPassword(const QString &address);
 
+// An HTTP status with its reason phrase, "404 Not Found"; the number alone for one
+// without a standard phrase.
+QString statusLine(int status);
+
 // The error message that tells the user about the failure.
 QString failureMessage(const Failure &failure);
 

@@ -7,6 +7,8 @@
 #include "text/serviceaddress.h"
 #include "text/settext.h"
 
+#include <QUrl>
+
 namespace {
 
 // The service sends a pasted address through a few hops at most (http to https, a
@@ -57,7 +59,7 @@ AlbumPages::Landing AlbumPages::fetch(const QString &address) const
     for (int hop = 0; hop <= MaxRedirects; ++hop) {
         const bool plainHttp = hop == 0 && typedHttp;
         Landing page = fetchOne(current, plainHttp);
-        if (!isRedirect(page.scrape.status))
+        if (!isRedirect(page.scrape.status) || page.scrape.curlExit > 0)
             return page;
         // From here on everything is https on the service's hosts.
         if (!ServiceAddress::isServiceHttps(page.scrape.redirect))
@@ -84,4 +86,21 @@ QString AlbumPages::Landing::ownerNsid() const
 qsizetype AlbumPages::Landing::photoCount() const
 {
     return data.photoCount >= 0 ? data.photoCount : scrape.photoCount;
+}
+
+Failed AlbumPages::Landing::failure() const
+{
+    // curl's codes for a bound that ran out, and for a transfer that did not start.
+    constexpr int TimedOut = 28;
+    if (address.isEmpty())
+        return {};
+    if (scrape.curlExit == TimedOut)
+        return Failure{Failure::Cause::TimedOut, address, {}};
+    if (scrape.curlExit > 0 && scrape.status == 0)
+        return Failure{Failure::Cause::Unreachable, QUrl(address).host(),
+                       scrape.curlError.isEmpty() ? QStringLiteral("curl failed")
+                                                  : scrape.curlError};
+    if (scrape.status != 200 && scrape.status != 0)
+        return Failure{Failure::Cause::HttpStatus, address, SetText::statusLine(scrape.status)};
+    return {};
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "text/failure.h"
 #include "todays/albumdata.h"
 #include "todays/albumscrape.h"
 
@@ -17,7 +18,8 @@ public:
     AlbumPages(QString cookieJar, QString scratchFolder);
 
     // The page the address finally leads to, and that page's address; status 0 when
-    // it leads nowhere a run may go.
+    // it leads nowhere a run may go. A hop that failed is the landing, with its status
+    // and curl's words.
     struct Landing
     {
         AlbumScrape scrape;
@@ -30,6 +32,9 @@ public:
         // The data's, else what the page's tags gave.
         QString ownerNsid() const;
         qsizetype photoCount() const;
+        // Why the landing is no page to read: the fetch failed or the page answered other
+        // than 200. Empty for a page that arrived (whether it names an album or not).
+        Failed failure() const;
     };
     Landing fetch(const QString &address) const;
 

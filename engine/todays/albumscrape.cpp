@@ -23,11 +23,16 @@ QString quotedValueAfterColon(const QString &line)
     return value.match(line).captured(1);
 }
 
+// "status exit redirect words...": the redirect may be empty, curl's words have spaces.
 void readStatusLine(const QString &line, AlbumScrape &scrape)
 {
-    const qsizetype space = line.indexOf(u' ');
-    scrape.status = line.left(space).toInt();
-    scrape.redirect = space < 0 ? QString() : line.mid(space + 1).trimmed();
+    const QStringList fields = line.split(u' ');
+    scrape.status = fields.value(0).toInt();
+    bool ok = false;
+    const int exitCode = fields.value(1).toInt(&ok);
+    scrape.curlExit = ok ? exitCode : -1;
+    scrape.redirect = fields.value(2).trimmed();
+    scrape.curlError = fields.mid(3).join(u' ').trimmed();
 }
 
 // The address in a card's style: "background-image: url(//live...)", the address

@@ -19,6 +19,9 @@ struct AlbumScrape
     };
 
     int status = 0;
+    // curl's exit code and its own words for a failed transfer; -1 when it did not say.
+    int curlExit = -1;
+    QString curlError;
     // Where a redirect leads; empty when there is none.
     QString redirect;
     // The album the page names in its head: its canonical link, absolute or

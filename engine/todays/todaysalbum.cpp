@@ -186,7 +186,8 @@ QString startAddress(const QString &address)
 
 } // namespace
 
-std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const QString &cookieJar)
+std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const QString &cookieJar,
+                                   Failed &failure)
 {
     if (PrivateFolder::ensure())
         return nullptr;
@@ -194,8 +195,10 @@ std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const 
     const AlbumPages pages(cookieJar, scratchFolder);
     AlbumPages::Landing landing = pages.fetch(startAddress(address));
     const QString albumId = landing.albumId();
-    if (landing.scrape.status != 200 || !SetText::isSetIdentifier(albumId))
+    if (landing.scrape.status != 200 || !SetText::isSetIdentifier(albumId)) {
+        failure = landing.failure();
         return nullptr;
+    }
 
     const qsizetype albumCount = landing.photoCount();
     Lister lister(pages, scratchFolder, std::move(landing));

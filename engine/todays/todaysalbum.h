@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "text/failure.h"
+
 #include <memory>
 #include <QString>
 
@@ -12,7 +14,10 @@ class RunView;
 // API will not), and images fetched a batch at a time over kept-open connections.
 namespace TodaysAlbum {
 
-// The album the address leads to, with its photos listed; null when it leads to none.
-std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const QString &cookieJar);
+// The album the address leads to, with its photos listed; null when it leads to none,
+// and then failure says why when the page could not be fetched (a page that arrived
+// but shows no album leaves it empty).
+std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const QString &cookieJar,
+                                   Failed &failure);
 
 } // namespace TodaysAlbum

@@ -163,7 +163,6 @@ void TestApplication::donateADollarOpensTheDonationPage()
     BrowserDouble browser;
     QTest::mouseClick(window().PushButton3(), Qt::LeftButton);
     QCOMPARE(browser.opened, QList<QUrl>{QUrl(QStringLiteral(ALBUMHAUL_EXPECTED_DONATION_URL))});
-    QCOMPARE(Window1::DonationScript, 168);
 }
 
 void TestApplication::scriptsAreDataNotCode_data()

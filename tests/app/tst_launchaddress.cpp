@@ -57,6 +57,12 @@ void TestLaunchAddress::landsSelectedAndStartsNothing()
     Window1 &window = Window1::instance();
     showLaunchAddress(window, addresses);
     QVERIFY(QTest::qWaitForWindowActive(&window));
+    // Whatever the launch queued (a click, a run) gets its turn before "nothing started"
+    // is checked: it runs ahead of this call, posted after it.
+    bool queuedCallsRan = false;
+    QMetaObject::invokeMethod(
+        &window, [&] { queuedCallsRan = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(queuedCallsRan);
 
     QCOMPARE(window.urlfield()->text(), field);
     QCOMPARE(window.urlfield()->selectedText(), field);

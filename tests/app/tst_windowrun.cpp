@@ -6,6 +6,7 @@
 #include "duringrun.h"
 #include "messageboxanswerer.h"
 #include "windows/window1.h"
+#include "windows/window2.h"
 
 #include <memory>
 #include <QAction>
@@ -275,6 +276,9 @@ void TestWindowRun::inputDuringTheRunIsSwallowed()
     QCOMPARE(window().urlfield()->text(), address);
     QVERIFY(window().isVisible());
     QVERIFY(!QApplication::activeModalWidget());
+    // Asked of the Instructions window itself: the check above sees it only while it is
+    // modal.
+    QVERIFY(!Window2::existing() || !Window2::existing()->isVisible());
 }
 
 ALBUMHAUL_APP_TEST_MAIN(TestWindowRun)

@@ -16,17 +16,16 @@ require_tools Xvfb xdotool xauth mcookie openbox wmctrl xprop sha1sum
 [[ -x $app ]] || fail "no application at $app"
 [[ -x $fakesite ]] || fail "no fake site at $fakesite"
 
-# Answers a second late, so that the close request lands while a photo is under way.
+# Every answer comes 2 s late, and the site logs a request as it arrives: from the
+# moment the second photo's page is asked for, that photo (its page, then its image)
+# keeps the run busy for 4 s, in which the close request has to land.
 set_id=72157600000000010
 set_address="http://www.flickr.com/photos/tester/sets/${set_id}/"
 
-start_fake_site "$fakesite" --latency-ms 1000 --log "$work/requests.txt"
+start_fake_site "$fakesite" --latency-ms 2000 --log "$work/requests.txt"
 start_private_display
 # A real window manager turns wmctrl's request into the close button's WM_DELETE_WINDOW.
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 10 "the window manager" wm_running
+start_window_manager
 start_application "$app"
 set_folder="$home/Desktop/$set_id"
 
@@ -36,7 +35,6 @@ xdotool windowactivate --sync "$main_window"
 xdotool type --delay 10 "$set_address"
 xdotool key Return
 
-name_of() { "$fakesite" --name "$@" || fail "fakesite --name $* failed"; }
 # Photo k's id begins its file name; its page is the first thing the run asks for it.
 second_photo_id=$(name_of large-file "$set_id" 2)
 second_photo_id=${second_photo_id%%_*}
@@ -52,16 +50,14 @@ wait "$app_pid" || status=$?
 photos=$(find "$set_folder/large" -type f | wc -l)
 ((photos == 2)) || fail "large/ holds $photos files, not the 2 fetched before the run stopped"
 count=1
-expected_readme="The Flickr Set '${set_id}' was downloaded with ${count} photos from url '${set_address}' by Albumhaul.  Why not donate a dollar?"
+expected_readme="The Flickr Set '${set_id}' was downloaded with ${count} photos from url '${set_address}' by Albumhaul.  Why not donate a dollar?  The download was stopped before the end."
 [[ $(cat "$set_folder/README.TXT") == "$expected_readme" ]] ||
     fail "README.TXT says: $(cat "$set_folder/README.TXT")"
 
 for ((k = 1; k <= photos; k++)); do
     name=$(name_of large-file "$set_id" "$k")
-    [[ -f $set_folder/large/$name ]] || fail "large/$name is missing"
-    served=$(name_of image-bytes-sha1 "$(name_of large-address "$set_id" "$k")")
-    saved=$(sha1sum "$set_folder/large/$name" | cut -d' ' -f1)
-    [[ $saved == "$served" ]] || fail "large/$name is not the whole photo"
+    address=$(name_of large-address "$set_id" "$k")
+    check_served "$set_folder/large/$name" "$address"
 done
 [[ -z $(find "$set_folder" -path "$set_folder/large" -prune -o -type f ! -name README.TXT -print) ]] ||
     fail "files other than whole large photos and README.TXT were left"

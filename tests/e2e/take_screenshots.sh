@@ -22,10 +22,7 @@ set_address="http://www.flickr.com/photos/tester/sets/72157600000000023/"
 
 start_fake_site "$fakesite"
 start_private_display
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 10 "the window manager" wm_running
+start_window_manager
 start_application "$app"
 
 # Pictures are taken once drawing has settled: nothing here signals the last paint.

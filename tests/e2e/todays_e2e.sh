@@ -20,8 +20,6 @@ require_tools Xvfb xdotool xauth mcookie sha1sum od openssl
 [[ -x $app ]] || fail "no application at $app"
 [[ -x $fakesite ]] || fail "no fake site at $fakesite"
 
-name_of() { "$fakesite" --name "$@" || fail "fakesite --name $* failed"; }
-
 # An album of 12 photos, fetched in batches of five; every one of them is listed,
 # whether by the API or from the page.
 photo_count=12
@@ -42,14 +40,8 @@ check_readme "$album_folder" "$album_id" "$photo_count" "$album_address"
 for ((k = 1; k <= photo_count; k++)); do
     name=$(name_of album-file "$album_id" "$k" b)
     address=$(name_of album-address "$album_id" "$k" b)
-    [[ -f $album_folder/large/$name ]] || fail "large/$name is missing"
-    served=$(name_of image-bytes-sha1 "$address")
-    saved=$(sha1sum "$album_folder/large/$name" | cut -d' ' -f1)
-    [[ $saved == "$served" ]] || fail "large/$name differs from what the site serves at $address"
+    check_served "$album_folder/large/$name" "$address"
 done
-large_files=$(find "$album_folder/large" -type f | wc -l)
-[[ $large_files -eq $photo_count ]] || fail "large/ holds $large_files files, not $photo_count"
-medium_files=$(find "$album_folder/medium" -type f | wc -l)
-[[ $medium_files -eq 0 ]] || fail "medium/ holds $medium_files files although every large image arrived"
+check_only_large "$album_folder" "$photo_count"
 
 echo "PASS: today's album of ${photo_count} photos (mode $mode, form $form) downloaded through the window, README.TXT written"

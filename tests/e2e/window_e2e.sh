@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The real application in a real X window: type a set's address, press Return, wait for
-# the download, dismiss the completion box, quit with Ctrl+Q, then check the set folder
-# file by file. Everything it starts runs against a private virtual display and the fake
-# photo site, and is stopped by its process id when the script ends.
+# The real application in a real X window, started as a launcher starts it, with a set's
+# address on its command line: only Return is pressed, then the download is waited for,
+# the completion box dismissed, the application quit with Ctrl+Q and the set folder
+# checked file by file. Everything it starts runs against a private virtual display and
+# the fake photo site, and is stopped by its process id when the script ends.
 #
 # usage: window_e2e.sh ALBUMHAUL_BINARY FAKESITE_BINARY
 set -euo pipefail
@@ -22,31 +23,27 @@ set_id=72157600000000023
 photo_count=23
 set_address="http://www.flickr.com/photos/tester/sets/${set_id}/"
 
-start_fake_site "$fakesite"
+start_fake_site "$fakesite" --log "$work/requests.txt"
 start_private_display
-start_application "$app"
+start_application "$app" "$set_address"
 
-type_address_and_run "$set_address"
+wait_for 20 "the main window" window_count_is Albumhaul 1
+main_window=$(visible_windows_named Albumhaul)
+xdotool windowfocus --sync "$main_window"
+# The address waits in the field, selected; nothing may have asked the site for it yet.
+[[ ! -s $work/requests.txt ]] || fail "the run started before Return: $(head -n 1 "$work/requests.txt")"
+xdotool key Return
 
 set_folder="$home/Desktop/$set_id"
 finish_run_and_quit "$set_folder" "$main_window"
 
 # --- The set folder, file by file ---
 check_readme "$set_folder" "$set_id" "$photo_count" "$set_address"
-
-# Names and bytes come from the fake site's own catalogue, through its --name mode.
-name_of() { "$fakesite" --name "$@" || fail "fakesite --name $* failed"; }
 for ((k = 1; k <= photo_count; k++)); do
     name=$(name_of large-file "$set_id" "$k")
     address=$(name_of large-address "$set_id" "$k")
-    [[ -f $set_folder/large/$name ]] || fail "large/$name is missing"
-    served=$(name_of image-bytes-sha1 "$address")
-    saved=$(sha1sum "$set_folder/large/$name" | cut -d' ' -f1)
-    [[ $saved == "$served" ]] || fail "large/$name differs from what the site serves at $address"
+    check_served "$set_folder/large/$name" "$address"
 done
-large_files=$(find "$set_folder/large" -type f | wc -l)
-[[ $large_files -eq $photo_count ]] || fail "large/ holds $large_files files, not $photo_count"
-medium_files=$(find "$set_folder/medium" -type f | wc -l)
-[[ $medium_files -eq 0 ]] || fail "medium/ holds $medium_files files although every large image arrived"
+check_only_large "$set_folder" "$photo_count"
 
-echo "PASS: ${photo_count} photos downloaded through the window, README.TXT written, quit with Ctrl+Q"
+echo "PASS: ${photo_count} photos downloaded from the address on the command line and Return, README.TXT written, quit with Ctrl+Q"

@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
 # Shared by the scripts that drive the real application in a real X window: a work
-# folder, the fake photo site, a private virtual display and the application itself.
-# Every process started here is recorded and stopped by its id when the script exits.
-# Source it; it expects `set -euo pipefail` in the caller.
+# folder, the fake photo site, a private virtual display, a window manager and the
+# application itself, and the checks of what a run leaves. Every process started here
+# is recorded and stopped by its id when the script exits.
+# Source it with `fakesite` set to the fake site's binary; it expects
+# `set -euo pipefail` in the caller.
 
 work=$(mktemp -d)
 pids=()
@@ -76,17 +78,26 @@ start_private_display() {
     xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie" 2>/dev/null
 }
 
-# Starts the application with its Desktop in a sandbox and the web behind the fake
-# site; sets `home` and `app_pid`.
+# start_window_manager: openbox, for the windows' frames and the close button.
+start_window_manager() {
+    openbox >"$work/openbox.log" 2>&1 &
+    pids+=($!)
+    wait_for 10 "the window manager" window_manager_running
+}
+window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# start_application APP [ARGUMENT...]: starts the application with its Desktop in a
+# sandbox and the web behind the fake site; sets `home` and `app_pid`.
 start_application() {
     local app=$1
+    shift
     home="$work/home"
     mkdir -p "$home/Desktop" "$work/cwd"
     (
         cd "$work/cwd"
         exec env HOME="$home" http_proxy="$proxy" https_proxy="$proxy" no_proxy= \
             CURL_CA_BUNDLE="$ca_bundle" QT_QPA_PLATFORM=xcb \
-            "$app" >"$work/albumhaul.log" 2>&1
+            "$app" "$@" >"$work/albumhaul.log" 2>&1
     ) &
     app_pid=$!
     pids+=("$app_pid")
@@ -131,4 +142,27 @@ check_readme() {
     [[ $(cat "$readme") == "$expected" ]] || fail "README.TXT says: $(cat "$readme")"
     [[ $(tail -c 1 "$readme" | od -An -c | tr -d ' ') == '\n' ]] ||
         fail "README.TXT does not end with a line end"
+}
+
+# name_of KIND ARGUMENT...: a name from the fake site's own catalogue (its --name mode),
+# so that the scripts predict exactly what the site shows.
+name_of() { "$fakesite" --name "$@" || fail "fakesite --name $* failed"; }
+
+# check_served FILE ADDRESS: FILE holds exactly the bytes the fake site serves at ADDRESS.
+check_served() {
+    local file=$1 address=$2 served saved
+    [[ -f $file ]] || fail "${file#"$home/"} is missing"
+    served=$(name_of image-bytes-sha1 "$address")
+    saved=$(sha1sum "$file" | cut -d' ' -f1)
+    [[ $saved == "$served" ]] || fail "${file#"$home/"} differs from what the site serves at $address"
+}
+
+# check_only_large FOLDER COUNT: large/ holds COUNT files and medium/ none, as when every
+# large image arrived.
+check_only_large() {
+    local large_files medium_files
+    large_files=$(find "$1/large" -type f | wc -l)
+    ((large_files == $2)) || fail "large/ holds $large_files files, not $2"
+    medium_files=$(find "$1/medium" -type f | wc -l)
+    ((medium_files == 0)) || fail "medium/ holds $medium_files files although every large image arrived"
 }

@@ -185,6 +185,7 @@ private slots:
     void httpsFixturesCarryTheirHeaders_data();
     void httpsFixturesCarryTheirHeaders();
     void requestLogRecordsAbsoluteAddresses();
+    void pagesThatCannotBeServedAreRefused();
 
     void httpsNeedsTheTestAuthority_data();
     void httpsNeedsTheTestAuthority();
@@ -192,6 +193,7 @@ private slots:
     void connectionsAreKeptAlive();
     void tunnelsLeadToPort443Only();
     void latencyDelaysEveryAnswer();
+    void requestIsLoggedAsItArrives();
 
     void albumPagesShowWhatTheirModeAllows_data();
     void albumPagesShowWhatTheirModeAllows();
@@ -542,7 +544,7 @@ void TestFakeSite::fixturePagesAreServedExactly()
     QFETCH(QByteArray, contentType);
 
     // Added while the server runs, as every test does.
-    m_site.setPage(address, body, status, contentType);
+    QVERIFY(m_site.setPage(address, body, status, contentType));
     const QString path = QDir(m_sandbox->workDir()).filePath(QStringLiteral("page"));
     const Run run = curl({QStringLiteral("-o"), path, QStringLiteral("-w"),
                           QStringLiteral("%{http_code} %{content_type}"), address});
@@ -574,7 +576,7 @@ void TestFakeSite::httpsFixturesCarryTheirHeaders()
     QFETCH(int, status);
     QFETCH(FakeSite::Headers, headers);
 
-    m_site.setPage(address, "fixture", status, "text/plain", headers);
+    QVERIFY(m_site.setPage(address, "fixture", status, "text/plain", headers));
     const QString head = QDir(m_sandbox->workDir()).filePath(QStringLiteral("head"));
     const Run run = curl({QStringLiteral("-D"), head, QStringLiteral("-w"),
                           QStringLiteral(" %{http_code}"), address});
@@ -582,6 +584,16 @@ void TestFakeSite::httpsFixturesCarryTheirHeaders()
     QCOMPARE(run.output, "fixture " + QByteArray::number(status));
     for (const auto &[name, value] : headers)
         QCOMPARE(headerValue(readFile(head), name), value);
+}
+
+void TestFakeSite::pagesThatCannotBeServedAreRefused()
+{
+    QVERIFY(!m_site.setPage(QStringLiteral("/photos/tester/sets/9/"), "relative"));
+    QVERIFY(!m_site.setPage(QStringLiteral("www.flickr.com/photos/tester/sets/9/"), "no scheme"));
+    QVERIFY(!m_site.setPage(QStringLiteral("ftp://www.flickr.com/a"), "another scheme"));
+    QVERIFY(!m_site.setPage(QStringLiteral("http:///photos/"), "no host"));
+    FakeSite notStarted;
+    QVERIFY(!notStarted.setPage(FakeSite::setAddress(SetOf23), "nowhere to go"));
 }
 
 void TestFakeSite::requestLogRecordsAbsoluteAddresses()
@@ -721,6 +733,19 @@ void TestFakeSite::latencyDelaysEveryAnswer()
                           FakeSite::albumAddress(FakeSite::albumId(0, 1))});
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(timer.elapsed() >= 2 * LatencyMs, QByteArray::number(timer.elapsed()).constData());
+}
+
+// A test may act on a request while its answer is still held back.
+void TestFakeSite::requestIsLoggedAsItArrives()
+{
+    FakeSite slow;
+    slow.setLatencyMs(60000);
+    QVERIFY(slow.start());
+    const Sandbox sandbox(slow);
+    const QString address = FakeSite::setAddress(SetOf23);
+    // curl: operation timed out, long before any answer
+    QCOMPARE(curl({QStringLiteral("--max-time"), QStringLiteral("2"), address}).exitCode, 28);
+    QCOMPARE(slow.requests(), QStringList{QStringLiteral("GET ") + address});
 }
 
 void TestFakeSite::albumPagesShowWhatTheirModeAllows_data()
@@ -1099,6 +1124,16 @@ void TestFakeSite::endlessAnswersNeverEnd_data()
         << qint64(40) << QByteArray("\xFF\xD8");
     QTest::newRow("trickling page") << QStringLiteral("http://www.flickr.com/trickle/photos/")
                                     << slow << qint64(2) << qint64(40) << QByteArray("<a");
+    // Above a stall limit of 512 bytes a second, so only the time limit ends it; the
+    // 2008 image hosts know the same markers.
+    const QStringList timed{QStringLiteral("--speed-limit"), QStringLiteral("512"),
+                            QStringLiteral("--speed-time"),  QStringLiteral("2"),
+                            QStringLiteral("--max-time"),    QStringLiteral("4")};
+    QTest::newRow("slow image") << QStringLiteral(
+                                       "http://farm3.static.flickr.com/1/1_a-mediumslow.jpg")
+                                << timed << qint64(6000) << qint64(16000) << QByteArray("\xFF\xD8");
+    QTest::newRow("slow page") << QStringLiteral("https://www.flickr.com/slow/photos/") << timed
+                               << qint64(6000) << qint64(16000) << QByteArray("<a");
 }
 
 void TestFakeSite::endlessAnswersNeverEnd()

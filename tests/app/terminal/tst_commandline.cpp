@@ -185,19 +185,50 @@ void TestCommandLine::severalAddressesRunInTurnPastAnError()
 void TestCommandLine::errorExits_data()
 {
     QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("proxy");
+    // The start of the error; what follows is curl's own words, if any.
     QTest::addColumn<QString>("error");
-    QTest::newRow("empty address") << QString() << AddressError;
+    const QString set = u"http://www.flickr.com/photos/tester/sets/72157600000000404/"_s;
+    const QString album = u"https://www.flickr.com/photos/tester/albums/72177720300000404"_s;
+    QTest::newRow("empty address") << QString() << 0 << QString() << AddressError;
     QTest::newRow("a page without a set")
-        << u"http://www.flickr.com/photos/tester/"_s << AddressError;
+        << u"http://www.flickr.com/photos/tester/"_s << 200 << QString() << AddressError;
+    QTest::newRow("set page not found")
+        << set << 404 << QString()
+        << u"ERROR!  The service answered 404 Not Found for "_s + set + u'.';
+    QTest::newRow("album page unavailable")
+        << album << 503 << QString()
+        << u"ERROR!  The service answered 503 Service Unavailable for "_s + album + u'.';
+    // Nothing listens on port 1.
+    QTest::newRow("unreachable proxy")
+        << set << 0 << u"http://127.0.0.1:1"_s
+        << u"ERROR!  Albumhaul could not reach www.flickr.com: Failed to connect to 127.0.0.1 "_s
+           u"port 1"_s;
+    // The answer never comes: the stall limit ends each fetch.
+    QTest::newRow("no answer") << u"http://www.flickr.com/stall/photos/tester/sets/1/"_s << 0
+                               << QString()
+                               << u"ERROR!  The service did not answer "
+                                  u"http://www.flickr.com/stall/photos/tester/sets/1/ in time."_s;
 }
 
 void TestCommandLine::errorExits()
 {
     QFETCH(QString, address);
+    QFETCH(int, answer);
+    QFETCH(QString, proxy);
     QFETCH(QString, error);
+    if (answer != 0)
+        QVERIFY(m_site->setPage(address, "<html>No</html>", answer));
+    if (!proxy.isEmpty()) {
+        for (const char *name : {"http_proxy", "https_proxy", "all_proxy"})
+            qputenv(name, proxy.toUtf8());
+    }
     const Finished finished = run({u"--no-window"_s, address});
     QCOMPARE(finished.status, 1);
-    QCOMPARE(finished.err, address + u": "_s + error + u'\n');
+    QVERIFY2(finished.err.startsWith(address + u": "_s + error), qPrintable(finished.err));
+    QVERIFY2(finished.err.endsWith(u'\n') && finished.err.count(u'\n') == 1,
+             qPrintable(finished.err));
     QVERIFY(finished.out.isEmpty());
     QVERIFY(QDir(m_sandbox->desktop()).isEmpty());
 }
@@ -207,9 +238,9 @@ void TestCommandLine::ctrlCStopsAfterThePhotoUnderWay()
     // Photo 3's large image stalls, so that SIGINT lands while it is being fetched.
     const QString setId = u"72157600000000010"_s;
     const QString stalled = u"http://farm4.static.flickr.com/7/3_ab-largestall_b.jpg"_s;
-    m_site->setPage(
+    QVERIFY(m_site->setPage(
         FakeSite::photoPageAddress(setId, 3),
-        PageFixtures::photoPage({u"http://farm4.static.flickr.com/7/3_ab-largestall.jpg"_s}));
+        PageFixtures::photoPage({u"http://farm4.static.flickr.com/7/3_ab-largestall.jpg"_s})));
 
     QProcess process;
     start(process, {u"--no-window"_s, FakeSite::setAddress(setId)});

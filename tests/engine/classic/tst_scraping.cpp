@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "classic/classicset.h"
-#include "client/fakesite.h"
 #include "client/runexpectations.h"
-#include "client/sandbox.h"
 #include "fixtures/pagefixtures.h"
 #include "fixtures/recordingview.h"
+#include "fixtures/sitetestcase.h"
 #include "text/settext.h"
 #include "text/textfields.h"
 
@@ -17,14 +16,12 @@ using namespace Qt::StringLiterals;
 using RunExpectations::readFile;
 
 // Set pages cut into photo links, page links and the set identifier.
-class TestScraping final : public QObject
+class TestScraping final : public SiteTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
-    void cleanup();
     void pageWithOneLink();
     void setOfTwoPages();
     void setWithoutPaginator();
@@ -35,34 +32,24 @@ private slots:
     void failedFetchGivesEmptyLists();
 
 private:
-    FakeSite m_site;
-    std::unique_ptr<Sandbox> m_sandbox;
     RecordingView m_view;
     std::unique_ptr<ClassicSet> m_set;
 };
 
-void TestScraping::initTestCase()
-{
-    QVERIFY(m_site.start());
-}
-
 void TestScraping::init()
 {
-    m_sandbox = std::make_unique<Sandbox>(m_site);
+    SiteTestCase::init();
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!ClassicSet::prepareCookieJars());
-    // Made after the sandbox: the jars are in its home.
+    // Made in the sandbox: the jars are in its home.
     m_set = std::make_unique<ClassicSet>(m_view);
-}
-
-void TestScraping::cleanup()
-{
-    m_sandbox.reset();
 }
 
 void TestScraping::pageWithOneLink()
 {
     const QString address = u"http://www.flickr.com/photos/tester/sets/900/"_s;
-    m_site.setPage(address, PageFixtures::setPage({u"/photos/tester/1/in/set-900/"_s}));
+    QVERIFY(site().setPage(address, PageFixtures::setPage({u"/photos/tester/1/in/set-900/"_s})));
     const QString links = m_set->getFirstPage(address);
     QCOMPARE(links, u"/photos/tester/1/in/set-900/\r"_s);
     QCOMPARE(CountFields(links, LineEnd), 2);
@@ -91,8 +78,8 @@ void TestScraping::setWithoutPaginator()
 void TestScraping::firstSetMarkerWins()
 {
     const QString address = u"http://www.flickr.com/photos/tester/sets/901/"_s;
-    m_site.setPage(address, PageFixtures::setPage({u"/photos/tester/1/in/set-901/"_s,
-                                                   u"/photos/tester/2/in/set-555/"_s}));
+    QVERIFY(site().setPage(address, PageFixtures::setPage({u"/photos/tester/1/in/set-901/"_s,
+                                                           u"/photos/tester/2/in/set-555/"_s})));
     QCOMPARE(SetText::extractSet(m_set->getFirstPage(address)), u"901"_s);
 }
 
@@ -101,8 +88,9 @@ void TestScraping::latin1ByteKeepsLaterLinks()
     // The application runs in a UTF-8 locale; the page is Latin-1.
     QCOMPARE(qgetenv("LC_ALL"), QByteArray("C.UTF-8"));
     const QString address = u"http://www.flickr.com/photos/tester/sets/902/"_s;
-    m_site.setPage(address, "<a href=\"/photos/tester/1/in/set-902/\" title=\"Caf\xe9\">x</a>\n"
-                            "<a href=\"/photos/tester/2/in/set-902/\">y</a>\n");
+    QVERIFY(site().setPage(address,
+                           "<a href=\"/photos/tester/1/in/set-902/\" title=\"Caf\xe9\">x</a>\n"
+                           "<a href=\"/photos/tester/2/in/set-902/\">y</a>\n"));
     QCOMPARE(m_set->getFirstPage(address),
              u"/photos/tester/1/in/set-902/\r/photos/tester/2/in/set-902/\r"_s);
 }
@@ -112,7 +100,7 @@ void TestScraping::eachFetchKeepsItsOwnCookieJar()
     // The jars used to sit at a fixed name in /tmp, open to other users' links, and in
     // whatever folder the application started from.
     const QString guestPass = u"http://www.flickr.com/gp/12345678@N00/AbCdEf"_s;
-    const QString folder = m_sandbox->home() + u"/.cache/albumhaul"_s;
+    const QString folder = sandbox().home() + u"/.cache/albumhaul"_s;
     const QString pagesJar = folder + u"/pages.cookies"_s;
     const QString pageLinksJar = folder + u"/page-links.cookies"_s;
 
@@ -128,16 +116,16 @@ void TestScraping::eachFetchKeepsItsOwnCookieJar()
     QCOMPARE(QFileInfo(folder).permissions() & QFileDevice::ExeOwner, QFileDevice::ExeOwner);
     for (const QString &jar : {pagesJar, pageLinksJar})
         QCOMPARE(QFileInfo(jar).permissions() & 0x0177, QFileDevice::Permissions());
-    QCOMPARE(QDir(m_sandbox->workDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(sandbox().workDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList());
 }
 
 void TestScraping::plantedJarLinkIsNotFollowed()
 {
     // A link standing where a jar goes made curl empty the file it pointed at.
-    const QString folder = m_sandbox->home() + u"/.cache/albumhaul"_s;
+    const QString folder = sandbox().home() + u"/.cache/albumhaul"_s;
     QVERIFY(QDir().mkpath(folder));
-    const QString victim = m_sandbox->home() + u"/.profile"_s;
+    const QString victim = sandbox().home() + u"/.profile"_s;
     QFile profile(victim);
     QVERIFY(profile.open(QIODevice::WriteOnly));
     profile.write("export KEEP=1\n");

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "classic/classicset.h"
-#include "client/fakesite.h"
 #include "client/runexpectations.h"
-#include "client/sandbox.h"
 #include "fetch/setfolder.h"
 #include "fixtures/pagefixtures.h"
 #include "fixtures/recordingview.h"
+#include "fixtures/sitetestcase.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,14 +23,12 @@ const QString Farm = u"http://farm1.static.flickr.com/11/"_s;
 
 // One photo page: the large image, the fallback to the page's own image, and the
 // downloads that must not count as arrived.
-class TestPhotoFetch final : public QObject
+class TestPhotoFetch final : public SiteTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
-    void cleanup();
     void fetchesOnePhoto_data();
     void fetchesOnePhoto();
     void pageWithoutImageClearsClipboardAndBeeps();
@@ -41,37 +38,25 @@ private slots:
 private:
     QString folder(const QString &size) const
     {
-        return m_sandbox->desktop() + u'/' + SetId + u'/' + size;
+        return sandbox().desktop() + u'/' + SetId + u'/' + size;
     }
-    SetFolder setFolder() const { return SetFolder(m_sandbox->desktop(), SetId); }
+    SetFolder setFolder() const { return SetFolder(sandbox().desktop(), SetId); }
     QStringList imageRequests() const;
-
-    FakeSite m_site;
-    std::unique_ptr<Sandbox> m_sandbox;
 };
-
-void TestPhotoFetch::initTestCase()
-{
-    QVERIFY(m_site.start());
-}
 
 void TestPhotoFetch::init()
 {
-    m_sandbox = std::make_unique<Sandbox>(m_site);
+    SiteTestCase::init();
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(QDir().mkpath(folder(u"large"_s)));
     QVERIFY(QDir().mkpath(folder(u"medium"_s)));
-    m_site.clearRequests();
-}
-
-void TestPhotoFetch::cleanup()
-{
-    m_sandbox.reset();
 }
 
 QStringList TestPhotoFetch::imageRequests() const
 {
     QStringList images;
-    for (const QString &request : m_site.requests()) {
+    for (const QString &request : site().requests()) {
         if (request.contains(u"://farm"_s))
             images.append(request);
     }
@@ -122,7 +107,7 @@ void TestPhotoFetch::fetchesOnePhoto()
     QFETCH(QString, mediumFile);
     QFETCH(QString, servedFrom);
     QFETCH(int, servedSize);
-    m_site.setPage(PhotoPage, PageFixtures::photoPage(srcs));
+    QVERIFY(site().setPage(PhotoPage, PageFixtures::photoPage(srcs)));
 
     RecordingView view;
     QVERIFY(!ClassicSet::prepareCookieJars());
@@ -145,7 +130,7 @@ void TestPhotoFetch::fetchesOnePhoto()
 
 void TestPhotoFetch::pageWithoutImageClearsClipboardAndBeeps()
 {
-    m_site.setPage(PhotoPage, PageFixtures::photoPage({}));
+    QVERIFY(site().setPage(PhotoPage, PageFixtures::photoPage({})));
     RecordingView view;
     QVERIFY(!ClassicSet::prepareCookieJars());
     ClassicSet(view).getPhoto(PhotoPage, setFolder(), true);
@@ -159,7 +144,7 @@ void TestPhotoFetch::pageWithoutImageClearsClipboardAndBeeps()
 
 void TestPhotoFetch::nothingIsFetchedUntilTheRunAllowsIt()
 {
-    m_site.setPage(PhotoPage, PageFixtures::photoPage({Farm + u"511_ab.jpg"_s}));
+    QVERIFY(site().setPage(PhotoPage, PageFixtures::photoPage({Farm + u"511_ab.jpg"_s})));
     RecordingView view;
     QVERIFY(!ClassicSet::prepareCookieJars());
     ClassicSet(view).getPhoto(PhotoPage, setFolder(), false);
@@ -170,7 +155,8 @@ void TestPhotoFetch::nothingIsFetchedUntilTheRunAllowsIt()
 void TestPhotoFetch::stalledLargeImageGivesWayToMedium()
 {
     // curl gives up on a transfer that has not moved for a minute.
-    m_site.setPage(PhotoPage, PageFixtures::photoPage({Farm + u"512_ab-largestall.jpg"_s}));
+    QVERIFY(
+        site().setPage(PhotoPage, PageFixtures::photoPage({Farm + u"512_ab-largestall.jpg"_s})));
     RecordingView view;
     QVERIFY(!ClassicSet::prepareCookieJars());
     ClassicSet(view).getPhoto(PhotoPage, setFolder(), true);

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "client/fakesite.h"
 #include "client/runexpectations.h"
-#include "client/sandbox.h"
 #include "fixtures/pagefixtures.h"
 #include "fixtures/recordingview.h"
+#include "fixtures/sitetestcase.h"
 #include "run/setdownloader.h"
 
 #include <QDir>
@@ -21,6 +20,8 @@ namespace {
 const QString AddressError = u"ERROR!  Please provide a properly formatted Flickr Set URL!"_s;
 const QString Site = u"http://www.flickr.com"_s;
 const QString Farm = u"http://farm1.static.flickr.com/1/"_s;
+// The set whose pages a test writes itself; its folder is folder()'s default.
+const QString FixtureSet = Site + u"/photos/x/sets/4242/"_s;
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -51,14 +52,11 @@ QByteArray rawPhotoPage(const QByteArray &markup)
 
 // What a hostile page or a failing server can make a run do: fetch, write, keep or
 // repeat nothing it should not.
-class TestHostile final : public QObject
+class TestHostile final : public SiteTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
     void onlyServiceImagesAreFetched_data();
     void onlyServiceImagesAreFetched();
     void failingServerLeavesEarlierPhotos_data();
@@ -78,11 +76,11 @@ private slots:
     void passwordIsNotShown();
 
 private:
-    // A one-photo set "4242" whose photo page shows this markup.
-    QString oneFixturePhotoSet(const QByteArray &photoPageMarkup);
+    // Makes FixtureSet a set of one photo whose page shows this markup.
+    [[nodiscard]] bool serveFixtureSet(const QByteArray &photoPageMarkup);
     QString folder(const QString &setId = u"4242"_s) const
     {
-        return m_sandbox->desktop() + u'/' + setId;
+        return sandbox().desktop() + u'/' + setId;
     }
     QStringList imageRequests() const;
     // A catalogue set of this many photos that no earlier case has put fixtures on.
@@ -93,40 +91,19 @@ private:
     }
 
     int m_sets = 0;
-    FakeSite m_site;
-    std::unique_ptr<Sandbox> m_sandbox;
 };
 
-void TestHostile::initTestCase()
+bool TestHostile::serveFixtureSet(const QByteArray &photoPageMarkup)
 {
-    QVERIFY(m_site.start());
-}
-
-void TestHostile::init()
-{
-    m_sandbox = std::make_unique<Sandbox>(m_site);
-    QVERIFY(m_sandbox->isValid());
-    m_site.clearRequests();
-}
-
-void TestHostile::cleanup()
-{
-    m_sandbox.reset();
-}
-
-QString TestHostile::oneFixturePhotoSet(const QByteArray &photoPageMarkup)
-{
-    const QString address = Site + u"/photos/x/sets/4242/"_s;
     const QString link = u"/photos/x/1/in/set-4242/"_s;
-    m_site.setPage(address, PageFixtures::setPage({link}));
-    m_site.setPage(Site + link, rawPhotoPage(photoPageMarkup));
-    return address;
+    return site().setPage(FixtureSet, PageFixtures::setPage({link})) &&
+           site().setPage(Site + link, rawPhotoPage(photoPageMarkup));
 }
 
 QStringList TestHostile::imageRequests() const
 {
     QStringList images;
-    for (const QString &request : m_site.requests()) {
+    for (const QString &request : site().requests()) {
         if (!request.startsWith(u"GET http://www.flickr.com/"_s))
             images.append(request);
     }
@@ -162,8 +139,9 @@ void TestHostile::onlyServiceImagesAreFetched()
     QSignalSpy connections(&listener, &QTcpServer::newConnection);
     markup.replace("PORT", QByteArray::number(listener.serverPort()));
 
+    QVERIFY(serveFixtureSet(markup));
     RecordingView view;
-    view.addressText = oneFixturePhotoSet(markup);
+    view.addressText = FixtureSet;
     QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Finished);
 
     QVERIFY(view.messages.value(0).contains(u" was downloaded with 1 photos "_s));
@@ -190,33 +168,38 @@ void TestHostile::failingServerLeavesEarlierPhotos()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
+    // An earlier run's leftovers, unlike what the site serves, so that a photo the run
+    // fetched again in their place cannot pass for one left alone; not images, so not
+    // finished photos, which a run would not fetch again.
     const QString setId = freshSet(5);
-    RecordingView first;
-    first.addressText = FakeSite::setAddress(setId);
-    QCOMPARE(SetDownloader(first).getTheSet().ending, RunOutcome::Ending::Finished);
-    // Cut short, as a crash might leave them: no finished photo, so they are fetched again.
+    QVERIFY(QDir().mkpath(folder(setId) + u"/large"_s));
+    QVERIFY(QDir().mkpath(folder(setId) + u"/medium"_s));
+    QStringList failing;
     for (int k = 1; k <= 5; ++k) {
-        const QString photo = folder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, k);
-        QVERIFY(writeFile(photo, readFile(photo).left(4)));
+        const QByteArray earlier = "earlier photo " + QByteArray::number(k);
+        QVERIFY(writeFile(folder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, k),
+                          earlier + " large"));
+        QVERIFY(writeFile(folder(setId) + u"/medium/"_s + FakeSite::mediumFileName(setId, k),
+                          earlier + " medium"));
+        for (const QString &image :
+             {FakeSite::largeImageAddress(setId, k), FakeSite::imageAddress(setId, k)}) {
+            QVERIFY(site().setPage(image, body, status));
+            failing.append(u"GET "_s + image);
+        }
     }
     const QMap<QString, QByteArray> before = snapshot(folder(setId));
-    QCOMPARE(before.size(), 6); // five photos and README.TXT
+    QCOMPARE(before.size(), 10);
 
-    // The same set again, while every image answers with a failure.
-    for (int k = 1; k <= 5; ++k) {
-        for (const QString &image :
-             {FakeSite::largeImageAddress(setId, k), FakeSite::imageAddress(setId, k)})
-            m_site.setPage(image, body, status);
-    }
-    RecordingView again;
-    again.addressText = FakeSite::setAddress(setId);
-    QCOMPARE(SetDownloader(again).getTheSet().ending, RunOutcome::Ending::Finished);
+    RecordingView view;
+    view.addressText = FakeSite::setAddress(setId);
+    QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Finished);
+    QStringList asked = imageRequests();
+    asked.sort();
+    failing.sort();
+    QCOMPARE(asked, failing);
     QMap<QString, QByteArray> after = snapshot(folder(setId));
-    // The report is new: it says the photos could not be downloaded this time.
-    QVERIFY(after.take(u"/README.TXT"_s).contains(RunExpectations::notDownloadedNote(5).toUtf8()));
-    QMap<QString, QByteArray> photos = before;
-    photos.remove(u"/README.TXT"_s);
-    QCOMPARE(after, photos);
+    QVERIFY(after.remove(u"/README.TXT"_s) == 1);
+    QCOMPARE(after, before);
 }
 
 void TestHostile::earlierPhotoSurvivesABrokenTransfer_data()
@@ -242,9 +225,9 @@ void TestHostile::earlierPhotoSurvivesABrokenTransfer()
     QVERIFY(writeFile(large, "earlier large"));
     QVERIFY(writeFile(medium, "earlier medium"));
 
+    QVERIFY(serveFixtureSet("<img src=\"" + Farm.toUtf8() + stem.toUtf8() + ".jpg\" />"));
     RecordingView view;
-    view.addressText =
-        oneFixturePhotoSet("<img src=\"" + Farm.toUtf8() + stem.toUtf8() + ".jpg\" />");
+    view.addressText = FixtureSet;
     QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Finished);
     QCOMPARE(readFile(large), QByteArray("earlier large"));
     QCOMPARE(readFile(medium), QByteArray("earlier medium"));
@@ -255,23 +238,27 @@ void TestHostile::earlierPhotoSurvivesABrokenTransfer()
 void TestHostile::plantedLinkIsReplacedNotWrittenThrough()
 {
     const QString setId = freshSet(1);
-    const QString victim = m_sandbox->home() + u"/notes.txt"_s;
+    const QString victim = sandbox().home() + u"/notes.txt"_s;
     QVERIFY(writeFile(victim, "keep me\n"));
     QVERIFY(QDir().mkpath(folder(setId) + u"/large"_s));
     const QString photo = folder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, 1);
     QVERIFY(QFile::link(victim, photo));
 
     // A failing server first: the link and what it points at stay as they are.
-    m_site.setPage(FakeSite::largeImageAddress(setId, 1), "Error", 503);
-    m_site.setPage(FakeSite::imageAddress(setId, 1), "Error", 503);
+    QVERIFY(site().setPage(FakeSite::largeImageAddress(setId, 1), "Error", 503));
+    QVERIFY(site().setPage(FakeSite::imageAddress(setId, 1), "Error", 503));
     RecordingView failing;
     failing.addressText = FakeSite::setAddress(setId);
     SetDownloader(failing).getTheSet();
+    QCOMPARE(imageRequests(), (QStringList{u"GET "_s + FakeSite::largeImageAddress(setId, 1),
+                                           u"GET "_s + FakeSite::imageAddress(setId, 1)}));
+    QVERIFY(QFileInfo(photo).isSymLink());
     QCOMPARE(readFile(victim), QByteArray("keep me\n"));
 
     // A working one: the photo takes the link's place.
-    m_site.setPage(FakeSite::largeImageAddress(setId, 1),
-                   FakeSite::imageBytes(FakeSite::largeImageAddress(setId, 1)), 200, "image/jpeg");
+    QVERIFY(site().setPage(FakeSite::largeImageAddress(setId, 1),
+                           FakeSite::imageBytes(FakeSite::largeImageAddress(setId, 1)), 200,
+                           "image/jpeg"));
     RecordingView working;
     working.addressText = FakeSite::setAddress(setId);
     SetDownloader(working).getTheSet();
@@ -301,7 +288,7 @@ void TestHostile::nonImagesAreNotKept()
     QFETCH(QByteArray, contentType);
     QFETCH(QByteArray, body);
     const QString setId = freshSet(1);
-    m_site.setPage(FakeSite::largeImageAddress(setId, 1), body, status, contentType);
+    QVERIFY(site().setPage(FakeSite::largeImageAddress(setId, 1), body, status, contentType));
     RecordingView view;
     view.addressText = FakeSite::setAddress(setId);
     QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Finished);
@@ -313,9 +300,10 @@ void TestHostile::nonImagesAreNotKept()
 
 void TestHostile::bodyCutShortWithoutLengthIsNotKept()
 {
+    QVERIFY(serveFixtureSet(
+        "<img src=\"http://farm1.static.flickr.com/1/77_ab-largenolength.jpg\" />"));
     RecordingView view;
-    view.addressText = oneFixturePhotoSet(
-        "<img src=\"http://farm1.static.flickr.com/1/77_ab-largenolength.jpg\" />");
+    view.addressText = FixtureSet;
     QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Finished);
     QCOMPARE(QDir(folder() + u"/large"_s).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(QDir(folder() + u"/medium"_s).entryList(QDir::Files | QDir::Hidden),
@@ -338,18 +326,19 @@ void TestHostile::pageCannotChooseTheFolder_data()
 void TestHostile::pageCannotChooseTheFolder()
 {
     QFETCH(QString, identifier);
-    QVERIFY(QDir().mkpath(m_sandbox->desktop() + u"/Taxes"_s));
-    QVERIFY(writeFile(m_sandbox->desktop() + u"/Taxes/README.TXT"_s, "2025 return\n"));
-    QVERIFY(QFile::link(m_sandbox->home(), m_sandbox->desktop() + u"/home"_s));
-    const QMap<QString, QByteArray> before = snapshot(m_sandbox->home());
+    QVERIFY(QDir().mkpath(sandbox().desktop() + u"/Taxes"_s));
+    QVERIFY(writeFile(sandbox().desktop() + u"/Taxes/README.TXT"_s, "2025 return\n"));
+    QVERIFY(QFile::link(sandbox().home(), sandbox().desktop() + u"/home"_s));
+    const QMap<QString, QByteArray> before = snapshot(sandbox().home());
 
     const QString address = Site + u"/photos/x/sets/chosen/"_s;
-    m_site.setPage(address, PageFixtures::setPage({u"/photos/x/1/in/set-"_s + identifier + u'/'}));
+    QVERIFY(site().setPage(address,
+                           PageFixtures::setPage({u"/photos/x/1/in/set-"_s + identifier + u'/'})));
     RecordingView view;
     view.addressText = address;
     QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Failed);
     QCOMPARE(view.messages, QStringList{AddressError});
-    QMap<QString, QByteArray> after = snapshot(m_sandbox->home());
+    QMap<QString, QByteArray> after = snapshot(sandbox().home());
     after.removeIf([](const auto &file) { return file.key().startsWith(u"/.cache/albumhaul/"_s); });
     QCOMPARE(after, before);
 }
@@ -372,17 +361,17 @@ void TestHostile::setFolderThatIsNoPlainFolderStops()
     const QString target = folder(setId) + where;
     QVERIFY(QDir().mkpath(QFileInfo(target).path()));
     if (asLink)
-        QVERIFY(QFile::link(m_sandbox->home(), target));
+        QVERIFY(QFile::link(sandbox().home(), target));
     else
         QVERIFY(writeFile(target, "a file\n"));
-    const QMap<QString, QByteArray> before = snapshot(m_sandbox->home());
+    const QMap<QString, QByteArray> before = snapshot(sandbox().home());
 
     RecordingView view;
     view.addressText = FakeSite::setAddress(setId);
     QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Failed);
     QCOMPARE(view.messages, QStringList{u"ERROR!  Albumhaul could not create the folder \""_s +
                                         target + u"\", so no photo was downloaded."_s});
-    QMap<QString, QByteArray> after = snapshot(m_sandbox->home());
+    QMap<QString, QByteArray> after = snapshot(sandbox().home());
     after.removeIf([](const auto &file) { return file.key().startsWith(u"/.cache/albumhaul/"_s); });
     QCOMPARE(after, before);
     QCOMPARE(imageRequests(), QStringList());
@@ -397,15 +386,16 @@ void TestHostile::repeatsAreFetchedOnce()
     QByteArray paginator;
     for (int i = 0; i < 2000; ++i)
         paginator += "<a href=\"/photos/x/sets/4343/?page=1\">1</a>\n";
-    m_site.setPage(address, PageFixtures::setPage(QStringList(1000, photo), paginator));
-    m_site.setPage(address + u"?page=1"_s, PageFixtures::setPage(QStringList(1000, photo)));
-    m_site.setPage(Site + photo, PageFixtures::photoPage({Farm + u"77_ab.jpg"_s}));
+    QVERIFY(site().setPage(address, PageFixtures::setPage(QStringList(1000, photo), paginator)));
+    QVERIFY(
+        site().setPage(address + u"?page=1"_s, PageFixtures::setPage(QStringList(1000, photo))));
+    QVERIFY(site().setPage(Site + photo, PageFixtures::photoPage({Farm + u"77_ab.jpg"_s})));
 
     RecordingView view;
     view.addressText = address;
     QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Finished);
     QVERIFY(view.messages.value(0).contains(u" was downloaded with 1 photos "_s));
-    const QStringList requests = m_site.requests();
+    const QStringList requests = site().requests();
     QCOMPARE(requests.count(u"GET "_s + address + u"?page=1"_s), 1);
     QCOMPARE(requests.count(u"GET "_s + Site + photo), 1);
     QCOMPARE(requests.count(u"GET "_s + Farm + u"77_ab_b.jpg"_s), 1);
@@ -414,14 +404,14 @@ void TestHostile::repeatsAreFetchedOnce()
 void TestHostile::missingCurlIsSaidPlainly()
 {
     const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(m_sandbox->workDir()));
+    qputenv("PATH", QFile::encodeName(sandbox().workDir()));
     const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
     RecordingView view;
     view.addressText = FakeSite::setAddress(u"72157600000000003"_s);
     QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Failed);
     QCOMPARE(view.messages, QStringList{u"ERROR!  Albumhaul needs the curl program, which could "
                                         "not be found or run, so no photo was downloaded."_s});
-    QVERIFY(QDir(m_sandbox->desktop()).isEmpty());
+    QVERIFY(QDir(sandbox().desktop()).isEmpty());
 }
 
 void TestHostile::passwordIsNotShown()

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "client/fakesite.h"
 #include "client/runexpectations.h"
-#include "client/sandbox.h"
 #include "fixtures/recordingview.h"
+#include "fixtures/sitetestcase.h"
 #include "run/setdownloader.h"
 
 #include <csignal>
@@ -52,20 +51,17 @@ private:
 
 // What a run says at its end when not everything went well: the sentences after the
 // completion message, the README.TXT lines, and the outcome the terminal reports.
-class TestRunReport final : public QObject
+class TestRunReport final : public SiteTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
     void photosThatDidNotArrive_data();
     void photosThatDidNotArrive();
     void folderThatTakesNoMoreFailsTheRun();
 
 private:
-    QString folder(const QString &setId) const { return m_sandbox->desktop() + u'/' + setId; }
+    QString folder(const QString &setId) const { return sandbox().desktop() + u'/' + setId; }
     QStringList largeFiles(const QString &setId) const
     {
         return QDir(folder(setId) + u"/large"_s).entryList(QDir::Files | QDir::Hidden);
@@ -77,26 +73,8 @@ private:
                QString::number(photos).rightJustified(3, u'0');
     }
 
-    FakeSite m_site;
-    std::unique_ptr<Sandbox> m_sandbox;
     int m_sets = 0;
 };
-
-void TestRunReport::initTestCase()
-{
-    QVERIFY(m_site.start());
-}
-
-void TestRunReport::init()
-{
-    m_sandbox = std::make_unique<Sandbox>(m_site);
-    QVERIFY(m_sandbox->isValid());
-}
-
-void TestRunReport::cleanup()
-{
-    m_sandbox.reset();
-}
 
 void TestRunReport::photosThatDidNotArrive_data()
 {
@@ -127,7 +105,7 @@ void TestRunReport::photosThatDidNotArrive()
     for (const int k : lost) {
         for (const QString &image :
              {FakeSite::largeImageAddress(setId, k), FakeSite::imageAddress(setId, k)})
-            m_site.setPage(image, QByteArray(), 404);
+            QVERIFY(site().setPage(image, QByteArray(), 404));
     }
     RecordingView view;
     view.addressText = FakeSite::setAddress(setId);
@@ -174,7 +152,7 @@ void TestRunReport::folderThatTakesNoMoreFailsTheRun()
     QVERIFY(photoBefore.size() > 1024);
     QVERIFY(QFile::remove(folder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, 2)));
 
-    m_site.clearRequests();
+    site().clearRequests();
     RecordingView again;
     again.addressText = FakeSite::setAddress(setId);
     RunOutcome outcome;
@@ -192,8 +170,8 @@ void TestRunReport::folderThatTakesNoMoreFailsTheRun()
     QCOMPARE(readFile(photo), photoBefore);
     QCOMPARE(largeFiles(setId).size(), 2);
     // The first failed photo ended it: the rest were not asked for.
-    QVERIFY(m_site.pageRequests().contains(u"GET "_s + FakeSite::photoPageAddress(setId, 2)));
-    QVERIFY(!m_site.pageRequests().contains(u"GET "_s + FakeSite::photoPageAddress(setId, 3)));
+    QVERIFY(site().pageRequests().contains(u"GET "_s + FakeSite::photoPageAddress(setId, 2)));
+    QVERIFY(!site().pageRequests().contains(u"GET "_s + FakeSite::photoPageAddress(setId, 3)));
 }
 
 QTEST_GUILESS_MAIN(TestRunReport)

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "client/fakesite.h"
 #include "client/runexpectations.h"
-#include "client/sandbox.h"
 #include "fixtures/recordingview.h"
+#include "fixtures/sitetestcase.h"
 #include "run/setdownloader.h"
 
 #include <QDir>
@@ -53,14 +52,11 @@ struct Target
 
 // A run of a set whose folder an earlier run filled, wholly or in part: only what is
 // missing is fetched, and the report says how many photos were already there.
-class TestSecondRun final : public QObject
+class TestSecondRun final : public SiteTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
     void finishedSetIsNotFetchedAgain_data();
     void finishedSetIsNotFetchedAgain();
     void runAfterACancelFetchesExactlyTheRest_data();
@@ -76,33 +72,15 @@ private:
     RunOutcome run(const Target &target, RecordingView &view, int cancelAtPoll = 0);
     QString file(const Target &target, const QString &name) const
     {
-        return m_sandbox->desktop() + u'/' + target.id + u'/' + name;
+        return sandbox().desktop() + u'/' + target.id + u'/' + name;
     }
     // The image requests since the log was last cleared, sorted.
     QStringList imageRequests() const;
     // Every image host connection or request since the log was last cleared.
     QStringList imageHostContacts() const;
 
-    FakeSite m_site;
-    std::unique_ptr<Sandbox> m_sandbox;
     int m_targets = 0;
 };
-
-void TestSecondRun::initTestCase()
-{
-    QVERIFY(m_site.start());
-}
-
-void TestSecondRun::init()
-{
-    m_sandbox = std::make_unique<Sandbox>(m_site);
-    QVERIFY(m_sandbox->isValid());
-}
-
-void TestSecondRun::cleanup()
-{
-    m_sandbox.reset();
-}
 
 Target TestSecondRun::fresh(bool album, int photos)
 {
@@ -124,7 +102,7 @@ RunOutcome TestSecondRun::run(const Target &target, RecordingView &view, int can
 QStringList TestSecondRun::imageRequests() const
 {
     QStringList images;
-    for (const QString &request : m_site.pageRequests()) {
+    for (const QString &request : site().pageRequests()) {
         if (request.contains(u"://farm"_s) || request.contains(u"://live.staticflickr.com/"_s))
             images.append(request);
     }
@@ -135,7 +113,7 @@ QStringList TestSecondRun::imageRequests() const
 QStringList TestSecondRun::imageHostContacts() const
 {
     QStringList contacts;
-    for (const QString &request : m_site.requests()) {
+    for (const QString &request : site().requests()) {
         if (request.contains(u"farm"_s) || request.contains(u"staticflickr.com"_s))
             contacts.append(request);
     }
@@ -155,7 +133,7 @@ void TestSecondRun::finishedSetIsNotFetchedAgain()
     const Target target = fresh(album, 12);
     RecordingView first;
     QVERIFY(run(target, first).isWhole());
-    m_site.clearRequests();
+    site().clearRequests();
 
     RecordingView again;
     const RunOutcome outcome = run(target, again);
@@ -164,7 +142,7 @@ void TestSecondRun::finishedSetIsNotFetchedAgain()
     QCOMPARE(imageHostContacts(), QStringList());
     if (!album)
         QVERIFY(
-            m_site.pageRequests().contains(u"GET "_s + FakeSite::photoPageAddress(target.id, 12)));
+            site().pageRequests().contains(u"GET "_s + FakeSite::photoPageAddress(target.id, 12)));
     const QString message =
         completionSentence(target.id, 12, target.address()) + alreadyThereNote(12);
     QCOMPARE(again.messages, QStringList{message});
@@ -198,7 +176,7 @@ void TestSecondRun::runAfterACancelFetchesExactlyTheRest()
     }
     QVERIFY(!rest.isEmpty() && rest.size() < 13);
     rest.sort();
-    m_site.clearRequests();
+    site().clearRequests();
 
     RecordingView again;
     const RunOutcome outcome = run(target, again);
@@ -224,11 +202,11 @@ void TestSecondRun::mediumImageCountsOnceTheLargeWasTried()
     // Photo 2 has no large image, so the first run kept its medium one.
     QFETCH(bool, album);
     const Target target = fresh(album, 3);
-    m_site.setPage(target.largeAddress(2), QByteArray(), 404);
+    QVERIFY(site().setPage(target.largeAddress(2), QByteArray(), 404));
     RecordingView first;
     QVERIFY(run(target, first).isWhole());
     QVERIFY(QFile::exists(file(target, target.mediumFile(2))));
-    m_site.clearRequests();
+    site().clearRequests();
 
     RecordingView again;
     const RunOutcome outcome = run(target, again);
@@ -258,7 +236,7 @@ void TestSecondRun::onlyAFinishedPhotoIsLeftInPlace()
     QVERIFY(run(target, first).isWhole());
     const QString photo = file(target, target.largeFile(1));
     const QByteArray bytes = readFile(photo);
-    const QString copy = m_sandbox->home() + u"/copy.jpg"_s;
+    const QString copy = sandbox().home() + u"/copy.jpg"_s;
     QVERIFY(QFile::copy(photo, copy));
     if (standing != u"photo"_s)
         QVERIFY(QFile::remove(photo));
@@ -270,7 +248,7 @@ void TestSecondRun::onlyAFinishedPhotoIsLeftInPlace()
         written.write(standing == u"4 bytes"_s ? bytes.left(4) : "<html>Not Found</html>");
         written.close();
     }
-    m_site.clearRequests();
+    site().clearRequests();
 
     RecordingView again;
     const RunOutcome outcome = run(target, again);

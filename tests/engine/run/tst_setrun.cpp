@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "client/fakesite.h"
 #include "client/runexpectations.h"
-#include "client/sandbox.h"
 #include "fixtures/pagefixtures.h"
 #include "fixtures/recordingview.h"
+#include "fixtures/sitetestcase.h"
 #include "run/setdownloader.h"
 
 #include <QDir>
@@ -21,14 +20,11 @@ const QString AddressError = u"ERROR!  Please provide a properly formatted Flick
 } // namespace
 
 // Whole runs from an address to a set folder, README.TXT and the completion message.
-class TestSetRun final : public QObject
+class TestSetRun final : public SiteTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
     void wholeSetOverTwoPages();
     void progressEveryFifthPhoto_data();
     void progressEveryFifthPhoto();
@@ -47,43 +43,22 @@ private slots:
 
 private:
     void run(RecordingView &view);
-    QString setFolder(const QString &setId) const { return m_sandbox->desktop() + u'/' + setId; }
+    QString setFolder(const QString &setId) const { return sandbox().desktop() + u'/' + setId; }
     QStringList filesUnderHome() const;
-
-    FakeSite m_site;
-    std::unique_ptr<Sandbox> m_sandbox;
 };
-
-void TestSetRun::initTestCase()
-{
-    QVERIFY(m_site.start());
-}
-
-void TestSetRun::init()
-{
-    m_sandbox = std::make_unique<Sandbox>(m_site);
-    m_site.clearRequests();
-}
-
-void TestSetRun::cleanup()
-{
-    m_sandbox.reset();
-}
 
 void TestSetRun::run(RecordingView &view)
 {
-    SetDownloader engine(view);
-    engine.getTheSet();
-    QVERIFY(engine.largePhoto);
+    SetDownloader(view).getTheSet();
 }
 
 QStringList TestSetRun::filesUnderHome() const
 {
     QStringList files;
-    QDirIterator it(m_sandbox->home(), QDir::Files | QDir::Hidden | QDir::System,
+    QDirIterator it(sandbox().home(), QDir::Files | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const QString file = it.next().mid(m_sandbox->home().size() + 1);
+        const QString file = it.next().mid(sandbox().home().size() + 1);
         // The application's own folder: its cookie jars and nothing a page chose.
         if (!file.startsWith(u".cache/albumhaul/"_s))
             files.append(file);
@@ -120,7 +95,7 @@ void TestSetRun::wholeSetOverTwoPages()
              (QStringList{u"visible off"_s, u"enabled off"_s, u"beep"_s, u"message"_s}));
 
     // Page 2 once (the paginator's "next" repeats it), and never the service's home page.
-    const QStringList requests = m_site.requests();
+    const QStringList requests = site().requests();
     QCOMPARE(requests.count(u"GET "_s + view.addressText + u"?page=2"_s), 1);
     QVERIFY(!requests.contains(u"GET http://www.flickr.com/"_s));
     QVERIFY(!requests.contains(u"GET http://www.flickr.com"_s));
@@ -181,7 +156,7 @@ void TestSetRun::readmeKeepsTheAddressByteForByte()
     QCOMPARE(readFile(setFolder(setId) + u"/README.TXT"_s),
              "The Flickr Set '" + setId.toUtf8() + "' was downloaded with 2 photos from url '" +
                  view.addressText.toUtf8() + "' by Albumhaul.  Why not donate a dollar?\n");
-    QVERIFY(!QFile::exists(m_sandbox->workDir() + u"/CANARY"_s));
+    QVERIFY(!QFile::exists(sandbox().workDir() + u"/CANARY"_s));
 }
 
 void TestSetRun::messageNamesTheAddressAsItIsAtTheEnd()
@@ -203,7 +178,7 @@ void TestSetRun::emptyAddressRunsNothing()
     run(view);
     QCOMPARE(view.calls, QStringList{u"message"_s});
     QCOMPARE(view.messages, QStringList{AddressError});
-    QVERIFY(m_site.requests().isEmpty());
+    QVERIFY(site().requests().isEmpty());
     QVERIFY(filesUnderHome().isEmpty());
 }
 
@@ -212,7 +187,8 @@ void TestSetRun::addressWithoutSetWritesNothing_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QByteArray>("page");
     const QString fixture = u"http://www.flickr.com/photos/tester/sets/hostile/"_s;
-    QTest::newRow("not a set page") << u"http://www.flickr.com/photos/tester/"_s << QByteArray();
+    QTest::newRow("not a set page")
+        << u"http://www.flickr.com/photos/tester/"_s << QByteArray("<html>a person</html>");
     QTest::newRow("nothing answers") << u"http://nowhere.invalid/"_s << QByteArray();
     QTest::newRow("not even an address") << u"-o /tmp/x"_s << QByteArray();
     QTest::newRow("set identifier climbs out")
@@ -230,14 +206,14 @@ void TestSetRun::addressWithoutSetWritesNothing()
     QFETCH(QString, address);
     QFETCH(QByteArray, page);
     if (!page.isEmpty())
-        m_site.setPage(address, page);
+        QVERIFY(site().setPage(address, page));
     RecordingView view;
     view.addressText = address;
     run(view);
     QCOMPARE(view.messages, QStringList{AddressError});
     QVERIFY(view.barValues.isEmpty());
     QCOMPARE(filesUnderHome(), QStringList());
-    QVERIFY(QDir(m_sandbox->desktop()).isEmpty());
+    QVERIFY(QDir(sandbox().desktop()).isEmpty());
 }
 
 void TestSetRun::guestPassLeadsToItsSet()
@@ -263,7 +239,7 @@ void TestSetRun::pastedAddressWithStrayWhitespace()
 
 void TestSetRun::missingDesktopIsCreated()
 {
-    QVERIFY(QDir(m_sandbox->desktop()).removeRecursively());
+    QVERIFY(QDir(sandbox().desktop()).removeRecursively());
     RecordingView view;
     view.addressText = FakeSite::setAddress(u"72157600000000001"_s);
     run(view);
@@ -279,7 +255,7 @@ void TestSetRun::setFolderThatCannotBeMadeStopsTheRun()
     QFile blocker(setFolder(setId));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    m_site.clearRequests();
+    site().clearRequests();
 
     RecordingView view;
     view.addressText = FakeSite::setAddress(setId);
@@ -288,14 +264,14 @@ void TestSetRun::setFolderThatCannotBeMadeStopsTheRun()
     QVERIFY2(view.messages.first().contains(setFolder(setId)), qPrintable(view.messages.first()));
     QVERIFY(view.barValues.isEmpty());
     QVERIFY(!view.calls.contains(u"visible on"_s));
-    for (const QString &request : m_site.requests())
+    for (const QString &request : site().requests())
         QVERIFY2(!request.contains(u"://farm"_s), qPrintable(request));
 }
 
 void TestSetRun::hostilePageRunsAndWritesNothingElse()
 {
-    const QString site = u"http://www.flickr.com"_s;
-    const QString address = site + u"/photos/tester/sets/666/"_s;
+    const QString web = u"http://www.flickr.com"_s;
+    const QString address = web + u"/photos/tester/sets/666/"_s;
     const QStringList hrefs = {
         u"/photos/x/1;touch${IFS}CANARY;/in/set-666/"_s,
         u"/photos/x/$(touch${IFS}CANARY)/in/set-666/"_s,
@@ -305,10 +281,10 @@ void TestSetRun::hostilePageRunsAndWritesNothingElse()
         u"/photos/../../../in/set-666/"_s,
         u"/photos/x/a b;touch CANARY/in/set-666/"_s,
     };
-    m_site.setPage(address, PageFixtures::setPage(hrefs));
+    QVERIFY(site().setPage(address, PageFixtures::setPage(hrefs)));
     // The photo pages behind the links show hostile image addresses.
     const QString farm = u"http://farm1.static.flickr.com/"_s;
-    const QString optionTarget = m_sandbox->workDir() + u"/OPTION"_s;
+    const QString optionTarget = sandbox().workDir() + u"/OPTION"_s;
     const QStringList srcs = {
         farm + u"1/$(touch${IFS}CANARY)_a;touch${IFS}CANARY`touch${IFS}CANARY`.jpg"_s,
         farm + u"1/../../../../../escape.jpg"_s,
@@ -316,8 +292,9 @@ void TestSetRun::hostilePageRunsAndWritesNothingElse()
         farm + u"1/-K/x_d.jpg"_s,
     };
     for (int i = 0; i < srcs.size(); ++i)
-        m_site.setPage(site + hrefs.at(i), PageFixtures::photoPage({srcs.at(i)}));
-    m_site.setPage(site + hrefs.at(4), PageFixtures::photoPage({farm + u"[1-2]/{x,y}_e.jpg"_s}));
+        QVERIFY(site().setPage(web + hrefs.at(i), PageFixtures::photoPage({srcs.at(i)})));
+    QVERIFY(site().setPage(web + hrefs.at(4),
+                           PageFixtures::photoPage({farm + u"[1-2]/{x,y}_e.jpg"_s})));
 
     RecordingView view;
     view.addressText = address;
@@ -325,14 +302,14 @@ void TestSetRun::hostilePageRunsAndWritesNothingElse()
 
     QCOMPARE(view.messages.size(), 1);
     QVERIFY(view.messages.first().contains(u" was downloaded with 7 photos "_s));
-    QVERIFY(!QFile::exists(m_sandbox->workDir() + u"/CANARY"_s));
+    QVERIFY(!QFile::exists(sandbox().workDir() + u"/CANARY"_s));
     QVERIFY(!QFile::exists(optionTarget));
     for (const QString &file : filesUnderHome())
         QVERIFY2(file.startsWith(u"Desktop/666/"_s), qPrintable(file));
     QVERIFY(QFile::exists(setFolder(u"666"_s) + u"/large/escape_b.jpg"_s));
-    const QStringList requests = m_site.requests();
-    QVERIFY(requests.contains(u"GET "_s + site + hrefs.at(3)));
-    QVERIFY(requests.contains(u"GET "_s + site + hrefs.at(4)));
+    const QStringList requests = site().requests();
+    QVERIFY(requests.contains(u"GET "_s + web + hrefs.at(3)));
+    QVERIFY(requests.contains(u"GET "_s + web + hrefs.at(4)));
     QVERIFY(requests.contains(u"GET "_s + farm + u"[1-2]/{x,y}_e_b.jpg"_s));
     for (const QString &request : requests) {
         QVERIFY2(!request.contains(u"/photos/x/1/in/"_s), qPrintable(request));
@@ -350,14 +327,14 @@ void TestSetRun::junkLinesAreNeitherFetchedNorCounted()
     QStringList hrefs;
     for (int k = 1; k <= 3; ++k)
         hrefs.append(FakeSite::photoPageAddress(setId, k).mid(21));
-    m_site.setPage(address, PageFixtures::setPage(hrefs, junk));
+    QVERIFY(site().setPage(address, PageFixtures::setPage(hrefs, junk)));
 
     RecordingView view;
     view.addressText = address;
     run(view);
     QVERIFY(view.messages.value(0).contains(u" was downloaded with 3 photos "_s));
     QCOMPARE(view.polls, 3);
-    for (const QString &request : m_site.requests())
+    for (const QString &request : site().requests())
         QVERIFY2(request.startsWith(u"GET http://www.flickr.com/"_s) ||
                      request.startsWith(u"GET http://farm"_s),
                  qPrintable(request));

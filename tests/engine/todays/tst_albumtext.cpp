@@ -81,12 +81,23 @@ void TestAlbumText::scrapeOfAnAlbumPage()
 void TestAlbumText::scrapeOfARedirect()
 {
     const AlbumScrape scrape =
-        AlbumScrape::parse(u"302 https://www.flickr.com/photos/tester/albums/1\r"_s);
+        AlbumScrape::parse(u"302 0 https://www.flickr.com/photos/tester/albums/1 \r"_s);
     QCOMPARE(scrape.status, 302);
+    QCOMPARE(scrape.curlExit, 0);
     QCOMPARE(scrape.redirect, u"https://www.flickr.com/photos/tester/albums/1"_s);
+    QCOMPARE(scrape.curlError, QString());
     QCOMPARE(scrape.albumId, QString());
     QCOMPARE(scrape.photoCount, -1);
     QCOMPARE(AlbumScrape::parse(QString()).status, 0);
+
+    // No redirect, and curl's own words with their spaces.
+    const AlbumScrape failed = AlbumScrape::parse(
+        u"000 7  Failed to connect to 127.0.0.1 port 1 after 0 ms: Connection refused\r"_s);
+    QCOMPARE(failed.status, 0);
+    QCOMPARE(failed.curlExit, 7);
+    QCOMPARE(failed.redirect, QString());
+    QCOMPARE(failed.curlError,
+             u"Failed to connect to 127.0.0.1 port 1 after 0 ms: Connection refused"_s);
 }
 
 void TestAlbumText::olderCards_data()

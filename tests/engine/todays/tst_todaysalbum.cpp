@@ -188,6 +188,7 @@ void TestTodaysAlbum::listings_data()
     QTest::addColumn<QString>("albumId");
     QTest::addColumn<int>("photos");
     QTest::addColumn<QString>("note");
+    // Whether the album was asked of the API, whatever it answered.
     QTest::addColumn<bool>("apiUsed");
     QTest::newRow("over several API pages' worth of HTML")
         << FakeSite::albumId(0, 230) << 230 << QString() << true;
@@ -205,6 +206,7 @@ void TestTodaysAlbum::listings()
     QFETCH(QString, albumId);
     QFETCH(int, photos);
     QFETCH(QString, note);
+    QFETCH(bool, apiUsed);
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
     QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
@@ -216,12 +218,17 @@ void TestTodaysAlbum::listings()
              (message + u'\n').toUtf8());
     // Every image asked for once.
     QStringList images;
+    bool albumAskedOfApi = false;
     for (const QString &request : m_site.pageRequests()) {
         if (request.contains(u"staticflickr.com"_s))
             images.append(request);
+        if (request.startsWith(u"GET https://api.flickr.com/"_s) &&
+            request.contains(u"photoset_id="_s + albumId + u'&'))
+            albumAskedOfApi = true;
     }
     QCOMPARE(images.size(), photos);
     QCOMPARE(images.removeDuplicates(), 0);
+    QCOMPARE(albumAskedOfApi, apiUsed);
 }
 
 void TestTodaysAlbum::pageForms_data()
@@ -316,8 +323,9 @@ void TestTodaysAlbum::unreadableDataLeavesTheCards()
                 FakeSite::albumImageAddress(albumId, k, u"z"_s).mid(6).toUtf8() +
                 ")\"><div class=\"interaction-view\"></div></div>\n";
     }
-    m_site.setPage(address, page + "<script class=\"modelExport\">\nmodelExport: " + data +
-                                ",\npageName: \"albums-album\"\n</script></body></html>\n");
+    QVERIFY(
+        m_site.setPage(address, page + "<script class=\"modelExport\">\nmodelExport: " + data +
+                                    ",\npageName: \"albums-album\"\n</script></body></html>\n"));
 
     RecordingView view;
     view.addressText = address;
@@ -350,9 +358,9 @@ void TestTodaysAlbum::pageWrittenOtherwiseIsStillRead()
     const QByteArray tail = "<script class=\"modelExport\">modelExport: {\"main\":{\"set-models\":"
                             "[{\"data\":{\"photoCount\":3,\"owner\":{\"data\":{\"id\":"
                             "\"12345678@N02\"}}}}]}},</script></body></html>\n";
-    m_site.setPage(address, head + card(1) + card(2) + "<a href=\"" + address.toUtf8() +
-                                "/page2\" rel=\"next\">2</a>\n" + tail);
-    m_site.setPage(address + u"/page2"_s, head + card(3) + tail);
+    QVERIFY(m_site.setPage(address, head + card(1) + card(2) + "<a href=\"" + address.toUtf8() +
+                                        "/page2\" rel=\"next\">2</a>\n" + tail));
+    QVERIFY(m_site.setPage(address + u"/page2"_s, head + card(3) + tail));
 
     RecordingView view;
     view.addressText = address;
@@ -408,21 +416,28 @@ void TestTodaysAlbum::usersOwnKeyIsUsedAndNeverShown()
 void TestTodaysAlbum::albumThatLeadsNowhere_data()
 {
     QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("error");
+    const QString guestPassAlbum = FakeSite::albumAddress(FakeSite::guestPassAlbum());
     QTest::newRow("Guest Pass album without its pass")
-        << FakeSite::albumAddress(FakeSite::guestPassAlbum());
-    QTest::newRow("not an album") << u"https://www.flickr.com/photos/tester/"_s;
+        << guestPassAlbum
+        << u"ERROR!  The service answered 404 Not Found for "_s + guestPassAlbum + u'.';
+    QTest::newRow("not an album")
+        << u"https://www.flickr.com/photos/tester/"_s
+        << u"ERROR!  The service answered 404 Not Found for https://www.flickr.com/photos/tester/."_s;
+    // Neither is asked for anything: they are not the service's.
     QTest::newRow("another site")
-        << u"https://evil.example/photos/tester/albums/72177720300000001"_s;
-    QTest::newRow("no such host") << u"https://nowhere.invalid/"_s;
+        << u"https://evil.example/photos/tester/albums/72177720300000001"_s << AddressError;
+    QTest::newRow("no such host") << u"https://nowhere.invalid/"_s << AddressError;
 }
 
 void TestTodaysAlbum::albumThatLeadsNowhere()
 {
     QFETCH(QString, address);
+    QFETCH(QString, error);
     RecordingView view;
     view.addressText = address;
     QCOMPARE(run(view).ending, RunOutcome::Ending::Failed);
-    QCOMPARE(view.messages, QStringList{AddressError});
+    QCOMPARE(view.messages, QStringList{error});
     QVERIFY(QDir(m_sandbox->desktop()).isEmpty());
 }
 
@@ -452,8 +467,9 @@ void TestTodaysAlbum::imagesThatDoNotArrive()
     const QString stem = u"https://live.staticflickr.com/65535/77_ab"_s +
                          (largeMarker.isEmpty() ? QString() : u'-' + largeMarker) +
                          (mediumMarker.isEmpty() ? QString() : u'-' + mediumMarker);
-    m_site.setPage(apiAddress(FakeSite::siteKey(), albumId),
-                   apiReply({{stem + u"_b.jpg"_s, stem + u"_z.jpg"_s}}), 200, "application/json");
+    QVERIFY(m_site.setPage(apiAddress(FakeSite::siteKey(), albumId),
+                           apiReply({{stem + u"_b.jpg"_s, stem + u"_z.jpg"_s}}), 200,
+                           "application/json"));
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
     QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
@@ -474,14 +490,14 @@ void TestTodaysAlbum::repliedAddressesOutsideTheServiceAreSkipped()
 {
     const QString albumId = FakeSite::albumId(0, 5);
     const QString good = u"https://live.staticflickr.com/65535/"_s;
-    m_site.setPage(
+    QVERIFY(m_site.setPage(
         apiAddress(FakeSite::siteKey(), albumId),
         apiReply({{u"https://evil.example/1_a_b.jpg"_s, u"https://evil.example/1_a_z.jpg"_s},
                   {u"http://live.staticflickr.com/65535/2_a_b.jpg"_s, QString()},
                   {u"https://live.staticflickr.com@evil.example/3_a_b.jpg"_s, QString()},
                   {u"file:///etc/passwd"_s, u"https://127.0.0.1/4_a_z.jpg"_s},
                   {good + u"5_a'$(touch${IFS}CANARY);[x]{y}_b.jpg"_s, QString()}}),
-        200, "application/json");
+        200, "application/json"));
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
     QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
@@ -510,8 +526,8 @@ void TestTodaysAlbum::redirectsOutsideTheServiceAreNotFollowed()
 {
     QFETCH(QString, location);
     const QString address = u"https://flic.kr/s/hostile"_s;
-    m_site.setPage(address, "<html>moved</html>", 302, "text/html",
-                   {{"Location", location.toUtf8()}});
+    QVERIFY(m_site.setPage(address, "<html>moved</html>", 302, "text/html",
+                           {{"Location", location.toUtf8()}}));
     RecordingView view;
     view.addressText = address;
     QCOMPARE(run(view).ending, RunOutcome::Ending::Failed);
@@ -546,8 +562,9 @@ void TestTodaysAlbum::cancelEndsARetryWait()
     const QString albumId = FakeSite::albumId(0, 1);
     const QString stem =
         u"https://live.staticflickr.com/65535/88_ab-large429always-medium429always"_s;
-    m_site.setPage(apiAddress(FakeSite::siteKey(), albumId),
-                   apiReply({{stem + u"_b.jpg"_s, stem + u"_z.jpg"_s}}), 200, "application/json");
+    QVERIFY(m_site.setPage(apiAddress(FakeSite::siteKey(), albumId),
+                           apiReply({{stem + u"_b.jpg"_s, stem + u"_z.jpg"_s}}), 200,
+                           "application/json"));
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
     view.onPoll = [](int) { return true; };

@@ -21,6 +21,17 @@ QString webRoot()
     return QStringLiteral("http://") + CatalogueIds::WebHost;
 }
 
+// The server looks a page up by the address exactly as the client sends it, scheme and
+// host first. The rest may be anything: hostile paths are served on purpose.
+bool isAbsoluteWebAddress(const QString &url)
+{
+    for (const QString &scheme : {QStringLiteral("http://"), QStringLiteral("https://")}) {
+        if (url.startsWith(scheme))
+            return url.size() > scheme.size() && url.at(scheme.size()) != u'/';
+    }
+    return false;
+}
+
 } // namespace
 
 FakeSite::FakeSite(int lifetimeSeconds) : m_lifetimeSeconds(lifetimeSeconds) {}
@@ -103,12 +114,13 @@ QString FakeSite::caBundle() const
     return m_dir ? QDir(tlsPath()).filePath(QStringLiteral("ca.pem")) : QString();
 }
 
-void FakeSite::setPage(const QString &absoluteUrl, const QByteArray &body, int status,
+bool FakeSite::setPage(const QString &absoluteUrl, const QByteArray &body, int status,
                        const QByteArray &contentType, const Headers &headers)
 {
-    if (!m_dir)
-        return;
-    FixtureStore::write(rootPath(), absoluteUrl.toUtf8(), {status, contentType, body, headers});
+    if (!m_dir || !isAbsoluteWebAddress(absoluteUrl))
+        return false;
+    return FixtureStore::write(rootPath(), absoluteUrl.toUtf8(),
+                               {status, contentType, body, headers});
 }
 
 QStringList FakeSite::requests() const

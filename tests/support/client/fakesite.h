@@ -12,51 +12,102 @@ class QProcess;
 class QTemporaryDir;
 
 // Runs the fakesite server for one test: a stand-in for the photo service on
-// 127.0.0.1, reached by curl through http_proxy and, for https, through CONNECT
-// tunnels under a test certificate authority (see Sandbox). The static helpers name
-// what its built-in catalogues show, so tests need not spell it out: the 2008 sets
-// over http, and today's albums over https.
+// 127.0.0.1 with a port the system chooses, reached by curl as an HTTP proxy through
+// http_proxy and https_proxy (see Sandbox). This comment is the fake site's contract.
+// The static helpers name what it shows, so tests need not spell it out.
 //
-// A today's album id is 17 digits: "721777203", three digits of no meaning, the form
-// digit, the mode digit, then the photo count N in three digits (0..999); albumId()
-// makes one. The mode says what the album shows and what the API answers:
-//   mode 0 public: the API lists all N; the album page shows 100 cards a page, with
-//          a paginator when N > 100.
-//   mode 1 public, partial page: the API lists all; the page shows min(24, N) cards
-//          and no paginator, and holds min(25, N) photos in its data.
-//   mode 2 Guest Pass only: the API answers code 1 "Photoset not found"; the album
-//          pages answer 404 unless the request carries the cookie guestpass=<any>,
-//          then the full listing, 100 a page.
-//   mode 3 key expires once: as mode 0, but the album's pages hand out
-//          expiredSiteKey() until the API has answered it with code 100 once.
-//   mode 4 API refuses, partial page: API code 1; the page as in mode 1.
-//   mode 5 key always expired: as mode 0, but the album's pages hand out only
-//          expiredSiteKey(), which the API answers with code 100 every time.
-// The form (PageForm) says how the album's pages are written, each page holding the
-// same photos in each form:
-//   Now        canonical link with scheme and host; cards as <img src="//live...">
-//              followed by <a class="photo-link" href="/photos/tester/ID/in/album-A">;
-//              modelExport with every object wrapped as {"data":{...}}, the set model
-//              naming "photoCount", sizes s, m, z, c and l (the "_b" file).
-//   Around2020 canonical link site-relative ("/photos/tester/albums/A/"), no og:url;
-//              cards as <div class="view photo-list-photo-view ..." style="...
-//              background-image: url(//live.../ID_SECRET_z.jpg)"> with no img and no
-//              link; modelExport with plain objects, references as bare "~N", the set
-//              model written in "album-header-models" and referred to from
-//              "set-models", its count only as photoPageList's totalItems; sizes s, m, z.
-//   Around2024 canonical link with scheme and host, and og:url; the div cards (their
-//              attributes over several lines); modelExport wrapped, its photo list in
-//              "photo-list-models" before the set model that refers to it, its first
-//              photo holding the owner in full; photoCount as a string; sizes s, m, z, c.
-// Every form keeps the site_key script and the paginator of today's pages. In none
-// does the data's "l" differ from the "_b" a card's image gives. A test asks for a form
-// with albumId(mode, count, form); a script with
-// "fakesite --name album-id-in-form MODE COUNT FORM" (FORM 0, 1 or 2 as above).
-// Photo k of album A has the id "5" + A's last 9 digits + k in three digits; its
-// images are https://live.staticflickr.com/65535/ID_SECRET_SUFFIX.jpg.
-// In today's pages' modelExport the owner appears in full once, as
-// "owner":{"data":{"id":"12345678@N02","nsid":"12345678@N02","pathAlias":"tester",...}}
-// inside "set-models", and as the reference "owner":{"data":"~1"} in every photo entry.
+// https arrives as "CONNECT host:443" (other ports get 403); the server then does TLS
+// itself with a certificate for www.flickr.com, flickr.com, api.flickr.com,
+// *.staticflickr.com, flic.kr, *.static.flickr.com, example, www.example,
+// photos.example, other.example, *.site.example (curl refuses "*.example" itself),
+// localhost and 127.0.0.1, signed by a test authority (caBundle()) that --tls-dir makes
+// with the openssl command. Certificate checks stay on. Connections are kept alive, in
+// tunnels and outside, unless the client says "Connection: close". `fakesite --name
+// KIND ARGS` prints the catalogue's names from the same code without serving (see
+// --help), for scripts.
+//
+// The sets of 2008, over http:
+//   http://www.flickr.com/photos/tester/sets/SETID/, for any all-digit SETID, holds as
+//   many photos as its last three digits say (72157600000000023 has 23), 18 a page,
+//   further pages at "?page=N", with a paginator like the service's of then. Photo k
+//   has the id SETID followed by k in three digits; its page shows a buddy icon, the
+//   image http://farmF.static.flickr.com/SERVER/ID_SECRET.jpg?v=0 and square "_s.jpg"
+//   thumbnails. /gp/ANYTHING redirects to set 72157600000000005 and sets a cookie.
+//
+// Today's albums, over https (plain http to them, and to flickr.com, api.flickr.com,
+// live.staticflickr.com and flic.kr, answers 301 to https):
+//   A today's album id is 17 digits: "721777203", three digits of no meaning, the form
+//   digit, the mode digit, then the photo count N in three digits (0..999); albumId()
+//   makes one. The mode says what the album shows and what the API answers:
+//     mode 0 public: the API lists all N; the album page shows 100 cards a page, with
+//            a paginator when N > 100.
+//     mode 1 public, partial page: the API lists all; the page shows min(24, N) cards
+//            and no paginator, and holds min(25, N) photos in its data.
+//     mode 2 Guest Pass only: the API answers code 1 "Photoset not found"; the album
+//            pages answer 404 unless the request carries the cookie guestpass=<any>,
+//            then the full listing, 100 a page.
+//     mode 3 key expires once: as mode 0, but the album's pages hand out
+//            expiredSiteKey() until the API has answered it with code 100 once.
+//     mode 4 API refuses, partial page: API code 1; the page as in mode 1.
+//     mode 5 key always expired: as mode 0, but the album's pages hand out only
+//            expiredSiteKey(), which the API answers with code 100 every time.
+//   The form (PageForm) says how the album's pages are written, each page holding the
+//   same photos in each form:
+//     Now        canonical link with scheme and host; cards as <img src="//live...">
+//                followed by <a class="photo-link" href="/photos/tester/ID/in/album-A">;
+//                modelExport with every object wrapped as {"data":{...}}, the set model
+//                naming "photoCount", sizes s, m, z, c and l (the "_b" file).
+//     Around2020 canonical link site-relative ("/photos/tester/albums/A/"), no og:url;
+//                cards as <div class="view photo-list-photo-view ..." style="...
+//                background-image: url(//live.../ID_SECRET_z.jpg)"> with no img and no
+//                link; modelExport with plain objects, references as bare "~N", the set
+//                model written in "album-header-models" and referred to from
+//                "set-models", its count only as photoPageList's totalItems; sizes s, m, z.
+//     Around2024 canonical link with scheme and host, and og:url; the div cards (their
+//                attributes over several lines); modelExport wrapped, its photo list in
+//                "photo-list-models" before the set model that refers to it, its first
+//                photo holding the owner in full; photoCount as a string; sizes s, m, z, c.
+//   Every form keeps the site_key script and the paginator of today's pages. In none
+//   does the data's "l" differ from the "_b" a card's image gives. A test asks for a form
+//   with albumId(mode, count, form); a script with
+//   "fakesite --name album-id-in-form MODE COUNT FORM" (FORM 0, 1 or 2 as above).
+//   Album pages sit at /photos/tester/albums/ID (or /sets/, the NSID for "tester",
+//   /pageN, /with/PHOTOID, a query) on www.flickr.com, in the album's form (above): canonical link,
+//   site_key script, photo cards, paginator and modelExport. In modelExport the owner appears in
+//   full once, as
+//   "owner":{"data":{"id":"12345678@N02","nsid":"12345678@N02","pathAlias":"tester",...}}
+//   inside "set-models", and as the reference "owner":{"data":"~1"} in every photo entry.
+//   Photo k of album A has the id "5" + A's last 9 digits + k in three digits; its
+//   images are https://live.staticflickr.com/65535/ID_SECRET_SUFFIX.jpg.
+//   https://api.flickr.com/services/rest/ answers flickr.photosets.getPhotos in JSON
+//   (paging, extras=url_l,..., codes 1, 2, 100 and 112; jsonFlickrApi(...) without
+//   nojsoncallback=1). https://flic.kr/s/ALBUMID redirects to that album (any other
+//   code to 72177720300000012); https://www.flickr.com/gp/X/CODE to guestPassAlbum()
+//   with the cookie guestpass=CODE.
+//
+// Images, on both eras' image hosts: any ".jpg" path gives bytes made from its address
+// (imageBytes()). A marker in the secret part of the file name breaks the image on
+// purpose: in "ID_SECRET-large404-medium500_b.jpg", "largeX" applies to the "_b" file
+// and "mediumX" to every other one, X being
+//   404, 500, 403   that status with an error page (403: the sign-in page)
+//   signin          the sign-in page with 200
+//   short           1000 bytes of an announced 4096, then the connection closes
+//   4, 5            the image's first 4 or 5 bytes
+//   stall           the head and 10 bytes, then silence
+//   nolength        half the image in one chunk, then a close before the last chunk
+//   endless         the image over and over, no length announced
+//   trickle         the same at 2 bytes a second, below any stall limit
+//   slow            the same at 2560 bytes a second: above the stall limit, so only a
+//                   bound on the total time ends it
+//   gzip            a compressed page that calls itself an image
+//   429, 503        that status with Retry-After: 1, for an address's first request
+//   429bare         429 with no Retry-After, for an address's first request
+//   429always       429 with Retry-After: 1, every time
+// A path starting with /stall/, /endless/, /trickle/ or /slow/ does the same on any
+// host, pages included.
+//
+// Tests add pages of their own with setPage() and read the request log with
+// requests(); setLatencyMs() delays every answer.
 class FakeSite final
 {
 public:
@@ -84,9 +135,12 @@ public:
     using Headers = QList<std::pair<QByteArray, QByteArray>>;
     // Serves exactly these bytes for this absolute address (http:// or https://) from
     // now on, before any built-in page, with the extra headers given (Location,
-    // Retry-After, Set-Cookie...).
-    void setPage(const QString &absoluteUrl, const QByteArray &body, int status = 200,
-                 const QByteArray &contentType = "text/html", const Headers &headers = {});
+    // Retry-After, Set-Cookie...). False when the server has not started, the address is
+    // not an absolute http or https one, or the page could not be written: a test that
+    // goes on would check the catalogue's answer in place of its own.
+    [[nodiscard]] bool setPage(const QString &absoluteUrl, const QByteArray &body, int status = 200,
+                               const QByteArray &contentType = "text/html",
+                               const Headers &headers = {});
     // Every request so far, oldest first: "GET http://host/path?query" for plain
     // requests, "CONNECT host:443" for each tunnel, "GET https://host/path?query" for
     // the requests inside.

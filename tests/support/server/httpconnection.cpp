@@ -10,6 +10,8 @@ constexpr qsizetype MaxHeadSize = 64 * 1024;
 constexpr qsizetype EndlessChunkSize = 64 * 1024;
 constexpr qsizetype TrickleBytes = 2;
 constexpr int TrickleIntervalMs = 1000;
+constexpr qsizetype SlowBytes = 256;
+constexpr int SlowIntervalMs = 100;
 
 struct HeadEnd
 {
@@ -75,6 +77,8 @@ void HttpConnection::readRequests()
     if (!takeRequest(request))
         return;
     m_state = State::Answering;
+    if (m_settings.arrived)
+        m_settings.arrived(request);
     if (m_settings.latencyMs > 0)
         QTimer::singleShot(m_settings.latencyMs, this, [this, request] { respond(request); });
     else
@@ -178,14 +182,24 @@ void HttpConnection::deliverBody(const Response &response)
         feedEndless();
         return;
     case Response::Delivery::Trickle:
-        m_state = State::Finished;
-        m_stream = response.body.isEmpty() ? QByteArray("  ") : response.body;
-        m_trickleTimer = new QTimer(this);
-        connect(m_trickleTimer, &QTimer::timeout, this, &HttpConnection::feedTrickle);
-        m_trickleTimer->start(TrickleIntervalMs);
-        feedTrickle();
+        startTrickle(response.body, TrickleBytes, TrickleIntervalMs);
+        return;
+    case Response::Delivery::Slow:
+        startTrickle(response.body, SlowBytes, SlowIntervalMs);
         return;
     }
+}
+
+// Small steps at short intervals keep the rate even over any second a client measures.
+void HttpConnection::startTrickle(const QByteArray &body, qsizetype bytesPerStep, int intervalMs)
+{
+    m_state = State::Finished;
+    m_stream = body.isEmpty() ? QByteArray("  ") : body;
+    m_trickleBytes = bytesPerStep;
+    m_trickleTimer = new QTimer(this);
+    connect(m_trickleTimer, &QTimer::timeout, this, &HttpConnection::feedTrickle);
+    m_trickleTimer->start(intervalMs);
+    feedTrickle();
 }
 
 // Refills only when what was written has drained, so memory stays bounded and the
@@ -201,7 +215,7 @@ void HttpConnection::feedEndless()
 void HttpConnection::feedTrickle()
 {
     QByteArray bytes;
-    while (bytes.size() < TrickleBytes) {
+    while (bytes.size() < m_trickleBytes) {
         bytes += m_stream.at(m_streamPosition);
         m_streamPosition = (m_streamPosition + 1) % m_stream.size();
     }

@@ -30,6 +30,7 @@ private:
     void answer(const Response &response, bool withBody, bool keepAlive);
     void deliverBody(const Response &response);
     void feedEndless();
+    void startTrickle(const QByteArray &body, qsizetype bytesPerStep, int intervalMs);
     void feedTrickle();
     void finish();
 
@@ -40,5 +41,6 @@ private:
     State m_state = State::Reading;
     QByteArray m_stream;
     qsizetype m_streamPosition = 0;
+    qsizetype m_trickleBytes = 0;
     QTimer *m_trickleTimer = nullptr;
 };

@@ -22,6 +22,8 @@ public:
     struct Settings
     {
         Handler handler;
+        // Told of each request as it arrives, before any latency.
+        std::function<void(const Request &)> arrived;
         // Without it CONNECT is refused.
         std::optional<QSslConfiguration> tls;
         // Every answer waits this long.

@@ -98,6 +98,7 @@ int main(int argc, char *argv[])
         }
     }
     Site site(parser.value(rootOption), parser.value(logOption));
+    settings.arrived = [&site](const Request &request) { site.log(request); };
     settings.handler = [&site](const Request &request) { return site.respond(request); };
     HttpServer server(std::move(settings));
     if (!server.listenOnLocalHost()) {

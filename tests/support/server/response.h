@@ -22,6 +22,8 @@ struct Response
         Endless,
         // No length announced: the body two bytes a second, over and over.
         Trickle,
+        // The same at 2560 bytes a second: slow, yet faster than a client's stall limit.
+        Slow,
     };
 
     int status = 200;

@@ -73,7 +73,6 @@ Site::Site(const QString &fixtureRoot, const QString &logPath)
 
 Response Site::respond(const Request &request)
 {
-    log(request);
     if (request.isConnect())
         return tunnel(request);
 
@@ -86,6 +85,8 @@ Response Site::respond(const Request &request)
         return Response::broken(Response::Delivery::Endless, streamedPage(), -1);
     if (request.path.startsWith("/trickle/"))
         return Response::broken(Response::Delivery::Trickle, streamedPage(), -1);
+    if (request.path.startsWith("/slow/"))
+        return Response::broken(Response::Delivery::Slow, streamedPage(), -1);
     return builtIn(request);
 }
 
@@ -97,8 +98,8 @@ Response Site::builtIn(const Request &request)
         return webHost(request);
     if (isHttpsOnlyHost(request.host))
         return toHttps(request, request.host);
-    if (ImageHost::servesHost(request.host))
-        return ImageHost::image(request);
+    if (ImageHost::isFarmHost(request.host))
+        return m_farmImages.image(request);
     return badGateway();
 }
 
