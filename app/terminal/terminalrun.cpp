@@ -60,13 +60,18 @@ namespace TerminalRun {
 
 QString summaryLine(const RunOutcome &outcome)
 {
+    // Originals are named only when some were saved: most runs save none.
+    const QString originals = outcome.savedOriginal > 0
+                                  ? QStringLiteral(", ") + QString::number(outcome.savedOriginal) +
+                                        QStringLiteral(" original")
+                                  : QString();
     return QString::number(outcome.listed) + QStringLiteral(" listed, ") +
            QString::number(outcome.saved()) + QStringLiteral(" saved (") +
            QString::number(outcome.savedLarge) + QStringLiteral(" large, ") +
-           QString::number(outcome.savedMedium) + QStringLiteral(" medium), ") +
-           QString::number(outcome.alreadyThere) + QStringLiteral(" already there, ") +
-           QString::number(outcome.notDownloaded.size()) + QStringLiteral(" not downloaded: ") +
-           outcome.folder;
+           QString::number(outcome.savedMedium) + QStringLiteral(" medium") + originals +
+           QStringLiteral("), ") + QString::number(outcome.alreadyThere) +
+           QStringLiteral(" already there, ") + QString::number(outcome.notDownloaded.size()) +
+           QStringLiteral(" not downloaded: ") + outcome.folder;
 }
 
 int downloadAll(const QStringList &addresses)

@@ -20,7 +20,8 @@ int downloadAll(const QStringList &addresses);
 inline constexpr int ErrorStatus = 1;
 inline constexpr int PartialStatus = 3;
 
-// "T listed, S saved (L large, M medium), A already there, K not downloaded: FOLDER"
+// "T listed, S saved (L large, M medium), A already there, K not downloaded: FOLDER",
+// with ", O original" after the medium count when originals were saved.
 QString summaryLine(const RunOutcome &outcome);
 
 } // namespace TerminalRun

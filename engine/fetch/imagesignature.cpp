@@ -2,14 +2,22 @@
 #include "fetch/imagesignature.h"
 
 #include <QByteArray>
+#include <QString>
 
 bool startsLikeAnImage(const QByteArray &head)
 {
+    return !imageExtensionOf(head).isEmpty();
+}
+
+QString imageExtensionOf(const QByteArray &head)
+{
     if (head.startsWith("\xFF\xD8\xFF"))
-        return true;
+        return QStringLiteral("jpg");
     if (head.startsWith("\x89PNG\r\n\x1A\n"))
-        return true;
+        return QStringLiteral("png");
     if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
-        return true;
-    return head.startsWith("RIFF") && head.mid(8, 4) == "WEBP";
+        return QStringLiteral("gif");
+    if (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP")
+        return QStringLiteral("webp");
+    return {};
 }

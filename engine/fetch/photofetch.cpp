@@ -25,11 +25,18 @@ bool isCleanOk(int status, int exitCode)
     return status == 200 && exitCode == 0;
 }
 
+// What the job's image must be: of its name's format, or any image.
+QString requiredExtension(const Job &job)
+{
+    return job.formatByName ? QFileInfo(job.fileName).suffix() : QString();
+}
+
 Result resultOf(int status, int exitCode, int retryAfter, QTemporaryFile &part, const Job &job)
 {
     if (status == 429 || status == 503)
         return {Outcome::Throttled, retryAfter};
-    if (isCleanOk(status, exitCode) && holdsAnImage(part.fileName()) && putInPlace(part, job))
+    if (isCleanOk(status, exitCode) && holdsAnImage(part.fileName(), requiredExtension(job)) &&
+        putInPlace(part, job))
         return {Outcome::Arrived, -1};
     return {Outcome::Failed, -1};
 }
@@ -43,19 +50,21 @@ int retryAfterOf(const QString &text)
 
 } // namespace
 
-bool holdsAnImage(const QString &path)
+bool holdsAnImage(const QString &path, const QString &extension)
 {
     QFile file(path);
     if (QFileInfo(path).size() <= ArrivalThreshold || !file.open(QIODevice::ReadOnly))
         return false;
-    return startsLikeAnImage(file.read(ImageSignatureBytes));
+    const QByteArray head = file.read(ImageSignatureBytes);
+    return extension.isEmpty() ? startsLikeAnImage(head) : imageExtensionOf(head) == extension;
 }
 
 bool alreadyThere(const Job &job)
 {
     // A link standing at the name is no photo: a download replaces it.
     const QFileInfo file(job.folder + u'/' + job.fileName);
-    return file.isFile() && !file.isSymLink() && holdsAnImage(file.filePath());
+    return file.isFile() && !file.isSymLink() &&
+           holdsAnImage(file.filePath(), requiredExtension(job));
 }
 
 qint64 ls_filesize(const QString &path)

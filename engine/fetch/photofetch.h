@@ -25,6 +25,9 @@ struct Job
     QString address;
     QString folder;
     QString fileName;
+    // The image must be of the format the file name's extension names (an original
+    // keeps its own), not only start like some image.
+    bool formatByName = false;
 };
 
 enum class Outcome {
@@ -67,8 +70,9 @@ private:
 // A Batch, waited for at once.
 QList<Result> fetchAll(const QList<Job> &jobs, bool oneAtATime);
 
-// True when the file is larger than the arrival threshold and starts like an image.
-bool holdsAnImage(const QString &path);
+// True when the file is larger than the arrival threshold and starts like an image; of
+// the format that extension names ("jpg", "png", "gif" or "webp") when one is given.
+bool holdsAnImage(const QString &path, const QString &extension = {});
 
 // True when the job's file stands in its folder as a plain file that holds an image: a
 // photo an earlier run finished, since a part file never has a photo's name.

@@ -13,7 +13,7 @@ class PhotoListing
 public:
     // Which of a photo's images is in the set folder once its fetch is over: one it
     // saved, or one an earlier run left there, which was not fetched again.
-    enum class Saved { Nothing, Large, Medium, AlreadyThere };
+    enum class Saved { Nothing, Large, Medium, Original, AlreadyThere };
 
     virtual ~PhotoListing() = default;
 
@@ -28,6 +28,8 @@ public:
     virtual QString note() const { return {}; }
     // False when the album holds photos the listing could not name.
     virtual bool isComplete() const { return true; }
+    // True when fetch may save originals: they were asked for and some photo has one.
+    virtual bool savesOriginals() const { return false; }
 
 protected:
     PhotoListing() = default;

@@ -35,7 +35,7 @@ std::unique_ptr<PhotoListing> SetDownloader::listSet(const QString &pageAddress,
     if (setIdentifier.isEmpty()) {
         Failed failure;
         std::unique_ptr<PhotoListing> album =
-            TodaysAlbum::list(pageAddress, m_view, set.pagesJar(), failure);
+            TodaysAlbum::list(pageAddress, m_view, set.pagesJar(), options.originals, failure);
         if (!album && failure)
             why = *failure;
         return album;
@@ -74,6 +74,7 @@ Failed SetDownloader::fetchAll(PhotoListing &listing, const SetFolder &folder, R
         const QList<PhotoListing::Saved> saved = listing.fetch(folder, first, n);
         outcome.savedLarge += saved.count(PhotoListing::Saved::Large);
         outcome.savedMedium += saved.count(PhotoListing::Saved::Medium);
+        outcome.savedOriginal += saved.count(PhotoListing::Saved::Original);
         // A folder that takes nothing more would fail every photo after this one.
         if (saved.count(PhotoListing::Saved::Nothing) > 0) {
             if (Failed failed = SetFolder::checkWritable(folder.large()))
@@ -140,7 +141,7 @@ RunOutcome SetDownloader::getTheSet()
     const SetFolder folder(options.parentFolder.isEmpty() ? SetFolder::desktop()
                                                           : options.parentFolder,
                            setIdentifier);
-    if (Failed failed = folder.make(false))
+    if (Failed failed = folder.make(listing->savesOriginals()))
         return fail(*failed);
 
     RunOutcome outcome;

@@ -15,6 +15,9 @@ struct RunOptions
 {
     // The folder the set folder is made in: the user's desktop folder when empty.
     QString parentFolder;
+    // Each photo's original, where the listing offers one (today's albums), saved into
+    // the set folder's "original" in place of its large or medium image.
+    bool originals = false;
 };
 
 // Downloads a whole photo set from its address into <desktop>/<set identifier>: lists

@@ -67,4 +67,12 @@ QString largeVariantOf(const QString &imageAddress)
     return match.captured(1) + QStringLiteral("_b.jpg");
 }
 
+QString originalFileNameOf(const QString &imageAddress)
+{
+    static const QRegularExpression name(QStringLiteral("^[^?#]*/([0-9]+_[0-9a-f]+_") +
+                                         OriginalSuffix +
+                                         QStringLiteral("\\.(?:jpg|png|gif|webp))$"));
+    return isImageHttps(imageAddress) ? name.match(imageAddress).captured(1) : QString();
+}
+
 } // namespace ServiceAddress

@@ -21,4 +21,9 @@ bool isImageHttps(const QString &address);
 // "<id>_<secret>[_<size>].jpg" form.
 QString largeVariantOf(const QString &imageAddress);
 
+// The file name an original is saved under: the address's own,
+// "<id>_<original secret>_o.<jpg, png, gif or webp>". Empty unless the address is one
+// of isImageHttps with a last part of that form.
+QString originalFileNameOf(const QString &imageAddress);
+
 } // namespace ServiceAddress

@@ -98,6 +98,8 @@ inline const QString PhotoSizesKey = QStringLiteral("sizes");
 inline const QString SizeUrlKey = QStringLiteral("url");
 // The 1024-pixel size, and the smaller ones in the order the API's extras ask for them.
 inline const QString LargeSizeKey = QStringLiteral("l");
+// The original, where the owner allows it to be downloaded: its own secret and format.
+inline const QString OriginalSizeKey = QStringLiteral("o");
 inline const QString MediumSizeKeys[] = {QStringLiteral("c"), QStringLiteral("z"),
                                          QStringLiteral("m")};
 
@@ -105,3 +107,5 @@ inline const QString MediumSizeKeys[] = {QStringLiteral("c"), QStringLiteral("z"
 // (1024 pixels) shares one secret.
 inline const QString TodaysImageRoot = QStringLiteral("https://live.staticflickr.com/");
 inline const QString LargeSuffix = QStringLiteral("b");
+// The original's file: <id>_<original secret>_o.<jpg, png, gif or webp>.
+inline const QString OriginalSuffix = QStringLiteral("o");

@@ -213,6 +213,7 @@ AlbumData::Photo photoOf(References &refs, const QJsonValue &entry)
             break;
     }
     photo.large = address(LargeSizeKey);
+    photo.original = address(OriginalSizeKey);
     if (photo.large.isEmpty() && !photo.medium.isEmpty())
         photo.large = ServiceAddress::largeVariantOf(photo.medium);
     if (photo.large.isEmpty())

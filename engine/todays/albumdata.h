@@ -18,6 +18,8 @@ struct AlbumData
         QString large;
         // The first of its "c", "z" and "m" sizes; may be empty.
         QString medium;
+        // Its "o" size, named only where the owner allows downloads; may be empty.
+        QString original;
     };
 
     // False when the page has no data, or data too large, malformed, naming no album

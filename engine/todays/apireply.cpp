@@ -27,6 +27,7 @@ ApiReply::Photo photoOf(const QJsonObject &entry)
 {
     ApiReply::Photo photo;
     photo.large = entry.value(QStringLiteral("url_l")).toString();
+    photo.original = entry.value(QStringLiteral("url_o")).toString();
     for (const char *size : {"url_c", "url_z", "url_m"}) {
         photo.medium = entry.value(QLatin1String(size)).toString();
         if (!photo.medium.isEmpty())

@@ -13,6 +13,8 @@ struct ApiReply
         QString large;
         // The first of url_c, url_z, url_m given; may be empty.
         QString medium;
+        // url_o, given only where the owner allows downloads; may be empty.
+        QString original;
     };
 
     bool ok = false;

@@ -43,7 +43,7 @@ QString getPhotosAddress(const QString &key, const QString &albumId, const QStri
         address += QStringLiteral("&user_id=") + encoded(ownerNsid);
     return address + QStringLiteral("&per_page=") + QString::number(PhotosPerApiPage) +
            QStringLiteral("&page=") + QString::number(page) +
-           QStringLiteral("&media=photos&extras=url_l,url_c,url_z,url_m"
+           QStringLiteral("&media=photos&extras=url_l,url_c,url_z,url_m,url_o"
                           "&format=json&nojsoncallback=1");
 }
 
@@ -123,7 +123,7 @@ std::optional<Photos> Lister::byApi()
         if (!reply.ok)
             return std::nullopt;
         for (const ApiReply::Photo &photo : reply.photos)
-            appendDistinct(photos, seen, {photo.large, photo.medium});
+            appendDistinct(photos, seen, {photo.large, photo.medium, photo.original});
         if (reply.page >= reply.pages || reply.photos.isEmpty())
             break;
         page = reply.page + 1;
@@ -137,7 +137,7 @@ void Lister::addPhotos(const AlbumPages::Landing &page, Photos &photos, QSet<QSt
 {
     if (page.data.readable && !page.data.photos.isEmpty()) {
         for (const AlbumData::Photo &photo : page.data.photos)
-            appendDistinct(photos, seen, {photo.large, photo.medium});
+            appendDistinct(photos, seen, {photo.large, photo.medium, photo.original});
         return;
     }
     for (const AlbumScrape::Card &card : page.scrape.cards) {
@@ -145,7 +145,7 @@ void Lister::addPhotos(const AlbumPages::Landing &page, Photos &photos, QSet<QSt
         const QString medium = card.imageSource.startsWith(QStringLiteral("//"))
                                    ? QStringLiteral("https:") + card.imageSource
                                    : card.imageSource;
-        appendDistinct(photos, seen, {ServiceAddress::largeVariantOf(medium), medium});
+        appendDistinct(photos, seen, {ServiceAddress::largeVariantOf(medium), medium, QString()});
     }
 }
 
@@ -187,7 +187,7 @@ QString startAddress(const QString &address)
 } // namespace
 
 std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const QString &cookieJar,
-                                   Failed &failure)
+                                   bool originals, Failed &failure)
 {
     if (PrivateFolder::ensure())
         return nullptr;
@@ -205,7 +205,8 @@ std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const 
     std::optional<Photos> photos = lister.byApi();
     if (!photos)
         photos = lister.byPages();
-    return std::make_unique<TodaysListing>(view, albumId, std::move(*photos), albumCount);
+    return std::make_unique<TodaysListing>(view, albumId, std::move(*photos), albumCount,
+                                           originals);
 }
 
 } // namespace TodaysAlbum

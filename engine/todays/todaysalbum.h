@@ -16,8 +16,9 @@ namespace TodaysAlbum {
 
 // The album the address leads to, with its photos listed; null when it leads to none,
 // and then failure says why when the page could not be fetched (a page that arrived
-// but shows no album leaves it empty).
+// but shows no album leaves it empty). With originals, the listing saves each photo's
+// original where the service offers one.
 std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const QString &cookieJar,
-                                   Failed &failure);
+                                   bool originals, Failed &failure);
 
 } // namespace TodaysAlbum

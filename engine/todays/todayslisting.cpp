@@ -6,6 +6,7 @@
 #include "text/serviceaddress.h"
 #include "text/settext.h"
 
+#include <algorithm>
 #include <QDeadlineTimer>
 #include <QThread>
 #include <utility>
@@ -20,10 +21,17 @@ constexpr int WaitSliceMs = 50;
 } // namespace
 
 TodaysListing::TodaysListing(RunView &view, QString albumId, QList<Photo> photos,
-                             qsizetype albumCount)
+                             qsizetype albumCount, bool originals)
     : m_view(view), m_albumId(std::move(albumId)), m_photos(std::move(photos)),
-      m_albumCount(albumCount)
+      m_albumCount(albumCount), m_originals(originals)
 {}
+
+bool TodaysListing::savesOriginals() const
+{
+    return m_originals && std::any_of(m_photos.cbegin(), m_photos.cend(), [](const Photo &photo) {
+               return !ServiceAddress::originalFileNameOf(photo.original).isEmpty();
+           });
+}
 
 QString TodaysListing::note() const
 {
@@ -43,9 +51,14 @@ QList<TodaysListing::Candidate> TodaysListing::candidatesOf(const SetFolder &fol
                                                             qsizetype index) const
 {
     const Photo &photo = m_photos.at(index);
+    QList<Candidate> candidates;
+    // Saved under its own name, so that its format is kept; it must be of that format.
+    const QString originalName = ServiceAddress::originalFileNameOf(photo.original);
+    if (m_originals && !originalName.isEmpty())
+        candidates.append(
+            {{photo.original, folder.original(), originalName, true}, Saved::Original});
     const std::pair<QString, Saved> images[] = {{photo.large, Saved::Large},
                                                 {photo.medium, Saved::Medium}};
-    QList<Candidate> candidates;
     for (const auto &[address, size] : images) {
         // Anything else a reply or page names is skipped, never fetched.
         if (!ServiceAddress::isImageHttps(address))

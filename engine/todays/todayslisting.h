@@ -13,8 +13,9 @@ class RunView;
 class SetFolder;
 
 // The photos of one of today's albums, fetched five at a time through one curl that
-// keeps its connections open: the large size first, the listed smaller one for those
-// whose large one did not arrive, and nothing for a photo an earlier run left in place.
+// keeps its connections open: the original first when asked for and offered, then the
+// large size, then the listed smaller one, each for those whose better image did not
+// arrive, and nothing for a photo an earlier run left in place.
 // A server that asks to slow down is waited for and then asked one photo at a time.
 class TodaysListing final : public PhotoListing
 {
@@ -23,9 +24,13 @@ public:
     {
         QString large;
         QString medium;
+        // Where the owner allows downloads; may be empty.
+        QString original;
     };
 
-    TodaysListing(RunView &view, QString albumId, QList<Photo> photos, qsizetype albumCount);
+    // With originals, a photo's original is tried before its large image.
+    TodaysListing(RunView &view, QString albumId, QList<Photo> photos, qsizetype albumCount,
+                  bool originals);
 
     QString setIdentifier() const override { return m_albumId; }
     qsizetype photoCount() const override { return m_photos.size(); }
@@ -34,6 +39,7 @@ public:
     QString photoAddress(qsizetype index) const override { return m_photos.at(index).large; }
     QString note() const override;
     bool isComplete() const override { return m_albumCount <= m_photos.size(); }
+    bool savesOriginals() const override;
 
     // How long to wait before asking again after the given retry (0, 1, 2) when the
     // server named the wait (seconds, or -1 when it named none).
@@ -46,7 +52,8 @@ private:
         PhotoFetch::Job job;
         Saved size = Saved::Nothing;
     };
-    // A photo's images whose addresses may be fetched, best first: large, medium.
+    // A photo's images whose addresses may be fetched, best first: its original when
+    // asked for, large, medium.
     QList<Candidate> candidatesOf(const SetFolder &folder, qsizetype index) const;
     // A photo and which of its candidates to try.
     struct Step
@@ -78,6 +85,7 @@ private:
     QString m_albumId;
     QList<Photo> m_photos;
     qsizetype m_albumCount;
+    bool m_originals;
     bool m_oneAtATime = false;
     // The user cancelled during a wait: nothing more is asked of the server.
     bool m_cancelNoted = false;

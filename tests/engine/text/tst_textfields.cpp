@@ -36,6 +36,8 @@ private slots:
     void imageSignature_data();
     void imageSignature();
     void completionMessage();
+    void completionNotes_data();
+    void completionNotes();
 };
 
 void TestTextFields::countFields_data()
@@ -264,26 +266,28 @@ void TestTextFields::withoutPassword()
 
 void TestTextFields::imageSignature_data()
 {
+    // The extension of the format the bytes begin like; empty for no image.
     QTest::addColumn<QByteArray>("head");
-    QTest::addColumn<bool>("image");
-    QTest::newRow("jpeg") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF") << true;
-    QTest::newRow("five bytes of jpeg") << QByteArray("\xFF\xD8\xFF\xE0\x00", 5) << true;
-    QTest::newRow("png") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\x0D", 12) << true;
-    QTest::newRow("gif87a") << QByteArray("GIF87a\x01\x00") << true;
-    QTest::newRow("gif89a") << QByteArray("GIF89a\x01\x00") << true;
-    QTest::newRow("webp") << QByteArray("RIFF\x24\0\0\0WEBP", 12) << true;
-    QTest::newRow("other riff") << QByteArray("RIFF\x24\0\0\0WAVE", 12) << false;
-    QTest::newRow("html") << QByteArray("<html><body>") << false;
-    QTest::newRow("error text") << QByteArray("Error") << false;
-    QTest::newRow("gzip") << QByteArray("\x1F\x8B\x08\x00\x00\x00") << false;
-    QTest::newRow("empty") << QByteArray() << false;
+    QTest::addColumn<QString>("format");
+    QTest::newRow("jpeg") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF") << u"jpg"_s;
+    QTest::newRow("five bytes of jpeg") << QByteArray("\xFF\xD8\xFF\xE0\x00", 5) << u"jpg"_s;
+    QTest::newRow("png") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\x0D", 12) << u"png"_s;
+    QTest::newRow("gif87a") << QByteArray("GIF87a\x01\x00") << u"gif"_s;
+    QTest::newRow("gif89a") << QByteArray("GIF89a\x01\x00") << u"gif"_s;
+    QTest::newRow("webp") << QByteArray("RIFF\x24\0\0\0WEBP", 12) << u"webp"_s;
+    QTest::newRow("other riff") << QByteArray("RIFF\x24\0\0\0WAVE", 12) << QString();
+    QTest::newRow("html") << QByteArray("<html><body>") << QString();
+    QTest::newRow("error text") << QByteArray("Error") << QString();
+    QTest::newRow("gzip") << QByteArray("\x1F\x8B\x08\x00\x00\x00") << QString();
+    QTest::newRow("empty") << QByteArray() << QString();
 }
 
 void TestTextFields::imageSignature()
 {
     QFETCH(QByteArray, head);
-    QFETCH(bool, image);
-    QCOMPARE(startsLikeAnImage(head), image);
+    QFETCH(QString, format);
+    QCOMPARE(imageExtensionOf(head), format);
+    QCOMPARE(startsLikeAnImage(head), !format.isEmpty());
 }
 
 void TestTextFields::completionMessage()
@@ -293,6 +297,34 @@ void TestTextFields::completionMessage()
              "Albumhaul.  Why not donate a dollar?"_s);
     QCOMPARE(SetText::shortListingSentence(24, 54),
              u"Only 24 of the album's 54 photos could be listed without signing in."_s);
+}
+
+void TestTextFields::completionNotes_data()
+{
+    QTest::addColumn<int>("alreadyThere");
+    QTest::addColumn<QString>("listingNote");
+    QTest::addColumn<int>("notDownloaded");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<QString>("notes");
+    QTest::newRow("none") << 0 << QString() << 0 << false << QString();
+    QTest::newRow("already there")
+        << 7 << QString() << 0 << false << u"  7 of them were already in the folder."_s;
+    // "them" are the photos the message counts: the sentence follows it at once.
+    QTest::newRow("all, in order")
+        << 1 << u"Only 2 of the album's 3 photos could be listed without signing in."_s << 1 << true
+        << u"  1 of them were already in the folder."
+           "  Only 2 of the album's 3 photos could be listed without signing in."
+           "  1 of these photos could not be downloaded."
+           "  The download was stopped before the end."_s;
+}
+
+void TestTextFields::completionNotes()
+{
+    QFETCH(int, alreadyThere);
+    QFETCH(QString, listingNote);
+    QFETCH(int, notDownloaded);
+    QFETCH(bool, stopped);
+    QTEST(SetText::completionNotes(alreadyThere, listingNote, notDownloaded, stopped), "notes");
 }
 
 QTEST_GUILESS_MAIN(TestTextFields)

@@ -36,6 +36,10 @@ private slots:
     void largeVariant();
     void retryWait_data();
     void retryWait();
+    void originalListed_data();
+    void originalListed();
+    void originalFileName_data();
+    void originalFileName();
 };
 
 void TestAlbumText::scrapeOfAnAlbumPage()
@@ -484,6 +488,64 @@ void TestAlbumText::retryWait()
     QFETCH(int, retry);
     QFETCH(int, serverSeconds);
     QTEST(TodaysListing::retryWaitSeconds(retry, serverSeconds), "wait");
+}
+
+void TestAlbumText::originalListed_data()
+{
+    QTest::addColumn<bool>("api");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("original");
+    const QString png = u"https://live.staticflickr.com/65535/1_9f8e_o.png"_s;
+    QTest::newRow("API's url_o")
+        << true
+        << QByteArray(R"({"photoset":{"photo":[{"id":"1",)"
+                      R"("url_l":"https:\/\/live.staticflickr.com\/65535\/1_a_b.jpg",)"
+                      R"("url_o":"https:\/\/live.staticflickr.com\/65535\/1_9f8e_o.png",)"
+                      R"("width_o":"4000"}],"page":1,"pages":1,"total":"1"},"stat":"ok"})")
+        << png;
+    QTest::newRow("API without url_o")
+        << true
+        << QByteArray(R"({"photoset":{"photo":[{"id":"1","url_l":"https:\/\/x\/1_a_b.jpg"}],)"
+                      R"("page":1,"pages":1},"stat":"ok"})")
+        << QString();
+    QTest::newRow("page data's size o")
+        << false
+        << QByteArray(R"({"main":{"set-models":[{"id":"9","photoPageList":{"_data":[{"id":"1",)"
+                      R"("sizes":{"l":{"url":"\/\/live.staticflickr.com\/65535\/1_a_b.jpg"},)"
+                      R"("o":{"url":"\/\/live.staticflickr.com\/65535\/1_9f8e_o.png"}}}]}}]}})")
+        << png;
+}
+
+void TestAlbumText::originalListed()
+{
+    QFETCH(bool, api);
+    QFETCH(QByteArray, text);
+    QTEST(api ? ApiReply::parse(text).photos.value(0).original
+              : AlbumData::parse(text, u"9"_s).photos.value(0).original,
+          "original");
+}
+
+void TestAlbumText::originalFileName_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("name");
+    const QString host = u"https://live.staticflickr.com/65535/"_s;
+    for (const QString &format : {u"jpg"_s, u"png"_s, u"gif"_s, u"webp"_s})
+        QTest::addRow("%s", qPrintable(format))
+            << host + u"52_0a9f_o."_s + format << u"52_0a9f_o."_s + format;
+    QTest::newRow("another format") << host + u"52_0a9f_o.tiff"_s << QString();
+    QTest::newRow("a large image") << host + u"52_0a9f_b.jpg"_s << QString();
+    QTest::newRow("a query") << host + u"52_0a9f_o.png?s=1"_s << QString();
+    QTest::newRow("a name of another form") << host + u"..%2f_o.png"_s << QString();
+    QTest::newRow("not an image host") << u"https://evil.example/52_0a9f_o.png"_s << QString();
+    QTest::newRow("plain http") << u"http://live.staticflickr.com/65535/52_0a9f_o.png"_s
+                                << QString();
+}
+
+void TestAlbumText::originalFileName()
+{
+    QFETCH(QString, address);
+    QTEST(ServiceAddress::originalFileNameOf(address), "name");
 }
 
 QTEST_GUILESS_MAIN(TestAlbumText)

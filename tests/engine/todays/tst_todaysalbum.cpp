@@ -23,7 +23,7 @@ QString apiAddress(const QString &key, const QString &albumId)
     return u"https://api.flickr.com/services/rest/?method=flickr.photosets.getPhotos&api_key="_s +
            key + u"&photoset_id="_s + albumId +
            u"&user_id=12345678%40N02&per_page=500&page=1"_s
-           u"&media=photos&extras=url_l,url_c,url_z,url_m&format=json&nojsoncallback=1"_s;
+           u"&media=photos&extras=url_l,url_c,url_z,url_m,url_o&format=json&nojsoncallback=1"_s;
 }
 
 QByteArray escapedSlashes(QString text)

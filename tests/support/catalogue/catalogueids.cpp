@@ -149,6 +149,32 @@ QString albumFileName(const QString &albumId, int k, const QString &suffix)
     return id + QLatin1Char('_') + secret(id) + QLatin1Char('_') + suffix + QStringLiteral(".jpg");
 }
 
+QString albumOriginalFormat(int k)
+{
+    static const QString formats[] = {QString(), QStringLiteral("jpg"), QStringLiteral("png"),
+                                      QStringLiteral("gif"), QStringLiteral("webp")};
+    return formats[k % 5];
+}
+
+QString albumOriginalFileName(const QString &albumId, int k)
+{
+    const QString format = albumOriginalFormat(k);
+    if (format.isEmpty())
+        return {};
+    const QString id = albumPhotoId(albumId, k);
+    const QString originalSecret = QString::fromLatin1(digestOf(id).toHex().mid(10, 10));
+    return id + QLatin1Char('_') + originalSecret + QStringLiteral("_o.") + format;
+}
+
+QString albumOriginalUrl(const QString &albumId, int k)
+{
+    const QString name = albumOriginalFileName(albumId, k);
+    if (name.isEmpty())
+        return {};
+    return QStringLiteral("https://") + LiveImageHost + QLatin1Char('/') + LiveImageServer +
+           QLatin1Char('/') + name;
+}
+
 QString albumImageUrl(const QString &albumId, int k, const QString &suffix)
 {
     return QStringLiteral("https://") + LiveImageHost + QLatin1Char('/') + LiveImageServer +

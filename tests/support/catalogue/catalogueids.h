@@ -114,6 +114,14 @@ QString albumPhotoId(const QString &albumId, int k);
 QString albumImageUrl(const QString &albumId, int k, const QString &suffix);
 // "PHOTOID_SECRET_SUFFIX.jpg"
 QString albumFileName(const QString &albumId, int k, const QString &suffix);
+// Photo k of an album offers its original unless k is a multiple of 5: a jpg, png, gif
+// or webp for k % 5 = 1, 2, 3 or 4, under a secret of its own (the id's SHA-1 digits
+// 11 to 20). Its format, or empty when it has none.
+QString albumOriginalFormat(int k);
+// "PHOTOID_ORIGINALSECRET_o.FORMAT", empty when the photo has no original.
+QString albumOriginalFileName(const QString &albumId, int k);
+// "https://live.staticflickr.com/65535/" + albumOriginalFileName, empty when none.
+QString albumOriginalUrl(const QString &albumId, int k);
 // "/photos/tester/albums/ALBUMID", the canonical path without a trailing slash.
 QString albumLink(const QString &albumId);
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "catalogue/imagebytes.h"
 
+#include <utility>
+
 namespace FakeImages {
 
 namespace {
@@ -26,13 +28,26 @@ QByteArray hostAndPath(const QString &imageUrl)
     return host.toLower().toUtf8() + path.toUtf8();
 }
 
+// The frame of the format the path's extension names; a JPEG's for any other.
+std::pair<QByteArray, QByteArray> frameFor(const QByteArray &hostAndPath)
+{
+    if (hostAndPath.endsWith(".png"))
+        return {QByteArray("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16),
+                QByteArray("IEND\xAE\x42\x60\x82")};
+    if (hostAndPath.endsWith(".gif"))
+        return {QByteArray("GIF89a"), QByteArray(";")};
+    if (hostAndPath.endsWith(".webp"))
+        return {QByteArray("RIFF\xF8\x07\0\0WEBPVP8 ", 16), QByteArray()};
+    return {QByteArray("\xFF\xD8\xFF\xE0", 4), QByteArray("\xFF\xD9", 2)};
+}
+
 } // namespace
 
 QByteArray bytesFor(const QString &imageUrl)
 {
-    const QByteArray start("\xFF\xD8\xFF\xE0", 4);
-    const QByteArray end("\xFF\xD9", 2);
-    const QByteArray line = QByteArrayLiteral("fake image of ") + hostAndPath(imageUrl) + '\n';
+    const QByteArray name = hostAndPath(imageUrl);
+    const auto [start, end] = frameFor(name);
+    const QByteArray line = QByteArrayLiteral("fake image of ") + name + '\n';
 
     QByteArray image = start;
     while (image.size() < ImageSize - end.size())

@@ -7,8 +7,9 @@
 namespace FakeImages {
 
 // The body the fake image hosts serve for an address: a JPEG frame (FF D8 FF E0 ...
-// FF D9) around text naming host and path, about 2 KB. The query is ignored, so an
-// address with "?v=0" names the same image as the one without.
+// FF D9) around text naming host and path, about 2 KB; a PNG, GIF or WebP one for a path
+// ending in ".png", ".gif" or ".webp". The query is ignored, so an address with "?v=0"
+// names the same image as the one without.
 QByteArray bytesFor(const QString &imageUrl);
 
 } // namespace FakeImages

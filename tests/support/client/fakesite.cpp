@@ -247,6 +247,16 @@ QString FakeSite::albumFileName(const QString &albumId, int k, const QString &su
     return CatalogueIds::albumFileName(albumId, k, suffix);
 }
 
+QString FakeSite::albumOriginalAddress(const QString &albumId, int k)
+{
+    return CatalogueIds::albumOriginalUrl(albumId, k);
+}
+
+QString FakeSite::albumOriginalFileName(const QString &albumId, int k)
+{
+    return CatalogueIds::albumOriginalFileName(albumId, k);
+}
+
 QString FakeSite::siteKey()
 {
     return CatalogueIds::SiteKey;

@@ -56,7 +56,8 @@ class QTemporaryDir;
 //     Now        canonical link with scheme and host; cards as <img src="//live...">
 //                followed by <a class="photo-link" href="/photos/tester/ID/in/album-A">;
 //                modelExport with every object wrapped as {"data":{...}}, the set model
-//                naming "photoCount", sizes s, m, z, c and l (the "_b" file).
+//                naming "photoCount", sizes s, m, z, c and l (the "_b" file), and o
+//                for a photo that offers its original.
 //     Around2020 canonical link site-relative ("/photos/tester/albums/A/"), no og:url;
 //                cards as <div class="view photo-list-photo-view ..." style="...
 //                background-image: url(//live.../ID_SECRET_z.jpg)"> with no img and no
@@ -78,7 +79,11 @@ class QTemporaryDir;
 //   "owner":{"data":{"id":"12345678@N02","nsid":"12345678@N02","pathAlias":"tester",...}}
 //   inside "set-models", and as the reference "owner":{"data":"~1"} in every photo entry.
 //   Photo k of album A has the id "5" + A's last 9 digits + k in three digits; its
-//   images are https://live.staticflickr.com/65535/ID_SECRET_SUFFIX.jpg.
+//   images are https://live.staticflickr.com/65535/ID_SECRET_SUFFIX.jpg. Its original
+//   is offered unless k is a multiple of 5, as ID_ORIGINALSECRET_o.FORMAT with a secret
+//   of its own and FORMAT jpg, png, gif or webp for k % 5 = 1, 2, 3 or 4 (the bytes
+//   start as that format's do): the API gives it as url_o when asked, and today's
+//   pages as the size o.
 //   https://api.flickr.com/services/rest/ answers flickr.photosets.getPhotos in JSON
 //   (paging, extras=url_l,..., codes 1, 2, 100 and 112; jsonFlickrApi(...) without
 //   nojsoncallback=1). https://flic.kr/s/ALBUMID redirects to that album (any other
@@ -86,9 +91,10 @@ class QTemporaryDir;
 //   with the cookie guestpass=CODE.
 //
 // Images, on both eras' image hosts: any ".jpg" path gives bytes made from its address
-// (imageBytes()). A marker in the secret part of the file name breaks the image on
-// purpose: in "ID_SECRET-large404-medium500_b.jpg", "largeX" applies to the "_b" file
-// and "mediumX" to every other one, X being
+// (imageBytes()), as does a ".png", ".gif" or ".webp" one on today's host, in that
+// format. A marker in the secret part of the file name breaks the image on purpose: in
+// "ID_SECRET-large404-medium500_b.jpg", "largeX" applies to the "_b" file and "mediumX"
+// to every other one, X being
 //   404, 500, 403   that status with an error page (403: the sign-in page)
 //   signin          the sign-in page with 200
 //   short           1000 bytes of an announced 4096, then the connection closes
@@ -189,6 +195,11 @@ public:
     static QString albumImageAddress(const QString &albumId, int k, const QString &suffix);
     // "PHOTOID_SECRET_SUFFIX.jpg"
     static QString albumFileName(const QString &albumId, int k, const QString &suffix);
+    // The original of photo k (see above), "https://live.staticflickr.com/65535/" and
+    // its file name; empty when the photo offers none.
+    static QString albumOriginalAddress(const QString &albumId, int k);
+    // "PHOTOID_ORIGINALSECRET_o.FORMAT"
+    static QString albumOriginalFileName(const QString &albumId, int k);
     // The key the album pages hand out, and the expired one.
     static QString siteKey();
     static QString expiredSiteKey();

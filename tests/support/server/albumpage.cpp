@@ -227,6 +227,13 @@ QString photoEntry(AlbumPageForm form, const QString &albumId, int k, const QStr
     QStringList sizes;
     for (const QString &size : sizesOf(form))
         sizes.append(sizeEntry(albumId, k, size));
+    // Today's pages name the original too, where the photo offers one.
+    const QString original = albumOriginalFileName(albumId, k);
+    if (form == AlbumPageForm::Now && !original.isEmpty())
+        sizes.append(QStringLiteral("\"o\":{\"url\":\"") +
+                     escapedSlashes(QStringLiteral("//") + LiveImageHost + u'/' + LiveImageServer +
+                                    u'/' + original) +
+                     QStringLiteral("\",\"width\":2048,\"height\":1365}"));
     return QStringLiteral("{\"_flickrModelRegistry\":\"photo-lite-models\",\"id\":\"") + id +
            QStringLiteral("\",\"secret\":\"") + secret(id) + QStringLiteral("\",\"server\":\"") +
            LiveImageServer + QStringLiteral("\",\"title\":\"") + photoTitle(k) +

@@ -103,13 +103,17 @@ Response ImageHost::whole(const QByteArray &bytes) const
 
 Response ImageHost::image(const Request &request)
 {
-    if (!request.path.endsWith(".jpg"))
+    // Today's originals keep their own format; the hosts of 2008 serve only JPEGs.
+    static const QRegularExpression imagePath(QStringLiteral("\\.(jpg|png|gif|webp)$"));
+    const QByteArray format =
+        imagePath.match(QString::fromLatin1(request.path)).captured(1).toLatin1();
+    if (format.isEmpty() || (m_era == Era::Classic && format != "jpg"))
         return Response::html(404, errorPage("404 Not Found"));
 
     const QByteArray address = request.scheme + "://" + request.host + request.path;
     const QByteArray bytes = FakeImages::bytesFor(QString::fromUtf8(address));
     const QByteArray fileName = request.path.mid(request.path.lastIndexOf('/') + 1);
-    const QByteArray marker = markerFor(fileName.chopped(4));
+    const QByteArray marker = markerFor(fileName.chopped(format.size() + 1));
     using Delivery = Response::Delivery;
 
     if (marker == "404")
@@ -148,7 +152,10 @@ Response ImageHost::image(const Request &request)
         return tooManyRequests();
     if (marker == "503" && isFirstRequest(address))
         return withRetryAfter(Response::html(503, errorPage("503 Service Unavailable")));
-    return whole(bytes);
+    Response response = whole(bytes);
+    if (format != "jpg")
+        response.contentType = "image/" + format;
+    return response;
 }
 
 Response ImageHost::stall()

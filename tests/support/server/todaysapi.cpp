@@ -94,12 +94,17 @@ QString sizeFields(const QString &albumId, int k, const QStringList &extras)
         const QString extra = QString::fromLatin1(size.extra);
         if (!extras.contains(QStringLiteral("url_") + extra))
             continue;
-        fields +=
-            QStringLiteral(",\"url_") + extra + QStringLiteral("\":") +
-            quoted(escapedSlashes(albumImageUrl(albumId, k, QString::fromLatin1(size.suffix)))) +
-            QStringLiteral(",\"height_") + extra + QStringLiteral("\":") +
-            QString::number(size.height) + QStringLiteral(",\"width_") + extra +
-            QStringLiteral("\":") + quoted(QString::number(size.width));
+        // The original has a secret and format of its own, and only some photos offer it.
+        const QString suffix = QString::fromLatin1(size.suffix);
+        const QString url = suffix == QStringLiteral("o") ? albumOriginalUrl(albumId, k)
+                                                          : albumImageUrl(albumId, k, suffix);
+        if (url.isEmpty())
+            continue;
+        fields += QStringLiteral(",\"url_") + extra + QStringLiteral("\":") +
+                  quoted(escapedSlashes(url)) + QStringLiteral(",\"height_") + extra +
+                  QStringLiteral("\":") + QString::number(size.height) +
+                  QStringLiteral(",\"width_") + extra + QStringLiteral("\":") +
+                  quoted(QString::number(size.width));
     }
     return fields;
 }
@@ -114,9 +119,11 @@ QString photo(const QString &albumId, int k, const QStringList &extras)
                    QStringLiteral(",\"isprimary\":") +
                    quoted(k == 1 ? QStringLiteral("1") : QStringLiteral("0")) +
                    QStringLiteral(",\"ispublic\":1,\"isfriend\":0,\"isfamily\":0");
-    if (extras.contains(QStringLiteral("original_format")))
-        json += QStringLiteral(",\"originalsecret\":") + quoted(secret(id)) +
-                QStringLiteral(",\"originalformat\":\"jpg\"");
+    const QString original = albumOriginalFileName(albumId, k);
+    if (extras.contains(QStringLiteral("original_format")) && !original.isEmpty())
+        json += QStringLiteral(",\"originalsecret\":") +
+                quoted(original.section(QLatin1Char('_'), 1, 1)) +
+                QStringLiteral(",\"originalformat\":") + quoted(albumOriginalFormat(k));
     if (extras.contains(QStringLiteral("date_taken")))
         json += QStringLiteral(",\"datetaken\":\"2024-05-01 12:00:00\",\"datetakengranularity\":0");
     return json + sizeFields(albumId, k, extras) + QLatin1Char('}');
