@@ -43,7 +43,8 @@ int runInTerminal(int argc, char **argv, const CommandLine &commandLine)
     }
     QCoreApplication app(argc, argv);
     describeApplication();
-    return TerminalRun::downloadAll(commandLine.addresses());
+    return TerminalRun::downloadAll(commandLine.addresses(),
+                                    {commandLine.outputFolder(), commandLine.originals()});
 }
 
 QIcon applicationIcon()

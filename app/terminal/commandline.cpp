@@ -2,6 +2,8 @@
 #include "terminal/commandline.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -87,6 +89,23 @@ QString namingTheProgram(QString help)
     return help;
 }
 
+// Why the folder given to --output cannot take set folders; empty when it can. A link
+// is refused, as the set folders themselves are, rather than followed.
+QString outputFolderProblem(const QString &given, const QString &absolute)
+{
+    const QString named = QStringLiteral("--output: \"") + given + QStringLiteral("\" ");
+    const QFileInfo folder(absolute);
+    if (given.isEmpty())
+        return named + QStringLiteral("does not exist.");
+    if (folder.isSymLink())
+        return named + QStringLiteral("is a link, not a folder.");
+    if (!folder.exists())
+        return named + QStringLiteral("does not exist.");
+    if (!folder.isDir())
+        return named + QStringLiteral("is not a folder.");
+    return {};
+}
+
 } // namespace
 
 CommandLine::CommandLine(int argc, char **argv) : CommandLine(withoutQtOptions(argc, argv)) {}
@@ -105,19 +124,33 @@ void CommandLine::parse(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Downloads every photo of a Flickr set into ~/Desktop/<set number>/.\n"
-                       "With an address, opens the window with that address in the field;\n"
-                       "with --no-window, downloads each address in turn in the terminal."));
+        QStringLiteral("Downloads every photo of a Flickr set into <set number>/ in your Desktop\n"
+                       "folder. With an address, opens the window with that address in the\n"
+                       "field; with --no-window, downloads each address in turn in the terminal."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption noWindow(
         QString::fromLatin1(NoWindowName),
         QStringLiteral("Download in the terminal, without a window or a display. Ctrl+C stops "
                        "after the current photo. Exit status: 0 every listed photo is in the "
-                       "set folder; 1 an error before any download; 2 a command line it cannot "
-                       "understand; 3 some photos were not downloaded or the album could only "
-                       "partly be listed; 130 stopped by Ctrl+C."));
+                       "set folder (also when an earlier run saved it); 1 an error before any "
+                       "download; 2 a command line it cannot understand, or an --output folder "
+                       "that does not exist, is a link or is no folder; 3 some photos were not "
+                       "downloaded or the album could only partly be listed; 130 stopped by "
+                       "Ctrl+C."));
     parser.addOption(noWindow);
+    const QCommandLineOption output(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("With --no-window: make each set folder in this folder, which must exist "
+                       "and not be a link, rather than in your Desktop folder."),
+        QStringLiteral("folder"));
+    parser.addOption(output);
+    const QCommandLineOption originals(
+        QStringLiteral("originals"),
+        QStringLiteral("With --no-window: save each photo's original where its owner allows it "
+                       "(today's albums), into the set folder's original/, in place of its "
+                       "large image."));
+    parser.addOption(originals);
     parser.addPositionalArgument(QStringLiteral("address"),
                                  QStringLiteral("The address of a set page or of a Guest Pass."),
                                  QStringLiteral("[address...]"));
@@ -131,6 +164,24 @@ void CommandLine::parse(const QStringList &arguments)
     m_version = parser.isSet(version);
     m_noWindow = parser.isSet(noWindow);
     m_addresses = parser.positionalArguments();
-    if (m_noWindow && m_addresses.isEmpty() && !m_help && !m_version)
+    m_originals = parser.isSet(originals);
+    if (m_help || m_version)
+        return;
+    if (m_noWindow && m_addresses.isEmpty()) {
         m_error = QStringLiteral("--no-window needs at least one address.");
+        return;
+    }
+    // The window takes its choices from its menu and always saves to the Desktop folder.
+    for (const QCommandLineOption &terminalOnly : {output, originals}) {
+        if (parser.isSet(terminalOnly) && !m_noWindow) {
+            m_error = QStringLiteral("--") + terminalOnly.names().constLast() +
+                      QStringLiteral(" needs --no-window.");
+            return;
+        }
+    }
+    if (parser.isSet(output)) {
+        const QString given = parser.value(output);
+        m_outputFolder = QDir(given).absolutePath();
+        m_error = outputFolderProblem(given, m_outputFolder);
+    }
 }

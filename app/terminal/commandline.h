@@ -26,6 +26,10 @@ public:
     bool versionRequested() const { return m_version; }
     bool noWindow() const { return m_noWindow; }
     QStringList addresses() const { return m_addresses; }
+    // --output as an absolute path, checked to be an existing folder and not a link;
+    // empty when not given.
+    QString outputFolder() const { return m_outputFolder; }
+    bool originals() const { return m_originals; }
     // False for help, the version and a terminal run, which need no display.
     bool needsWindow() const { return !m_help && !m_version && !m_noWindow; }
 
@@ -44,4 +48,6 @@ private:
     bool m_version = false;
     bool m_noWindow = false;
     QStringList m_addresses;
+    QString m_outputFolder;
+    bool m_originals = false;
 };

@@ -18,10 +18,11 @@ void printLine(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
-RunOutcome download(const QString &address, bool interactive)
+RunOutcome download(const QString &address, bool interactive, const RunOptions &options)
 {
     TerminalView view(address, stderr, interactive);
     SetDownloader engine(view);
+    engine.options = options;
     const RunOutcome outcome = engine.getTheSet();
     if (outcome.ending == RunOutcome::Ending::Failed) {
         // With several addresses, an error says which one it is about.
@@ -74,13 +75,13 @@ QString summaryLine(const RunOutcome &outcome)
            QStringLiteral(" not downloaded: ") + outcome.folder;
 }
 
-int downloadAll(const QStringList &addresses)
+int downloadAll(const QStringList &addresses, const RunOptions &options)
 {
     InterruptFlag::install();
     const bool interactive = isatty(STDERR_FILENO) != 0;
     int status = 0;
     for (const QString &address : addresses) {
-        const int runStatus = statusOf(download(address, interactive));
+        const int runStatus = statusOf(download(address, interactive, options));
         if (runStatus == InterruptFlag::CancelledStatus)
             return runStatus;
         if (weightOf(runStatus) > weightOf(status))

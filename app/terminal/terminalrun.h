@@ -2,6 +2,7 @@
 #pragma once
 
 #include "run/runoutcome.h"
+#include "run/setdownloader.h"
 
 #include <QStringList>
 
@@ -15,7 +16,7 @@ namespace TerminalRun {
 // (later addresses still run; 1 outweighs 3, which outweighs 0), 130 when Ctrl+C
 // stopped one (later addresses do not run). Completion messages go to standard output;
 // errors, progress and each run's summary to standard error.
-int downloadAll(const QStringList &addresses);
+int downloadAll(const QStringList &addresses, const RunOptions &options);
 
 inline constexpr int ErrorStatus = 1;
 inline constexpr int PartialStatus = 3;

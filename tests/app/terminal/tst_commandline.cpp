@@ -41,6 +41,10 @@ private slots:
     void answersWithoutADisplay_data();
     void answersWithoutADisplay();
     void downloadsAWholeSet();
+    void secondRunFetchesNoImageAndExitsZero();
+    void outputFolder_data();
+    void outputFolder();
+    void originalsAreCountedApart();
     void severalAddressesRunInTurnPastAnError();
     void errorExits_data();
     void errorExits();
@@ -118,6 +122,11 @@ void TestCommandLine::answersWithoutADisplay_data()
         << QStringList{u"-x"_s, u"http://x/"_s} << 2 << QString() << u"Unknown option 'x'"_s;
     QTest::newRow("Qt's own option")
         << QStringList{u"-platform"_s, u"offscreen"_s, u"-v"_s} << 0 << version << QString();
+    QTest::newRow("--output for the window") << QStringList{u"-o"_s, u"."_s, u"http://x/"_s} << 2
+                                             << QString() << u"--output needs --no-window."_s;
+    QTest::newRow("--originals for the window")
+        << QStringList{u"--originals"_s, u"http://x/"_s} << 2 << QString()
+        << u"--originals needs --no-window."_s;
 }
 
 void TestCommandLine::answersWithoutADisplay()
@@ -159,6 +168,98 @@ void TestCommandLine::downloadsAWholeSet()
         finished.err,
         steps + u"23 listed, 23 saved (23 large, 0 medium), 0 already there, 0 not downloaded: "_s +
             setFolder(setId) + u'\n');
+}
+
+void TestCommandLine::secondRunFetchesNoImageAndExitsZero()
+{
+    const QString setId = u"72157600000000003"_s;
+    const QString address = FakeSite::setAddress(setId);
+    QCOMPARE(run({u"--no-window"_s, address}).status, 0);
+    m_site->clearRequests();
+
+    const Finished again = run({u"--no-window"_s, address});
+
+    QCOMPARE(again.status, 0);
+    QCOMPARE(again.out, RunExpectations::completionSentence(setId, 3, address) +
+                            RunExpectations::alreadyThereNote(3) + u'\n');
+    QVERIFY2(again.err.endsWith(u"\n3 listed, 0 saved (0 large, 0 medium), 3 already there, "
+                                "0 not downloaded: "_s +
+                                setFolder(setId) + u'\n'),
+             qPrintable(again.err));
+    for (const QString &request : m_site->requests())
+        QVERIFY2(!request.contains(u"://farm"_s), qPrintable(request));
+}
+
+void TestCommandLine::outputFolder_data()
+{
+    // What stands at "photos" in the working directory, what --output names, and the
+    // complaint; an empty one for a run into photos/<set number>.
+    QTest::addColumn<QString>("standing");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a folder") << u"folder"_s << u"photos"_s << QString();
+    QTest::newRow("a folder, its path absolute") << u"folder"_s << u"ABSOLUTE"_s << QString();
+    QTest::newRow("a missing folder")
+        << QString() << u"photos"_s << u"--output: \"photos\" does not exist."_s;
+    QTest::newRow("a link to a folder")
+        << u"link"_s << u"photos/"_s << u"--output: \"photos/\" is a link, not a folder."_s;
+    QTest::newRow("a file") << u"file"_s << u"photos"_s
+                            << u"--output: \"photos\" is not a folder."_s;
+}
+
+void TestCommandLine::outputFolder()
+{
+    QFETCH(QString, standing);
+    QFETCH(QString, output);
+    QFETCH(QString, error);
+    const QString photos = m_sandbox->workDir() + u"/photos"_s;
+    if (standing == u"folder"_s)
+        QVERIFY(QDir().mkdir(photos));
+    if (standing == u"link"_s) {
+        QVERIFY(QDir().mkdir(m_sandbox->workDir() + u"/elsewhere"_s));
+        QVERIFY(QFile::link(m_sandbox->workDir() + u"/elsewhere"_s, photos));
+    }
+    if (standing == u"file"_s) {
+        QFile file(photos);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    if (output == u"ABSOLUTE"_s)
+        output = photos;
+    const QString setId = u"72157600000000002"_s;
+
+    // The sandbox's working directory is the program's too.
+    const Finished finished =
+        run({u"--no-window"_s, u"--output"_s, output, FakeSite::setAddress(setId)});
+
+    QVERIFY(QDir(m_sandbox->desktop()).isEmpty());
+    if (!error.isEmpty()) {
+        QCOMPARE(finished.status, 2);
+        QVERIFY2(finished.err.startsWith(u"albumhaul: "_s + error + u'\n'),
+                 qPrintable(finished.err));
+        QCOMPARE(m_site->requests(), QStringList());
+        return;
+    }
+    QCOMPARE(finished.status, 0);
+    const QString folder = photos + u'/' + setId;
+    QVERIFY2(finished.err.endsWith(u": "_s + folder + u'\n'), qPrintable(finished.err));
+    QCOMPARE(QDir(folder + u"/large"_s).entryList(QDir::Files),
+             (QStringList{FakeSite::largeFileName(setId, 1), FakeSite::largeFileName(setId, 2)}));
+    QVERIFY(QFile::exists(folder + u"/README.TXT"_s));
+}
+
+void TestCommandLine::originalsAreCountedApart()
+{
+    // Photos 1 to 4 and 6 offer originals, photo 5 none.
+    const QString albumId = FakeSite::albumId(0, 6);
+    const Finished finished =
+        run({u"--no-window"_s, u"--originals"_s, FakeSite::albumAddress(albumId)});
+
+    QCOMPARE(finished.status, 0);
+    QVERIFY2(finished.err.endsWith(u"\n6 listed, 6 saved (1 large, 0 medium, 5 original), "
+                                   "0 already there, 0 not downloaded: "_s +
+                                   setFolder(albumId) + u'\n'),
+             qPrintable(finished.err));
+    QCOMPARE(QDir(setFolder(albumId) + u"/original"_s).entryList(QDir::Files).size(), 5);
 }
 
 void TestCommandLine::severalAddressesRunInTurnPastAnError()
