@@ -37,6 +37,8 @@ private slots:
     void guestPassLeadsToItsSet();
     void pastedAddressWithStrayWhitespace();
     void missingDesktopIsCreated();
+    void desktopFolderOfTheUserDirs_data();
+    void desktopFolderOfTheUserDirs();
     void setFolderThatCannotBeMadeStopsTheRun();
     void hostilePageRunsAndWritesNothingElse();
     void junkLinesAreNeitherFetchedNorCounted();
@@ -246,6 +248,46 @@ void TestSetRun::missingDesktopIsCreated()
     QVERIFY(QFile::exists(setFolder(u"72157600000000001"_s) + u"/README.TXT"_s));
     QCOMPARE(QDir(setFolder(u"72157600000000001"_s) + u"/large"_s).entryList(QDir::Files).size(),
              1);
+}
+
+void TestSetRun::desktopFolderOfTheUserDirs_data()
+{
+    // The desktop environment's user-dirs file (HOME is the sandbox's, XDG_CONFIG_HOME
+    // unset), and where the set folder goes, under HOME.
+    QTest::addColumn<QByteArray>("userDirs");
+    QTest::addColumn<QString>("desktop");
+    QTest::newRow("named under $HOME")
+        << QByteArray("# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+                      "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n")
+        << u"Schreibtisch"_s;
+    QTest::newRow("named by its full path")
+        << QByteArray("XDG_DESKTOP_DIR=\"HOME/Bureau\"\n") << u"Bureau"_s;
+    QTest::newRow("not named") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n")
+                               << u"Desktop"_s;
+}
+
+void TestSetRun::desktopFolderOfTheUserDirs()
+{
+    QFETCH(QByteArray, userDirs);
+    QFETCH(QString, desktop);
+    const QString home = sandbox().home();
+    QVERIFY(QDir(home).mkpath(u".config"_s));
+    QFile file(home + u"/.config/user-dirs.dirs"_s);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(userDirs.replace("\"HOME/", QByteArray('"' + QFile::encodeName(home) + '/')));
+    file.close();
+    const QString setId = u"72157600000000001"_s;
+
+    RecordingView view;
+    view.addressText = FakeSite::setAddress(setId);
+    SetDownloader engine(view);
+    const RunOutcome outcome = engine.getTheSet();
+
+    const QString folder = home + u'/' + desktop + u'/' + setId;
+    QCOMPARE(outcome.folder, folder);
+    QVERIFY(QFile::exists(folder + u"/large/"_s + FakeSite::largeFileName(setId, 1)));
+    if (desktop != u"Desktop"_s)
+        QVERIFY(QDir(sandbox().desktop()).isEmpty());
 }
 
 void TestSetRun::setFolderThatCannotBeMadeStopsTheRun()
