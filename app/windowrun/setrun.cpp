@@ -49,6 +49,11 @@ void SetRun::requestQuit()
         m_input.requestQuit();
 }
 
+void SetRun::setOriginals(bool wanted)
+{
+    m_downloader.options.originals = wanted;
+}
+
 void SetRun::endForQuit()
 {
     // A run already at its completion box has written its report: the box goes too.

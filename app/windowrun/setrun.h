@@ -28,6 +28,9 @@ public:
     // Stops the run after the photo under way; the application quits when it is over.
     void requestQuit();
 
+    // Whether the runs from now on save originals where the owner allows them.
+    void setOriginals(bool wanted);
+
 private:
     void endForQuit();
 

@@ -4,8 +4,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QSettings>
 
 using FocusedEdit::Command;
+
+namespace {
+
+// In ~/.config/Albumhaul/Albumhaul.conf, beside the user's API key.
+const QString DownloadOriginalsKey = QStringLiteral("download/originals");
+
+QSettings settings()
+{
+    return QSettings(QStringLiteral("Albumhaul"), QStringLiteral("Albumhaul"));
+}
+
+} // namespace
 
 MenuBar1::MenuBar1()
 {
@@ -38,8 +51,16 @@ QAction *MenuBar1::addMenuTitled(const QString &name, const QString &text)
 void MenuBar1::addFileMenu()
 {
     m_fileMenu = addMenuTitled(QStringLiteral("FileMenu"), tr("&File"));
-    m_fileQuit = addItem(m_fileMenu->menu(), QStringLiteral("FileQuit"), tr("Quit"),
-                         QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QMenu *menu = m_fileMenu->menu();
+    m_fileDownloadOriginals = addItem(menu, QStringLiteral("FileDownloadOriginals"),
+                                      tr("Download Originals"), QKeySequence());
+    m_fileDownloadOriginals->setCheckable(true);
+    m_fileDownloadOriginals->setChecked(settings().value(DownloadOriginalsKey, false).toBool());
+    connect(m_fileDownloadOriginals, &QAction::toggled, this, &MenuBar1::keepDownloadOriginals);
+    m_untitledMenu1 = menu->addSeparator();
+    m_untitledMenu1->setObjectName(QStringLiteral("UntitledMenu1"));
+    m_fileQuit =
+        addItem(menu, QStringLiteral("FileQuit"), tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     m_fileQuit->setMenuRole(QAction::QuitRole);
     connect(m_fileQuit, &QAction::triggered, qApp, &QCoreApplication::quit);
 }
@@ -82,6 +103,11 @@ QAction *MenuBar1::addEditItem(QMenu *menu, const QString &name, const QString &
     QAction *action = addItem(menu, name, text, shortcut);
     connect(action, &QAction::triggered, this, [command] { FocusedEdit::perform(command); });
     return action;
+}
+
+void MenuBar1::keepDownloadOriginals(bool on)
+{
+    settings().setValue(DownloadOriginalsKey, on);
 }
 
 void MenuBar1::updateEditItems()

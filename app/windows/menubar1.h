@@ -8,9 +8,9 @@
 
 class QKeySequence;
 
-// The application's one menu bar: File with Quit, Edit with the standard editing of the
-// focused text field. Where the platform has a global menu bar it stands alone and
-// serves every window; elsewhere the main window shows it.
+// The application's one menu bar: File with Download Originals (kept in the settings)
+// and Quit, Edit with the standard editing of the focused text field. Where the platform has a
+// global menu bar it stands alone and serves every window; elsewhere the main window shows it.
 class MenuBar1 final : public QMenuBar, public SingleInstance<MenuBar1>
 {
     Q_OBJECT
@@ -33,6 +33,16 @@ public:
     QAction *fileMenu() const
     {
         return m_fileMenu;
+    }
+    // Checkable: runs save originals where the owner allows them.
+    QAction *fileDownloadOriginals() const
+    {
+        return m_fileDownloadOriginals;
+    }
+    // The separator between Download Originals and Quit.
+    QAction *untitledMenu1() const
+    {
+        return m_untitledMenu1;
     }
     QAction *fileQuit() const
     {
@@ -83,8 +93,11 @@ private:
     QAction *addEditItem(QMenu *menu, const QString &name, const QString &text,
                          const QKeySequence &shortcut, FocusedEdit::Command command);
     void updateEditItems();
+    static void keepDownloadOriginals(bool on);
 
     QAction *m_fileMenu = nullptr;
+    QAction *m_fileDownloadOriginals = nullptr;
+    QAction *m_untitledMenu1 = nullptr;
     QAction *m_fileQuit = nullptr;
     QAction *m_editMenu = nullptr;
     QAction *m_editUndo = nullptr;

@@ -10,6 +10,7 @@
 #include "windows/window2.h"
 
 #include <limits>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -52,6 +53,10 @@ Window1::Window1()
     m_runView =
         std::make_unique<WindowRunView>(*this, *m_urlfield, *m_progressBar1, m_inputBlocker);
     m_run = std::make_unique<SetRun>(*m_runView, m_inputBlocker);
+    // Each run saves originals as the menu item says when it starts.
+    QAction *originals = MenuBar1::instance().fileDownloadOriginals();
+    m_run->setOriginals(originals->isChecked());
+    connect(originals, &QAction::toggled, m_run.get(), &SetRun::setOriginals);
     m_inputBlocker.guardWindow(this);
 }
 
@@ -161,6 +166,16 @@ void Window1::applyTabOrder()
 QAction *Window1::FileMenu() const
 {
     return MenuBar1::instance().fileMenu();
+}
+
+QAction *Window1::FileDownloadOriginals() const
+{
+    return MenuBar1::instance().fileDownloadOriginals();
+}
+
+QAction *Window1::UntitledMenu1() const
+{
+    return MenuBar1::instance().untitledMenu1();
 }
 
 QAction *Window1::FileQuit() const

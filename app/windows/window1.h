@@ -38,6 +38,8 @@ public:
 
     // The items of the application's menu bar.
     QAction *FileMenu() const;
+    QAction *FileDownloadOriginals() const;
+    QAction *UntitledMenu1() const;
     QAction *FileQuit() const;
     QAction *EditMenu() const;
     QAction *EditUndo() const;

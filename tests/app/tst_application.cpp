@@ -109,8 +109,11 @@ void TestApplication::menuBarItems_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QList<QKeySequence>>("shortcuts");
 
-    QTest::newRow("File") << "FileMenu" << strings({"FileQuit"}) << strings({"Quit"})
-                          << QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)};
+    QTest::newRow("File") << "FileMenu"
+                          << strings({"FileDownloadOriginals", "UntitledMenu1", "FileQuit"})
+                          << strings({"Download Originals", "", "Quit"})
+                          << QList<QKeySequence>{QKeySequence(), QKeySequence(),
+                                                 QKeySequence(Qt::CTRL | Qt::Key_Q)};
     QTest::newRow("Edit") << "EditMenu"
                           << strings({"EditUndo", "UntitledMenu0", "EditCut", "EditCopy",
                                       "EditPaste", "EditClear"})
@@ -144,14 +147,16 @@ void TestApplication::menuBarItems()
         QCOMPARE(actions.at(i)->objectName(), items.at(i));
         QCOMPARE(actions.at(i)->text(), texts.at(i));
         QCOMPARE(actions.at(i)->shortcut(), shortcuts.at(i));
-        QCOMPARE(actions.at(i)->isSeparator(), items.at(i) == QStringLiteral("UntitledMenu0"));
+        QCOMPARE(actions.at(i)->isSeparator(), items.at(i).startsWith(QStringLiteral("Untitled")));
     }
 
     // The window's accessors hand out the same items.
-    const QList<QAction *> fromWindow = {
-        window().FileMenu(), window().FileQuit(),      window().EditMenu(),
-        window().EditUndo(), window().UntitledMenu0(), window().EditCut(),
-        window().EditCopy(), window().EditPaste(),     window().EditClear()};
+    const QList<QAction *> fromWindow = {window().FileMenu(),      window().FileDownloadOriginals(),
+                                         window().UntitledMenu1(), window().FileQuit(),
+                                         window().EditMenu(),      window().EditUndo(),
+                                         window().UntitledMenu0(), window().EditCut(),
+                                         window().EditCopy(),      window().EditPaste(),
+                                         window().EditClear()};
     for (QAction *action : fromWindow) {
         QVERIFY(action);
         QCOMPARE(MenuBar1::instance().findChild<QAction *>(action->objectName()), action);

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QTest>
 
 class TestMainWindow final : public QObject
@@ -34,6 +35,7 @@ private slots:
     void fieldTakesItsColoursFromThePalette();
     void editItems_data();
     void editItems();
+    void downloadOriginalsIsKeptInTheSettings();
 
 private:
     Window1 &window() { return Window1::instance(); }
@@ -283,6 +285,27 @@ void TestMainWindow::editItems()
 
     QCOMPARE(field->text(), textAfter);
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboardAfter);
+}
+
+void TestMainWindow::downloadOriginalsIsKeptInTheSettings()
+{
+    QAction *item = window().FileDownloadOriginals();
+    QVERIFY(item->isCheckable());
+    QVERIFY(window().FileMenu()->menu()->actions().contains(item));
+    // Off until the user turns it on; the test's settings start empty.
+    QVERIFY(!item->isChecked());
+    const auto setting = [] {
+        return QSettings(QStringLiteral("Albumhaul"), QStringLiteral("Albumhaul"))
+            .value(QStringLiteral("download/originals"));
+    };
+    QVERIFY(!setting().isValid());
+
+    item->trigger();
+    QVERIFY(item->isChecked());
+    QVERIFY(setting().isValid() && setting().toBool());
+    item->trigger();
+    QVERIFY(!item->isChecked());
+    QVERIFY(setting().isValid() && !setting().toBool());
 }
 
 ALBUMHAUL_APP_TEST_MAIN(TestMainWindow)

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -84,6 +85,7 @@ private slots:
 
     void wholeRunThroughTheWindow();
     void completionBoxOpensTheSetFolder();
+    void runFollowsDownloadOriginals();
     void cancelKeystrokeEndsTheRun_data();
     void cancelKeystrokeEndsTheRun();
     void inputDuringTheRunIsSwallowed_data();
@@ -200,6 +202,32 @@ void TestWindowRun::completionBoxOpensTheSetFolder()
     QCOMPARE(answerer.answered().constFirst().informativeText, setFolder(SixPhotoSet));
     QCOMPARE(fileManager.opened, QList<QUrl>{QUrl::fromLocalFile(setFolder(SixPhotoSet))});
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestWindowRun::runFollowsDownloadOriginals()
+{
+    // Photos 1 to 4 offer originals, photo 5 none.
+    const QString albumId = FakeSite::albumId(0, 5);
+    QAction *item = window().FileDownloadOriginals();
+    item->trigger();
+    const auto turnOff = qScopeGuard([item] { item->setChecked(false); });
+    QVERIFY(item->isChecked());
+    typeAddress(FakeSite::albumAddress(albumId));
+    MessageBoxAnswerer answerer;
+
+    QTest::mouseClick(window().PushButton1(), Qt::LeftButton);
+
+    QCOMPARE(answerer.texts(),
+             QStringList{completionSentence(albumId, 5, FakeSite::albumAddress(albumId))});
+    QStringList originals;
+    for (int k = 1; k <= 4; ++k)
+        originals.append(FakeSite::albumOriginalFileName(albumId, k));
+    originals.sort();
+    QCOMPARE(
+        QDir(setFolder(albumId) + QStringLiteral("/original")).entryList(QDir::Files, QDir::Name),
+        originals);
+    QCOMPARE(largeFiles(albumId),
+             QStringList{FakeSite::albumFileName(albumId, 5, QStringLiteral("b"))});
 }
 
 void TestWindowRun::cancelKeystrokeEndsTheRun_data()
