@@ -81,7 +81,7 @@ void TestInstructions::headerAndBodyText()
         QStringLiteral("Albumhaul is a very simple app for downloading all the photos in a "
                        "Flickr set (album).  By providing the full URL for the Flickr set, "
                        "Albumhaul will scrape the Flickr pages and download each image to a "
-                       "folder on your desktop named after the set."),
+                       "folder named after the set in your Desktop folder."),
         QString(),
         QStringLiteral("Albumhaul accepts public set URLs in the form"),
         QStringLiteral("http://www.flickr.com/photos/XXXXXXXXXXXX/sets/XXXXXXXXXXXXXXXXx/"),
