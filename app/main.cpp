@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "launchaddress.h"
 #include "terminal/commandline.h"
+#include "terminal/interruptflag.h"
 #include "terminal/terminalrun.h"
 #include "windows/app.h"
 
@@ -63,6 +64,7 @@ int runWindow(int argc, char **argv)
     const CommandLine commandLine;
     if (!commandLine.isValid())
         return refuse(commandLine);
+    InterruptFlag::installEndAtOnce();
     QApplication::setWindowIcon(applicationIcon());
     showLaunchAddress(commandLine.addresses());
     return App::exec();

@@ -1,19 +1,51 @@
 // SPDX-License-Identifier: MIT
 #include "fetch/partfile.h"
 
+#include "shell/inflight.h"
+
 #include <cstdio>
 #include <QFile>
 
 namespace PartFile {
 
+namespace {
+
+// Noted while it exists, so that an application ending at once removes it too.
+class NotedFile final : public QTemporaryFile
+{
+public:
+    using QTemporaryFile::QTemporaryFile;
+    ~NotedFile() override
+    {
+        const InFlight::SignalHold hold;
+        if (autoRemove())
+            remove();
+        InFlight::removeFile(m_noted);
+    }
+
+    bool create()
+    {
+        const InFlight::SignalHold hold;
+        if (!open())
+            return false;
+        m_noted = fileName();
+        InFlight::addFile(m_noted);
+        close();
+        return true;
+    }
+
+private:
+    QString m_noted;
+};
+
+} // namespace
+
 std::unique_ptr<QTemporaryFile> create(const QString &folder)
 {
     // Photos are named "*.jpg" and the report README.TXT: ".part" can be neither.
-    auto part =
-        std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.albumhaul-XXXXXX.part"));
-    if (!part->open())
+    auto part = std::make_unique<NotedFile>(folder + QStringLiteral("/.albumhaul-XXXXXX.part"));
+    if (!part->create())
         return nullptr;
-    part->close();
     return part;
 }
 
