@@ -49,6 +49,16 @@ std::unique_ptr<QTemporaryFile> create(const QString &folder)
     return part;
 }
 
+std::unique_ptr<QTemporaryFile> createHolding(const QString &folder, const QByteArray &bytes)
+{
+    std::unique_ptr<QTemporaryFile> part = create(folder);
+    if (!part || !part->open())
+        return nullptr;
+    const bool written = part->write(bytes) == bytes.size() && part->flush();
+    part->close();
+    return written ? std::move(part) : nullptr;
+}
+
 bool putInPlace(QTemporaryFile &part, const QString &target)
 {
     if (std::rename(QFile::encodeName(part.fileName()).constData(),

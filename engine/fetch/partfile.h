@@ -12,6 +12,8 @@ namespace PartFile {
 // A new, empty file in the folder, made exclusively under a name no photo or report
 // can have; it removes itself unless putInPlace succeeds.
 std::unique_ptr<QTemporaryFile> create(const QString &folder);
+// One holding these bytes (a curl config file, say); null when it cannot be written.
+std::unique_ptr<QTemporaryFile> createHolding(const QString &folder, const QByteArray &bytes);
 
 // Renames the file to the target, replacing whatever stands there (a link included,
 // rather than writing through it).

@@ -60,6 +60,12 @@ bool isImageHttps(const QString &address)
     return isImageHost(hostOf(address, QStringLiteral("https"), QStringLiteral("443")));
 }
 
+bool mayRedirect(const QString &from, const QString &to)
+{
+    const bool fromHttps = from.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
+    return isServiceHttps(to) || (!fromHttps && isServiceHttp(to));
+}
+
 QString largeVariantOf(const QString &imageAddress)
 {
     static const QRegularExpression name(

@@ -16,6 +16,11 @@ bool isServiceHttp(const QString &address);
 // https on a *.staticflickr.com host.
 bool isImageHttps(const QString &address);
 
+// Whether a redirect from one page to the next may be followed: to https on the
+// service's hosts, or from plain http to plain http on them (the sets of 2008 lived on
+// http), never from https down to http.
+bool mayRedirect(const QString &from, const QString &to);
+
 // The large (1024-pixel, "_b") variant of a card's image address: its size suffix
 // replaced, or "_b" added where it has none. Empty when the name is not of the
 // "<id>_<secret>[_<size>].jpg" form.

@@ -61,11 +61,10 @@ QByteArray okBody(const QString &output)
 
 ApiReply callApi(const QString &address, const QString &scratchFolder)
 {
-    const std::unique_ptr<QTemporaryFile> config = PartFile::create(scratchFolder);
-    if (!config || !config->open())
+    const std::unique_ptr<QTemporaryFile> config =
+        PartFile::createHolding(scratchFolder, CommandLines::urlConfig(address).toUtf8());
+    if (!config)
         return {};
-    config->write(CommandLines::apiConfig(address).toUtf8());
-    config->close();
     Shell shell;
     shell.Execute(CommandLines::apiCall(config->fileName()));
     return ApiReply::parse(okBody(shell.Result()));

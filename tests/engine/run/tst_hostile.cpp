@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using RunExpectations::readFile;
@@ -39,6 +40,19 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
         files.insert(path.mid(folder.size()), readFile(path));
     }
     return files;
+}
+
+// The command line of every process there is, its arguments joined by spaces.
+QStringList commandLines()
+{
+    QStringList lines;
+    for (const QString &pid : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        if (!pid.front().isDigit())
+            continue;
+        QByteArray line = readFile(u"/proc/"_s + pid + u"/cmdline"_s);
+        lines.append(QString::fromLocal8Bit(line.replace('\0', ' ')));
+    }
+    return lines;
 }
 
 // A photo page whose raw markup is given, for lines no well-formed tag would make.
@@ -76,6 +90,8 @@ private slots:
     void repeatsAreFetchedOnce();
     void missingCurlIsSaidPlainly();
     void passwordIsNotShown();
+    void passwordIsOnNoCommandLine_data();
+    void passwordIsOnNoCommandLine();
 
 private:
     // A one-photo set "4242" whose photo page shows this markup.
@@ -426,6 +442,46 @@ void TestHostile::passwordIsNotShown()
     QCOMPARE(view.messages, QStringList{shown});
     QCOMPARE(readFile(folder(setId) + u"/README.TXT"_s), (shown + u'\n').toUtf8());
     QCOMPARE(QDir(folder(setId) + u"/large"_s).entryList(QDir::Files).size(), 2);
+}
+
+void TestHostile::passwordIsOnNoCommandLine_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("2008 set") << u"http://alice:S3cret@www.flickr.com/photos/tester/sets/"
+                                 "72157600000000002/"_s;
+    QTest::newRow("today's album")
+        << u"https://alice:S3cret@www.flickr.com/photos/tester/albums/"_s + FakeSite::albumId(0, 2);
+}
+
+void TestHostile::passwordIsOnNoCommandLine()
+{
+    // The address with its password stood in the process list, for every user to read.
+    QFETCH(QString, address);
+    // Slow answers keep each curl alive long enough to be seen.
+    FakeSite slow;
+    slow.setLatencyMs(200);
+    QVERIFY(slow.start());
+    Sandbox sandbox(slow);
+    QVERIFY(sandbox.isValid());
+    int curlsSeen = 0;
+    QStringList leaks;
+    QTimer scan;
+    scan.setInterval(5);
+    connect(&scan, &QTimer::timeout, this, [&] {
+        for (const QString &line : commandLines()) {
+            if (line.contains(u"S3cret"_s))
+                leaks.append(line);
+            else if (line.startsWith(u"curl "_s) && line.contains(sandbox.home()))
+                ++curlsSeen;
+        }
+    });
+    scan.start();
+    RecordingView view;
+    view.addressText = address;
+    SetDownloader(view).getTheSet();
+    scan.stop();
+    QVERIFY(curlsSeen > 0);
+    QCOMPARE(leaks, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestHostile)
