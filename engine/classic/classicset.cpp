@@ -5,6 +5,7 @@
 #include "fetch/photofetch.h"
 #include "fetch/privatefolder.h"
 #include "fetch/setfolder.h"
+#include "run/listinglimits.h"
 #include "run/runview.h"
 #include "shell/commandlines.h"
 #include "shell/shell.h"
@@ -14,6 +15,7 @@
 #include "text/textfields.h"
 
 #include <optional>
+#include <QSet>
 
 namespace {
 
@@ -115,16 +117,27 @@ QString ClassicSet::getPages(const QString &pageAddress) const
 
 QStringList ClassicSet::walkPages(const QString &firstPhotoLinks, const QString &pageAddress) const
 {
-    // The paginator's last link is its "next", which repeats page 2; a page linked
-    // many times is still one page.
-    QStringList pages = SetText::linkLines(getPages(pageAddress));
-    if (!pages.isEmpty())
-        pages.removeLast();
-    pages = SetText::distinct(pages);
-    QString photoLinks = firstPhotoLinks;
-    for (const QString &page : pages)
-        photoLinks += getFirstPage(SiteRoot + page);
-    return SetText::distinctLinkLines(photoLinks);
+    // A page linked many times is still one page; a photo linked many times one photo.
+    const QStringList pages = SetText::furtherPageLinks(getPages(pageAddress));
+    QStringList photoLinks;
+    QSet<QString> seen;
+    const auto addLinks = [&](const QString &list) {
+        for (const QString &link : SetText::linkLines(list)) {
+            if (photoLinks.size() == ListingLimits::Photos)
+                return;
+            if (!seen.contains(link)) {
+                seen.insert(link);
+                photoLinks.append(link);
+            }
+        }
+    };
+    addLinks(firstPhotoLinks);
+    for (const QString &page : pages) {
+        if (photoLinks.size() == ListingLimits::Photos)
+            break;
+        addLinks(getFirstPage(SiteRoot + page));
+    }
+    return photoLinks;
 }
 
 void ClassicSet::getPhoto(const QString &photoPageAddress, const QString &setIdentifier,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "text/settext.h"
 
+#include "run/listinglimits.h"
 #include "text/textfields.h"
 
 #include <QSet>
@@ -82,6 +83,14 @@ QStringList distinct(const QStringList &texts)
 QStringList distinctLinkLines(const QString &list)
 {
     return distinct(linkLines(list));
+}
+
+QStringList furtherPageLinks(const QString &list)
+{
+    QStringList pages = linkLines(list);
+    if (!pages.isEmpty())
+        pages.removeLast();
+    return distinct(pages).mid(0, ListingLimits::PageLinks);
 }
 
 bool isSetIdentifier(const QString &text)

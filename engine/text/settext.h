@@ -26,6 +26,9 @@ QStringList linkLines(const QString &list);
 QStringList distinct(const QStringList &texts);
 // The link lines, each once.
 QStringList distinctLinkLines(const QString &list);
+// The further pages a set page's paginator links, each once: its link lines but the
+// last (the "next" link, which repeats one of them), the first ListingLimits::PageLinks.
+QStringList furtherPageLinks(const QString &list);
 
 // The service's set and album numbers are digits only; nothing else may name a folder
 // inside ~/Desktop.

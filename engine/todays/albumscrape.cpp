@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "todays/albumscrape.h"
 
+#include "run/listinglimits.h"
 #include "text/textfields.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -44,8 +46,16 @@ void readPhotoCount(const QString &line, AlbumScrape &scrape)
         scrape.photoCount = digits.match(line).captured(1).toLongLong();
 }
 
-void readLine(const QString &line, AlbumScrape &scrape, QString &pendingImage)
+// What reading one line needs to know of the lines before it.
+struct ReadState
 {
+    QString pendingImage;
+    QSet<QString> pageLinks;
+};
+
+void readLine(const QString &line, AlbumScrape &scrape, ReadState &state)
+{
+    QString &pendingImage = state.pendingImage;
     if (line.startsWith(QStringLiteral("link "))) {
         readCanonical(line, scrape);
     } else if (line.startsWith(QStringLiteral("site_key"))) {
@@ -64,8 +74,11 @@ void readLine(const QString &line, AlbumScrape &scrape, QString &pendingImage)
         QString link = attribute(line, QStringLiteral("href"));
         if (link.startsWith(WebRoot))
             link.remove(0, WebRoot.size());
-        if (!scrape.pageLinks.contains(link))
+        // Each once, in linear time, and no more of them than a paginator could show.
+        if (scrape.pageLinks.size() < ListingLimits::PageLinks && !state.pageLinks.contains(link)) {
+            state.pageLinks.insert(link);
             scrape.pageLinks.append(link);
+        }
     } else if (line.startsWith(QStringLiteral("\"photoCount\""))) {
         readPhotoCount(line, scrape);
     } else if (line.startsWith(QStringLiteral("\"owner\"")) ||
@@ -84,9 +97,9 @@ AlbumScrape AlbumScrape::parse(const QString &output)
     if (lines.isEmpty())
         return scrape;
     readStatusLine(lines.first(), scrape);
-    QString pendingImage;
+    ReadState state;
     for (qsizetype i = 1; i < lines.size(); ++i)
-        readLine(lines.at(i), scrape, pendingImage);
+        readLine(lines.at(i), scrape, state);
     return scrape;
 }
 

@@ -123,6 +123,8 @@ std::unique_ptr<TodaysListing::LargeBatch> TodaysListing::startLarge(qsizetype f
 
 void TodaysListing::fetch(qsizetype first, qsizetype count)
 {
+    if (m_cancelNoted)
+        return;
     std::unique_ptr<LargeBatch> current =
         m_next && m_next->first == first ? std::move(m_next) : startLarge(first, count);
     m_next.reset();

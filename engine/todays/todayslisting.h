@@ -32,6 +32,8 @@ public:
     void fetch(qsizetype first, qsizetype count) override;
     QString note() const override;
     bool cancelNoted() const override { return m_cancelNoted; }
+    // The user cancelled while the photos were listed: none is fetched.
+    void cancelBeforeFetching() { m_cancelNoted = true; }
 
     // How long to wait before asking again after the given retry (0, 1, 2) when the
     // server named the wait (seconds, or -1 when it named none).
