@@ -98,8 +98,11 @@ QString download(const QString &address, const QString &path, Scheme scheme)
 
 QString downloadAll(const QList<Transfer> &transfers, bool oneAtATime)
 {
-    QString line = fileSizeLimit(ImageBytes) + curlHead(ImageSeconds, ImageBytes) +
-                   protoFor(Scheme::Https) + QStringLiteral(" --max-redirs 0");
+    // With SIGXFSZ ignored, a body past the size limit fails its own transfer (curl gets
+    // EFBIG); as a signal it would kill the shared curl and every transfer of the batch.
+    QString line = QStringLiteral("trap '' XFSZ; ") + fileSizeLimit(ImageBytes) +
+                   curlHead(ImageSeconds, ImageBytes) + protoFor(Scheme::Https) +
+                   QStringLiteral(" --max-redirs 0");
     if (!oneAtATime)
         line += QStringLiteral(" --parallel --parallel-max 4");
     line += QStringLiteral(" -w '%{urlnum} %{http_code} %{exitcode} %header{retry-after}\\n'");

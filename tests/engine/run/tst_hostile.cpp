@@ -92,6 +92,7 @@ private slots:
     void passwordIsNotShown();
     void passwordIsOnNoCommandLine_data();
     void passwordIsOnNoCommandLine();
+    void oneEndlessImageFailsAlone();
 
 private:
     // A one-photo set "4242" whose photo page shows this markup.
@@ -482,6 +483,32 @@ void TestHostile::passwordIsOnNoCommandLine()
     scan.stop();
     QVERIFY(curlsSeen > 0);
     QCOMPARE(leaks, QStringList());
+}
+
+void TestHostile::oneEndlessImageFailsAlone()
+{
+    // The shell's file size limit killed the batch's one curl: none of five arrived.
+    const QString albumId = FakeSite::albumId(0, 5);
+    const QString host = u"https://live.staticflickr.com/65535/"_s;
+    QList<std::pair<QString, QString>> photos{
+        {host + u"71_ab-largeendless_b.jpg"_s, host + u"71_ab-largeendless_z.jpg"_s}};
+    QStringList large;
+    for (int k = 2; k <= 5; ++k) {
+        const QString name = u"7"_s + QString::number(k) + u"_ab_b.jpg"_s;
+        photos.append({host + name, QString()});
+        large.append(name);
+    }
+    m_site.setPage(PageFixtures::apiAddress(FakeSite::siteKey(), albumId),
+                   PageFixtures::apiReply(photos), 200, "application/json");
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
+    QCOMPARE(QDir(folder(albumId) + u"/large"_s).entryList(QDir::Files | QDir::Hidden), large);
+    for (const QString &name : large)
+        QCOMPARE(readFile(folder(albumId) + u"/large/"_s + name),
+                 FakeSite::imageBytes(host + name));
+    QCOMPARE(QDir(folder(albumId) + u"/medium"_s).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"71_ab-largeendless_z.jpg"_s});
 }
 
 QTEST_GUILESS_MAIN(TestHostile)
