@@ -19,6 +19,10 @@ public:
     virtual QString note() const { return {}; }
     // True when the listing itself saw the user cancel (while it waited on a server).
     virtual bool cancelNoted() const { return false; }
+    // The first of the photos given up unasked, when servers made the run wait past its
+    // budget: it and every photo after it count as not downloaded, and the run ends.
+    // -1 while none is given up.
+    virtual qsizetype firstGivenUp() const { return -1; }
 
 protected:
     PhotoListing() = default;

@@ -139,6 +139,8 @@ int SetDownloader::fetchAll(PhotoListing &listing, bool &cancelled)
             break;
         }
         count += int(n);
+        if (listing.firstGivenUp() >= 0)
+            break;
     }
     return count;
 }

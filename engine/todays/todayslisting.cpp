@@ -19,9 +19,9 @@ constexpr int WaitSliceMs = 50;
 } // namespace
 
 TodaysListing::TodaysListing(RunView &view, QString albumId, QList<Photo> photos,
-                             qsizetype albumCount)
+                             qsizetype albumCount, int waitBudgetSeconds)
     : m_view(view), m_albumId(std::move(albumId)), m_photos(std::move(photos)),
-      m_albumCount(albumCount)
+      m_albumCount(albumCount), m_waitBudgetMs(qint64(waitBudgetSeconds) * 1000)
 {}
 
 QString TodaysListing::note() const
@@ -56,7 +56,15 @@ QList<PhotoFetch::Job> TodaysListing::jobsFor(const QList<qsizetype> &photos, bo
 
 bool TodaysListing::waitUnlessCancelled(int seconds)
 {
-    const QDeadlineTimer deadline(qint64(seconds) * 1000);
+    // A wait that does not fit in what is left of the budget is not begun: a server
+    // that keeps saying "later" decides nothing about how long the run lasts.
+    const qint64 waitMs = qint64(seconds) * 1000;
+    if (waitMs > m_waitBudgetMs) {
+        m_budgetSpent = true;
+        return false;
+    }
+    m_waitBudgetMs -= waitMs;
+    const QDeadlineTimer deadline(waitMs);
     while (!deadline.hasExpired()) {
         if (m_view.UserCancelled()) {
             m_cancelNoted = true;
@@ -123,7 +131,7 @@ std::unique_ptr<TodaysListing::LargeBatch> TodaysListing::startLarge(qsizetype f
 
 void TodaysListing::fetch(qsizetype first, qsizetype count)
 {
-    if (m_cancelNoted)
+    if (m_cancelNoted || m_budgetSpent)
         return;
     std::unique_ptr<LargeBatch> current =
         m_next && m_next->first == first ? std::move(m_next) : startLarge(first, count);
@@ -140,8 +148,14 @@ void TodaysListing::fetch(qsizetype first, qsizetype count)
         if (largeArrived.at(k))
             needMedium.removeOne(current->owners.at(k));
     }
-    if (needMedium.isEmpty() || m_cancelNoted)
-        return;
-    QList<qsizetype> mediumOwners;
-    fetchWithRetries(jobsFor(needMedium, false, mediumOwners));
+    if (!needMedium.isEmpty() && !m_cancelNoted && !m_budgetSpent) {
+        QList<qsizetype> mediumOwners;
+        fetchWithRetries(jobsFor(needMedium, false, mediumOwners));
+    }
+    if (m_budgetSpent) {
+        // The next batch, asked for early, is dropped unfinished: nothing of it is kept.
+        m_next.reset();
+        if (first + count < m_photos.size())
+            m_firstGivenUp = first + count;
+    }
 }

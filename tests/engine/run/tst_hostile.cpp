@@ -2,9 +2,11 @@
 #include "client/fakesite.h"
 #include "client/runexpectations.h"
 #include "client/sandbox.h"
+#include "fetch/setfolder.h"
 #include "fixtures/pagefixtures.h"
 #include "fixtures/recordingview.h"
 #include "run/setdownloader.h"
+#include "todays/todayslisting.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -93,6 +95,7 @@ private slots:
     void passwordIsOnNoCommandLine_data();
     void passwordIsOnNoCommandLine();
     void oneEndlessImageFailsAlone();
+    void waitingEndsWithTheBudget();
 
 private:
     // A one-photo set "4242" whose photo page shows this markup.
@@ -509,6 +512,37 @@ void TestHostile::oneEndlessImageFailsAlone()
                  FakeSite::imageBytes(host + name));
     QCOMPARE(QDir(folder(albumId) + u"/medium"_s).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"71_ab-largeendless_z.jpg"_s});
+}
+
+void TestHostile::waitingEndsWithTheBudget()
+{
+    // A server that said "later" to every image kept a run waiting for hours. Here it
+    // says so after a second each time, and the run has two seconds to spend.
+    const QString albumId = u"4343"_s;
+    const QString host = u"https://live.staticflickr.com/65535/"_s;
+    QList<TodaysListing::Photo> photos;
+    for (int k = 1; k <= 12; ++k) {
+        const QString stem = host + QString::number(k) + u"_ab-large429always-medium429always"_s;
+        photos.append({stem + u"_b.jpg"_s, stem + u"_z.jpg"_s});
+    }
+    QCOMPARE(SetFolder::make(albumId), QString());
+    RecordingView view;
+    TodaysListing listing(view, albumId, photos, 12, 2);
+    listing.fetch(0, 5);
+    QCOMPARE(listing.firstGivenUp(), 5);
+    // The run ends here; a listing asked for more fetches nothing either.
+    listing.fetch(5, 5);
+
+    const QStringList requests = m_site.pageRequests();
+    // Asked, then again after each of the two waits the budget held.
+    QCOMPARE(requests.count(u"GET "_s + photos.at(0).large), 3);
+    QCOMPARE(requests.count(u"GET "_s + photos.at(0).medium), 0);
+    // The next batch, asked for early once, was dropped; the one after never asked for.
+    QCOMPARE(requests.count(u"GET "_s + photos.at(5).large), 1);
+    QCOMPARE(requests.count(u"GET "_s + photos.at(10).large), 0);
+    QCOMPARE(QDirIterator(folder(albumId), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories)
+                 .hasNext(),
+             false);
 }
 
 QTEST_GUILESS_MAIN(TestHostile)
