@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <QFile>
+#include <sys/stat.h>
 
 namespace PartFile {
 
@@ -38,6 +39,15 @@ private:
     QString m_noted;
 };
 
+// What the user's umask leaves of 0666, as any program creating the file would give it.
+// Read by setting it, and set back at once: the run creates no file meanwhile.
+mode_t usualFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mode_t(0666 & ~mask);
+}
+
 } // namespace
 
 std::unique_ptr<QTemporaryFile> create(const QString &folder)
@@ -61,8 +71,10 @@ std::unique_ptr<QTemporaryFile> createHolding(const QString &folder, const QByte
 
 bool putInPlace(QTemporaryFile &part, const QString &target)
 {
-    if (std::rename(QFile::encodeName(part.fileName()).constData(),
-                    QFile::encodeName(target).constData()) != 0)
+    const QByteArray partName = QFile::encodeName(part.fileName());
+    // Made private while written; in place it is the user's file like any download.
+    if (::chmod(partName.constData(), usualFileMode()) != 0 ||
+        std::rename(partName.constData(), QFile::encodeName(target).constData()) != 0)
         return false;
     part.setAutoRemove(false);
     return true;

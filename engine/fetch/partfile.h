@@ -16,7 +16,7 @@ std::unique_ptr<QTemporaryFile> create(const QString &folder);
 std::unique_ptr<QTemporaryFile> createHolding(const QString &folder, const QByteArray &bytes);
 
 // Renames the file to the target, replacing whatever stands there (a link included,
-// rather than writing through it).
+// rather than writing through it), with the mode the user's umask gives new files.
 bool putInPlace(QTemporaryFile &part, const QString &target);
 
 } // namespace PartFile

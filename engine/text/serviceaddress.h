@@ -13,7 +13,8 @@ bool isServiceHttps(const QString &address);
 // The same host rules over plain http: only ever fetched as the user typed it, to be
 // redirected to https.
 bool isServiceHttp(const QString &address);
-// https on a *.staticflickr.com host.
+// https on a *.staticflickr.com host, with a path and nothing after it: an image
+// address has no query or fragment.
 bool isImageHttps(const QString &address);
 
 // Whether a redirect from one page to the next may be followed: to https on the

@@ -108,7 +108,8 @@ bool isClassicImageAddress(const QString &address)
 {
     static const QString scheme = QStringLiteral("http://farm");
     static const QString domain = QStringLiteral(".static.flickr.com");
-    if (!address.startsWith(scheme) || hasSpaceOrControl(address))
+    // No image address has a fragment; curl would fetch only what comes before it.
+    if (!address.startsWith(scheme) || hasSpaceOrControl(address) || address.contains(u'#'))
         return false;
     qsizetype at = scheme.size();
     const qsizetype digitsStart = at;

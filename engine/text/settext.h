@@ -35,7 +35,8 @@ QStringList furtherPageLinks(const QString &list);
 bool isSetIdentifier(const QString &text);
 
 // An image address of a classic photo page that may be fetched as it stands:
-// "http://farm<digits>.static.flickr.com/..." with no user part and no port but 80.
+// "http://farm<digits>.static.flickr.com/..." with no user part, no port but 80 and no
+// fragment.
 bool isClassicImageAddress(const QString &address);
 
 // The address with any password of its user part taken out, for showing and keeping.

@@ -15,6 +15,7 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using RunExpectations::readFile;
@@ -57,6 +58,15 @@ QStringList commandLines()
     return lines;
 }
 
+// Permission bits as ls shows them in octal.
+uint modeOf(const QString &path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
 // A photo page whose raw markup is given, for lines no well-formed tag would make.
 QByteArray rawPhotoPage(const QByteArray &markup)
 {
@@ -94,8 +104,11 @@ private slots:
     void passwordIsNotShown();
     void passwordIsOnNoCommandLine_data();
     void passwordIsOnNoCommandLine();
+    void imageAddressesWithMoreThanAPathAreRefused();
     void oneEndlessImageFailsAlone();
     void waitingEndsWithTheBudget();
+    void savedFilesFollowTheUmask_data();
+    void savedFilesFollowTheUmask();
 
 private:
     // A one-photo set "4242" whose photo page shows this markup.
@@ -172,6 +185,8 @@ void TestHostile::onlyServiceImagesAreFetched_data()
         << QByteArray("<img src=\"http://farm1.static.flickr.com@127.0.0.1:PORT/a.jpg\" />");
     QTest::newRow("service host on another port")
         << QByteArray("<img src=\"http://farm1.static.flickr.com:PORT/a.jpg\" />");
+    QTest::newRow("fragment") << QByteArray(
+        "<img src=\"http://farm1.static.flickr.com/1/a.jpg#@127.0.0.1:PORT\" />");
 }
 
 void TestHostile::onlyServiceImagesAreFetched()
@@ -488,6 +503,25 @@ void TestHostile::passwordIsOnNoCommandLine()
     QCOMPARE(leaks, QStringList());
 }
 
+void TestHostile::imageAddressesWithMoreThanAPathAreRefused()
+{
+    // The fragment made curl fetch the image host's root.
+    const QString albumId = FakeSite::albumId(0, 3);
+    m_site.setPage(PageFixtures::apiAddress(FakeSite::siteKey(), albumId),
+                   PageFixtures::apiReply(
+                       {{u"https://live.staticflickr.com#@evil.example/1/1_a_b.jpg"_s, QString()},
+                        {u"https://live.staticflickr.com/65535/2_a_b.jpg#x"_s, QString()},
+                        {u"https://live.staticflickr.com/65535/3_a_b.jpg?x=1"_s, QString()}}),
+                   200, "application/json");
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
+    for (const QString &request : m_site.requests())
+        QVERIFY2(!request.contains(u"staticflickr.com"_s), qPrintable(request));
+    QCOMPARE(QDir(folder(albumId) + u"/large"_s).entryList(QDir::Files | QDir::Hidden),
+             QStringList());
+}
+
 void TestHostile::oneEndlessImageFailsAlone()
 {
     // The shell's file size limit killed the batch's one curl: none of five arrived.
@@ -543,6 +577,30 @@ void TestHostile::waitingEndsWithTheBudget()
     QCOMPARE(QDirIterator(folder(albumId), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories)
                  .hasNext(),
              false);
+}
+
+void TestHostile::savedFilesFollowTheUmask_data()
+{
+    QTest::addColumn<uint>("umask");
+    QTest::addColumn<uint>("mode");
+    QTest::newRow("022") << 022u << 0644u;
+    QTest::newRow("027") << 027u << 0640u;
+}
+
+void TestHostile::savedFilesFollowTheUmask()
+{
+    // Photos and README.TXT kept the private mode of the file they were written into.
+    QFETCH(uint, umask);
+    QFETCH(uint, mode);
+    const mode_t previous = ::umask(mode_t(umask));
+    const auto restore = qScopeGuard([&] { ::umask(previous); });
+    const QString setId = freshSet(2);
+    RecordingView view;
+    view.addressText = FakeSite::setAddress(setId);
+    QCOMPARE(SetDownloader(view).getTheSet(), RunOutcome::Finished);
+    QCOMPARE(modeOf(folder(setId) + u"/README.TXT"_s), mode);
+    for (int k = 1; k <= 2; ++k)
+        QCOMPARE(modeOf(folder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, k)), mode);
 }
 
 QTEST_GUILESS_MAIN(TestHostile)

@@ -257,6 +257,7 @@ void TestTextFields::classicImageAddress_data()
     QTest::newRow("space inside") << u"http://farm1.static.flickr.com/a b.jpg"_s << false;
     QTest::newRow("no path") << u"http://farm1.static.flickr.com"_s << false;
     QTest::newRow("untrimmed tag") << u"img SRC="_s << false;
+    QTest::newRow("fragment") << u"http://farm1.static.flickr.com/1/a.jpg#@evil.example"_s << false;
 }
 
 void TestTextFields::classicImageAddress()
