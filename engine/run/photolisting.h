@@ -25,6 +25,10 @@ public:
     virtual QString note() const { return {}; }
     // False when the album holds photos the listing could not name.
     virtual bool isComplete() const { return true; }
+    // The first of the photos given up unasked, when servers made the run wait past its
+    // budget: it and every photo after it count as not downloaded, and the run ends.
+    // -1 while none is given up.
+    virtual qsizetype firstGivenUp() const { return -1; }
 
 protected:
     PhotoListing() = default;

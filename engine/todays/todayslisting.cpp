@@ -19,9 +19,9 @@ constexpr int WaitSliceMs = 50;
 } // namespace
 
 TodaysListing::TodaysListing(RunView &view, QString albumId, QList<Photo> photos,
-                             qsizetype albumCount)
+                             qsizetype albumCount, int waitBudgetSeconds)
     : m_view(view), m_albumId(std::move(albumId)), m_photos(std::move(photos)),
-      m_albumCount(albumCount)
+      m_albumCount(albumCount), m_waitBudgetMs(qint64(waitBudgetSeconds) * 1000)
 {}
 
 QString TodaysListing::note() const
@@ -56,8 +56,16 @@ QList<PhotoFetch::Job> TodaysListing::jobsFor(const QList<qsizetype> &photos, bo
 
 bool TodaysListing::waitUnlessCancelled(int seconds)
 {
+    // A wait that does not fit in what is left of the budget is not begun: a server
+    // that keeps saying "later" decides nothing about how long the run lasts.
+    const qint64 waitMs = qint64(seconds) * 1000;
+    if (waitMs > m_waitBudgetMs) {
+        m_budgetSpent = true;
+        return false;
+    }
+    m_waitBudgetMs -= waitMs;
     m_view.waitingForServer(seconds);
-    const QDeadlineTimer deadline(qint64(seconds) * 1000);
+    const QDeadlineTimer deadline(waitMs);
     while (!deadline.hasExpired()) {
         if (m_view.UserCancelled()) {
             m_cancelNoted = true;
@@ -124,6 +132,8 @@ std::unique_ptr<TodaysListing::LargeBatch> TodaysListing::startLarge(qsizetype f
 
 QList<PhotoListing::Saved> TodaysListing::fetch(qsizetype first, qsizetype count)
 {
+    if (m_cancelNoted || m_budgetSpent)
+        return QList<Saved>(indices(first, count).size(), Saved::Nothing);
     std::unique_ptr<LargeBatch> current =
         m_next && m_next->first == first ? std::move(m_next) : startLarge(first, count);
     m_next.reset();
@@ -143,13 +153,20 @@ QList<PhotoListing::Saved> TodaysListing::fetch(qsizetype first, qsizetype count
             needMedium.removeOne(current->owners.at(k));
         }
     }
-    if (needMedium.isEmpty() || m_cancelNoted)
-        return saved;
-    QList<qsizetype> mediumOwners;
-    const QList<bool> mediumArrived = fetchWithRetries(jobsFor(needMedium, false, mediumOwners));
-    for (qsizetype k = 0; k < mediumOwners.size(); ++k) {
-        if (mediumArrived.at(k))
-            saved[mediumOwners.at(k) - first] = Saved::Medium;
+    if (!needMedium.isEmpty() && !m_cancelNoted && !m_budgetSpent) {
+        QList<qsizetype> mediumOwners;
+        const QList<bool> mediumArrived =
+            fetchWithRetries(jobsFor(needMedium, false, mediumOwners));
+        for (qsizetype k = 0; k < mediumOwners.size(); ++k) {
+            if (mediumArrived.at(k))
+                saved[mediumOwners.at(k) - first] = Saved::Medium;
+        }
+    }
+    if (m_budgetSpent) {
+        // The next batch, asked for early, is dropped unfinished: nothing of it is kept.
+        m_next.reset();
+        if (first + count < m_photos.size())
+            m_firstGivenUp = first + count;
     }
     return saved;
 }

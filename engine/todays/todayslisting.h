@@ -14,7 +14,7 @@ class RunView;
 // The photos of one of today's albums, fetched five at a time through one curl that
 // keeps its connections open: the large size first, the listed smaller one for those
 // whose large one did not arrive. A server that asks to slow down is waited for and
-// then asked one photo at a time.
+// then asked one photo at a time, within one waiting budget for the whole run.
 class TodaysListing final : public PhotoListing
 {
 public:
@@ -24,7 +24,11 @@ public:
         QString medium;
     };
 
-    TodaysListing(RunView &view, QString albumId, QList<Photo> photos, qsizetype albumCount);
+    // What the whole run may spend waiting for servers that ask to be asked later.
+    static constexpr int WaitBudgetSeconds = 600;
+
+    TodaysListing(RunView &view, QString albumId, QList<Photo> photos, qsizetype albumCount,
+                  int waitBudgetSeconds = WaitBudgetSeconds);
 
     QString setIdentifier() const override { return m_albumId; }
     qsizetype photoCount() const override { return m_photos.size(); }
@@ -33,6 +37,9 @@ public:
     QString photoAddress(qsizetype index) const override { return m_photos.at(index).large; }
     QString note() const override;
     bool isComplete() const override { return m_albumCount <= m_photos.size(); }
+    qsizetype firstGivenUp() const override { return m_firstGivenUp; }
+    // The user cancelled while the photos were listed: none is fetched.
+    void cancelBeforeFetching() { m_cancelNoted = true; }
 
     // How long to wait before asking again after the given retry (0, 1, 2) when the
     // server named the wait (seconds, or -1 when it named none).
@@ -66,6 +73,9 @@ private:
     bool m_oneAtATime = false;
     // The user cancelled during a wait: nothing more is asked of the server.
     bool m_cancelNoted = false;
+    qint64 m_waitBudgetMs;
+    bool m_budgetSpent = false;
+    qsizetype m_firstGivenUp = -1;
     // The next batch's large images, fetched while this batch's are waited for.
     std::unique_ptr<LargeBatch> m_next;
 };
