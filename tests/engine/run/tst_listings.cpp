@@ -116,7 +116,8 @@ void TestListings::cancelStopsTheListing()
     QCOMPARE(requestsContaining(u"//api.flickr.com/"_s).size(), 3);
     QCOMPARE(requestsContaining(u"staticflickr.com"_s), QStringList());
     QCOMPARE(view.messages,
-             QStringList{RunExpectations::completionSentence(albumId, 0, view.addressText)});
+             QStringList{RunExpectations::completionSentence(albumId, 0, view.addressText) +
+                         RunExpectations::StoppedNote});
 }
 
 void TestListings::pageLinksPastTheCapAreIgnored()
