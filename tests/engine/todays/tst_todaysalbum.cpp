@@ -455,6 +455,9 @@ void TestTodaysAlbum::imagesThatDoNotArrive_data()
         << u"large429bare"_s << QString() << true << false;
     QTest::newRow("unavailable once") << u"large503"_s << QString() << true << false;
     QTest::newRow("neither arrives") << u"large404"_s << u"medium403"_s << false << false;
+    // Asked again after each wait, then given up: the photo counts as not downloaded.
+    QTest::newRow("too many requests, always")
+        << u"large429always"_s << u"medium429always"_s << false << false;
 }
 
 void TestTodaysAlbum::imagesThatDoNotArrive()
