@@ -535,8 +535,8 @@ void TestTodaysAlbum::redirectsOutsideTheServiceAreNotFollowed()
     view.addressText = address;
     QCOMPARE(run(view).ending, RunOutcome::Ending::Failed);
     QCOMPARE(view.messages, QStringList{AddressError});
-    // The classic route's look at the address follows redirects between web pages as
-    // browsers do; today's route adds no visit beyond the short link.
+    // Each route asks the short link once and follows none of its redirects off the
+    // service's hosts.
     const QStringList hosts = hostsContacted();
     QCOMPARE(hosts.count(u"flic.kr:443"_s), 2);
     for (const QString &host : hosts)
