@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "launchaddress.h"
 #include "terminal/commandline.h"
+#include "terminal/interruptflag.h"
 #include "terminal/terminalrun.h"
 #include "windows/app.h"
 #include "windows/window1.h"
@@ -59,6 +60,7 @@ int runWindow(int argc, char **argv, const CommandLine &commandLine)
 {
     App app(argc, argv);
     describeApplication();
+    InterruptFlag::installEndAtOnce();
     QApplication::setWindowIcon(applicationIcon());
     // The main window shows itself when made; the application releases it at exit.
     Window1 &window = Window1::instance();

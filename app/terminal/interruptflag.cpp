@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "terminal/interruptflag.h"
 
+#include "shell/inflight.h"
+
 #include <atomic>
 #include <csignal>
 #include <unistd.h>
 
 namespace {
+
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 std::atomic<bool> raised{false};
 static_assert(std::atomic<bool>::is_always_lock_free,
@@ -13,8 +17,32 @@ static_assert(std::atomic<bool>::is_always_lock_free,
 
 void onInterrupt(int)
 {
-    if (raised.exchange(true))
+    if (raised.exchange(true)) {
+        InFlight::abandonAll();
         _exit(InterruptFlag::CancelledStatus);
+    }
+}
+
+void onEndingSignal(int signal)
+{
+    InFlight::abandonAll();
+    // Ended by the signal itself, as the caller expects.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+void installHandler(void (*handler)(int))
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    // One handler at a time: a second signal waits until the first is handled.
+    for (const int signal : EndingSignals)
+        sigaddset(&action.sa_mask, signal);
+    // Restarted system calls keep the shell command under way running to its end.
+    action.sa_flags = SA_RESTART;
+    for (const int signal : EndingSignals)
+        sigaction(signal, &action, nullptr);
 }
 
 } // namespace
@@ -23,17 +51,17 @@ namespace InterruptFlag {
 
 void install()
 {
-    struct sigaction action = {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    // Restarted system calls keep the shell command under way running to its end.
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
+    installHandler(onInterrupt);
 }
 
 bool isRaised()
 {
     return raised.load();
+}
+
+void installEndAtOnce()
+{
+    installHandler(onEndingSignal);
 }
 
 } // namespace InterruptFlag

@@ -2,14 +2,19 @@
 #pragma once
 
 // Ctrl+C in a terminal run: the first SIGINT only raises a flag that the run polls
-// after each photo, like the window's cancel keystroke; a second one ends the
-// program at once.
+// after each photo, like the window's cancel keystroke; so do SIGTERM and SIGHUP (a
+// closed terminal, a logout). A second one of any of them ends the program at once,
+// after it has killed the commands under way and removed their files.
 namespace InterruptFlag {
 
-// Installs the SIGINT handler. Until then the flag stays down.
+// Installs the handlers. Until then the flag stays down.
 void install();
 bool isRaised();
 // Exit status of a program ended by Ctrl+C, as shells report it.
 constexpr int CancelledStatus = 130;
+
+// For the window, where these signals end the application at once as they always did:
+// the commands under way and their files go first.
+void installEndAtOnce();
 
 } // namespace InterruptFlag

@@ -1,17 +1,27 @@
 // SPDX-License-Identifier: MIT
 #include "classic/classicset.h"
 
+#include "fetch/partfile.h"
 #include "fetch/photofetch.h"
 #include "fetch/privatefolder.h"
 #include "fetch/setfolder.h"
+#include "run/listinglimits.h"
 #include "run/runview.h"
 #include "shell/commandlines.h"
 #include "shell/shell.h"
+#include "text/serviceaddress.h"
 #include "text/settext.h"
 #include "text/siteprofile.h"
 #include "text/textfields.h"
 
+#include <optional>
+#include <QSet>
+
 namespace {
+
+// The service sends an address through a few hops at most (a Guest Pass, a set address
+// without its last slash, http to https).
+constexpr int MaxRedirects = 5;
 
 QString firstLine(const QString &output)
 {
@@ -20,6 +30,64 @@ QString firstLine(const QString &output)
             return line;
     }
     return {};
+}
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The scheme curl speaks for the address; an address typed without one is http to curl.
+std::optional<CommandLines::Scheme> schemeOf(const QString &address)
+{
+    if (address.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive))
+        return CommandLines::Scheme::Https;
+    if (address.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
+        !address.contains(QStringLiteral("://")))
+        return CommandLines::Scheme::Http;
+    return std::nullopt;
+}
+
+// The page the address leads to, saved in a part file of the private folder; null when
+// it leads nowhere a run may go. Redirects are followed here, one checked hop at a time.
+std::unique_ptr<QTemporaryFile> fetchPage(const QString &address, const QString &cookieJar)
+{
+    if (PrivateFolder::ensure())
+        return nullptr;
+    const QString scratchFolder = PrivateFolder::location();
+    QString current = address;
+    for (int hop = 0; hop <= MaxRedirects; ++hop) {
+        const std::optional<CommandLines::Scheme> scheme = schemeOf(current);
+        const std::unique_ptr<QTemporaryFile> config =
+            PartFile::createHolding(scratchFolder, CommandLines::urlConfig(current).toUtf8());
+        std::unique_ptr<QTemporaryFile> body = PartFile::create(scratchFolder);
+        if (!scheme || !config || !body)
+            return nullptr;
+        Shell shell;
+        shell.Execute(
+            CommandLines::pageFetch(config->fileName(), *scheme, cookieJar, body->fileName()));
+        // "STATUS REDIRECT"; nothing when curl did not end normally.
+        const QString status = firstLine(shell.Result());
+        const int code = status.section(u' ', 0, 0).toInt();
+        if (!isRedirect(code))
+            return code > 0 ? std::move(body) : nullptr;
+        const QString target = status.section(u' ', 1).trimmed();
+        if (!ServiceAddress::mayRedirect(current, target))
+            return nullptr;
+        current = target;
+    }
+    return nullptr;
+}
+
+QString scrape(const QString &address, const QString &cookieJar,
+               QString (*linesIn)(const QString &bodyPath))
+{
+    const std::unique_ptr<QTemporaryFile> page = fetchPage(address, cookieJar);
+    if (!page)
+        return {};
+    Shell shell;
+    shell.Execute(linesIn(page->fileName()));
+    return shell.Result();
 }
 
 // The image saved as `size`, or already there from an earlier run and not fetched again.
@@ -59,38 +127,44 @@ ClassicSet::ClassicSet(RunView &view)
 
 QString ClassicSet::getFirstPage(const QString &pageAddress) const
 {
-    Shell shell;
-    shell.Execute(CommandLines::photoLinksOf(pageAddress, m_pagesJar));
-    return shell.Result();
+    return scrape(pageAddress, m_pagesJar, CommandLines::photoLinksIn);
 }
 
 QString ClassicSet::getPages(const QString &pageAddress) const
 {
-    Shell shell;
-    shell.Execute(CommandLines::pageLinksOf(pageAddress, m_pageLinksJar));
-    return shell.Result();
+    return scrape(pageAddress, m_pageLinksJar, CommandLines::pageLinksIn);
 }
 
 QStringList ClassicSet::walkPages(const QString &firstPhotoLinks, const QString &pageAddress) const
 {
-    // The paginator's last link is its "next", which repeats page 2; a page linked
-    // many times is still one page.
-    QStringList pages = SetText::linkLines(getPages(pageAddress));
-    if (!pages.isEmpty())
-        pages.removeLast();
-    pages = SetText::distinct(pages);
-    QString photoLinks = firstPhotoLinks;
-    for (const QString &page : pages)
-        photoLinks += getFirstPage(SiteRoot + page);
-    return SetText::distinctLinkLines(photoLinks);
+    // A page linked many times is still one page; a photo linked many times one photo.
+    const QStringList pages = SetText::furtherPageLinks(getPages(pageAddress));
+    QStringList photoLinks;
+    QSet<QString> seen;
+    const auto addLinks = [&](const QString &list) {
+        for (const QString &link : SetText::linkLines(list)) {
+            if (photoLinks.size() == ListingLimits::Photos)
+                return;
+            if (!seen.contains(link)) {
+                seen.insert(link);
+                photoLinks.append(link);
+            }
+        }
+    };
+    addLinks(firstPhotoLinks);
+    for (const QString &page : pages) {
+        if (photoLinks.size() == ListingLimits::Photos)
+            break;
+        addLinks(getFirstPage(SiteRoot + page));
+    }
+    return photoLinks;
 }
 
 PhotoListing::Saved ClassicSet::getPhoto(const QString &photoPageAddress, const SetFolder &folder,
                                          bool largePhoto) const
 {
-    Shell scrape;
-    scrape.Execute(CommandLines::imageAddressesOf(photoPageAddress, m_pagesJar));
-    const QString imageText = ReplaceAll(ReplaceAll(scrape.Result(), LineEnd, QStringLiteral(" ")),
+    const QString imageLines = scrape(photoPageAddress, m_pagesJar, CommandLines::imageAddressesIn);
+    const QString imageText = ReplaceAll(ReplaceAll(imageLines, LineEnd, QStringLiteral(" ")),
                                          QStringLiteral("\n"), QStringLiteral(" "));
     if (Len(imageText) <= 4) {
         m_view.setClipboardText(QString());
@@ -102,7 +176,7 @@ PhotoListing::Saved ClassicSet::getPhoto(const QString &photoPageAddress, const 
 
     // Only the page's first image is the photo; several addresses run together would
     // be fetched into one corrupt file.
-    const QString imageAddress = firstLine(scrape.Result());
+    const QString imageAddress = firstLine(imageLines);
     // A medium image left by an earlier run counts only once the large one was tried.
     const PhotoListing::Saved large =
         saveInto(SetText::largeAddressOf(imageAddress), folder.large(), PhotoListing::Saved::Large);

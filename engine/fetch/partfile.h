@@ -15,9 +15,11 @@ namespace PartFile {
 // can have; it removes itself unless putInPlace succeeds. Null when it cannot be made,
 // with errno telling why (Failure::cannotWrite reads it).
 std::unique_ptr<QTemporaryFile> create(const QString &folder);
+// One holding these bytes (a curl config file, say); null when it cannot be written.
+std::unique_ptr<QTemporaryFile> createHolding(const QString &folder, const QByteArray &bytes);
 
 // Renames the file to the target, replacing whatever stands there (a link included,
-// rather than writing through it).
+// rather than writing through it), with the mode the user's umask gives new files.
 Failed putInPlace(QTemporaryFile &part, const QString &target);
 
 } // namespace PartFile

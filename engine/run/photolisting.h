@@ -30,6 +30,10 @@ public:
     virtual bool isComplete() const { return true; }
     // True when fetch may save originals: they were asked for and some photo has one.
     virtual bool savesOriginals() const { return false; }
+    // The first of the photos given up unasked, when servers made the run wait past its
+    // budget: it and every photo after it count as not downloaded, and the run ends.
+    // -1 while none is given up.
+    virtual qsizetype firstGivenUp() const { return -1; }
 
 protected:
     PhotoListing() = default;

@@ -96,6 +96,15 @@ Failed SetDownloader::fetchAll(PhotoListing &listing, const SetFolder &folder, R
                 outcome.notDownloaded.append(
                     SetText::withoutPassword(listing.photoAddress(first + k)));
         }
+        if (listing.firstGivenUp() >= 0) {
+            // The servers made the run wait past its budget: the photos not asked for
+            // are given up with it, and counted as not downloaded.
+            for (qsizetype i = done; i < total; ++i) {
+                ++outcome.count;
+                outcome.notDownloaded.append(SetText::withoutPassword(listing.photoAddress(i)));
+            }
+            break;
+        }
     }
     return {};
 }

@@ -34,20 +34,15 @@ QString fileSizeLimit(qint64 bytes)
            QStringLiteral(" ]; then ulimit -f ") + blocks + QStringLiteral("; fi; ");
 }
 
-// The classic page scrape: fetch, stop at the size limit even without an announced
-// length, cut into lines at every tag edge, keep the lines that hold the marker and
-// trim each to the site-relative link it carries.
+// The classic page scrape: cut the saved page into lines at every tag edge, keep the
+// lines that hold the marker and trim each to the site-relative link it carries.
 const QString LinkTail =
     QStringLiteral("| sed 's/.*href=\\\"\\/photos\\//\\/photos\\//g'|sed 's/\\\".*//g'");
 
-QString classicPageFetch(const QString &cookieJar, const QString &address)
+QString tagLinesOf(const QString &bodyPath)
 {
-    return curlHead(PageSeconds, PageBytes) +
-           QStringLiteral(" --proto =http,https --proto-redir =http,https --max-redirs 10 -L -b ") +
-           quotePath(cookieJar) + QStringLiteral(" -c ") + quotePath(cookieJar) +
-           QStringLiteral(" -- '") + quoteInsideSingleQuotes(address) +
-           QStringLiteral("' | head -c ") + number(PageBytes) +
-           QStringLiteral(" | tr '<' '\\n' | tr '>' '\\n' | ");
+    return QStringLiteral("tr '<' '\\n' < ") + quotePath(bodyPath) +
+           QStringLiteral(" | tr '>' '\\n' | ");
 }
 
 QString imageHostPrefixForSed()
@@ -69,23 +64,29 @@ QString curlVersion()
     return QStringLiteral("curl -q --version | head -n 1");
 }
 
-QString photoLinksOf(const QString &pageAddress, const QString &cookieJar)
+QString pageFetch(const QString &configPath, Scheme scheme, const QString &cookieJar,
+                  const QString &bodyPath)
 {
-    return classicPageFetch(cookieJar, pageAddress) + QStringLiteral("grep '") + SetLinkMarker +
-           u'\'' + LinkTail;
+    return fileSizeLimit(PageBytes) + curlHead(PageSeconds, PageBytes) + protoFor(scheme) +
+           QStringLiteral(" --max-redirs 0 -b ") + quotePath(cookieJar) + QStringLiteral(" -c ") +
+           quotePath(cookieJar) + QStringLiteral(" -o ") + quotePath(bodyPath) +
+           QStringLiteral(" -w '%{http_code} %{redirect_url}\\n' -K ") + quotePath(configPath);
 }
 
-QString pageLinksOf(const QString &pageAddress, const QString &cookieJar)
+QString photoLinksIn(const QString &bodyPath)
 {
-    return classicPageFetch(cookieJar, pageAddress) + QStringLiteral("grep '") + PageLinkMarker +
-           u'\'' + LinkTail;
+    return tagLinesOf(bodyPath) + QStringLiteral("grep '") + SetLinkMarker + u'\'' + LinkTail;
 }
 
-QString imageAddressesOf(const QString &photoPageAddress, const QString &cookieJar)
+QString pageLinksIn(const QString &bodyPath)
+{
+    return tagLinesOf(bodyPath) + QStringLiteral("grep '") + PageLinkMarker + u'\'' + LinkTail;
+}
+
+QString imageAddressesIn(const QString &bodyPath)
 {
     const QString prefix = imageHostPrefixForSed();
-    return classicPageFetch(cookieJar, photoPageAddress) +
-           QStringLiteral("grep --ignore-case 'src=\\\"") + prefix +
+    return tagLinesOf(bodyPath) + QStringLiteral("grep --ignore-case 'src=\\\"") + prefix +
            QStringLiteral("' | sed 's/.*src=\\\"") + prefix + u'/' + prefix +
            QStringLiteral("/g'|sed 's/\\\".*//g' | grep -v '") + BuddyIconMarker +
            QStringLiteral("' | grep -v '") + SquareThumbnailMarker + QStringLiteral("' ");
@@ -101,8 +102,11 @@ QString download(const QString &address, const QString &path, Scheme scheme)
 
 QString downloadAll(const QList<Transfer> &transfers, bool oneAtATime)
 {
-    QString line = fileSizeLimit(ImageBytes) + curlHead(ImageSeconds, ImageBytes) +
-                   protoFor(Scheme::Https) + QStringLiteral(" --max-redirs 0");
+    // With SIGXFSZ ignored, a body past the size limit fails its own transfer (curl gets
+    // EFBIG); as a signal it would kill the shared curl and every transfer of the batch.
+    QString line = QStringLiteral("trap '' XFSZ; ") + fileSizeLimit(ImageBytes) +
+                   curlHead(ImageSeconds, ImageBytes) + protoFor(Scheme::Https) +
+                   QStringLiteral(" --max-redirs 0");
     if (!oneAtATime)
         line += QStringLiteral(" --parallel --parallel-max 4");
     line += QStringLiteral(" -w '%{urlnum} %{http_code} %{exitcode} %header{retry-after}\\n'");
@@ -113,7 +117,7 @@ QString downloadAll(const QList<Transfer> &transfers, bool oneAtATime)
     return line;
 }
 
-QString albumPageScrape(const QString &address, bool typedHttp, const QString &cookieJar,
+QString albumPageScrape(const QString &configPath, bool typedHttp, const QString &cookieJar,
                         const QString &bodyPath)
 {
     const QString body = quotePath(bodyPath);
@@ -124,8 +128,8 @@ QString albumPageScrape(const QString &address, bool typedHttp, const QString &c
                       : QStringLiteral(" --proto =https")) +
            QStringLiteral(" --max-redirs 0 -b ") + quotePath(cookieJar) + QStringLiteral(" -c ") +
            quotePath(cookieJar) + QStringLiteral(" -o ") + body +
-           QStringLiteral(" -w '%{http_code} %{exitcode} %{redirect_url} %{errormsg}\\n' --url ") +
-           quoteWord(address) + QStringLiteral("; tr '\\r\\n\\t' '   ' < ") + body +
+           QStringLiteral(" -w '%{http_code} %{exitcode} %{redirect_url} %{errormsg}\\n' -K ") +
+           quotePath(configPath) + QStringLiteral("; tr '\\r\\n\\t' '   ' < ") + body +
            QStringLiteral(" | tr '<' '\\n' | grep -E -o -e '^link [^>]*rel=\"") + CanonicalRel +
            QStringLiteral("\"[^>]*'"
                           " -e 'site_key *= *\"[^\"]*\"'"
@@ -169,10 +173,9 @@ QString apiCall(const QString &configPath)
            quotePath(configPath) + QStringLiteral(" | head -c ") + number(PageBytes);
 }
 
-QString apiConfig(const QString &address)
+QString urlConfig(const QString &address)
 {
-    // The address is percent-encoded: it holds no quote or backslash to escape.
-    return QStringLiteral("url = \"") + address + QStringLiteral("\"\n");
+    return QStringLiteral("url = ") + quoteForCurlConfig(address) + u'\n';
 }
 
 QString fileSize(const QString &path)

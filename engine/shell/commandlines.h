@@ -26,15 +26,20 @@ inline constexpr qint64 PageDataBytes = 6 * 1024 * 1024;
 // Prints curl's version line; nothing when curl cannot be run.
 QString curlVersion();
 
-// The photo-page links of a set page, one per line.
-QString photoLinksOf(const QString &pageAddress, const QString &cookieJar);
-// The links to a set's further pages, one per line.
-QString pageLinksOf(const QString &pageAddress, const QString &cookieJar);
-// The image addresses a photo page shows, one per line.
-QString imageAddressesOf(const QString &photoPageAddress, const QString &cookieJar);
-
-// Which schemes an image download may speak.
+// Which scheme a transfer may speak.
 enum class Scheme { Http, Https };
+
+// Fetches a page over the scheme without following redirects, into a file, with the
+// cookie jar; prints the status and the redirect's address. The address comes from a
+// curl config file made with urlConfig.
+QString pageFetch(const QString &configPath, Scheme scheme, const QString &cookieJar,
+                  const QString &bodyPath);
+// In a page fetched into a file: the photo-page links of a set page, one per line.
+QString photoLinksIn(const QString &bodyPath);
+// The links to a set's further pages, one per line.
+QString pageLinksIn(const QString &bodyPath);
+// The image addresses a photo page shows, one per line.
+QString imageAddressesIn(const QString &bodyPath);
 
 // Downloads one address into an existing file, replacing its contents; prints the
 // HTTP status and curl's exit status, "200 0" for a clean transfer.
@@ -53,16 +58,20 @@ QString downloadAll(const QList<Transfer> &transfers, bool oneAtATime);
 // Fetches a page of today's site without following redirects, into a file; prints
 // the status and the redirect's address, then the tag lines of the page a listing
 // needs (see AlbumScrape). Only https, or http too for an address the user typed so.
-QString albumPageScrape(const QString &address, bool typedHttp, const QString &cookieJar,
+// The address comes from a curl config file made with urlConfig.
+QString albumPageScrape(const QString &configPath, bool typedHttp, const QString &cookieJar,
                         const QString &bodyPath);
 // From an album page fetched by albumPageScrape, prints its data (the modelExport
 // script's JSON and the rest of that script's text), one line, at most PageDataBytes + 1
 // bytes; nothing when the page has none.
 QString albumPageData(const QString &bodyPath);
 // Prints the body of an https API answer, then a last line with the HTTP status. The
-// address comes from a curl config file made with apiConfig.
+// address comes from a curl config file made with urlConfig.
 QString apiCall(const QString &configPath);
-QString apiConfig(const QString &address);
+// A curl config file's text naming the address. Addresses (with any password in them)
+// and keys go to curl this way rather than on a command line, which every user of the
+// machine can read.
+QString urlConfig(const QString &address);
 
 // Prints the size of a file in bytes; prints nothing useful when there is none.
 QString fileSize(const QString &path);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shell/shell.h"
 
+#include "shell/inflight.h"
+
 #include <csignal>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -24,12 +26,12 @@ QProcessEnvironment commandEnvironment()
     return environment;
 }
 
-// Kills every stage of the pipeline, not just bash: they share its process group.
-void killPipeline(QProcess &process)
+// Kills every stage of the pipeline, not just bash: they share its process group, whose
+// number is bash's process id (kept, since QProcess forgets it once bash has ended).
+void killPipeline(qint64 group)
 {
-    const qint64 pid = process.processId();
-    if (pid > 0)
-        ::kill(-pid_t(pid), SIGKILL);
+    if (group > 0)
+        ::kill(-pid_t(group), SIGKILL);
 }
 
 void waitForEnd(QProcess &process)
@@ -51,9 +53,19 @@ Shell::Shell() = default;
 Shell::~Shell()
 {
     if (m_process && m_process->state() != QProcess::NotRunning) {
-        killPipeline(*m_process);
+        killPipeline(m_group);
         m_process->waitForFinished(-1);
     }
+    forgetGroup();
+}
+
+void Shell::forgetGroup()
+{
+    if (m_group <= 0)
+        return;
+    killPipeline(m_group);
+    InFlight::removeGroup(m_group);
+    m_group = 0;
 }
 
 void Shell::Execute(const QString &commandLine)
@@ -64,6 +76,7 @@ void Shell::Execute(const QString &commandLine)
 
 void Shell::start(const QString &commandLine)
 {
+    forgetGroup();
     m_process = std::make_unique<QProcess>();
     m_output.clear();
     m_result.clear();
@@ -78,10 +91,18 @@ void Shell::start(const QString &commandLine)
     process.setStandardErrorFile(QProcess::nullDevice());
     // A process group of its own: a Ctrl+C in the terminal is the application's to
     // answer (after the photo under way), and an over-long command is killed whole.
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.setChildProcessModifier([] {
+        ::setpgid(0, 0);
+        InFlight::releaseSignalsInChild();
+    });
     QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
                      [this] { readOutput(); });
+    // Noted before an ending signal can act, so that no command outlives the application.
+    const InFlight::SignalHold hold;
     process.start(QIODevice::ReadOnly);
+    m_group = process.processId();
+    if (m_group > 0)
+        InFlight::addGroup(m_group);
 }
 
 void Shell::readOutput()
@@ -89,7 +110,7 @@ void Shell::readOutput()
     m_output += m_process->readAllStandardOutput();
     if (m_output.size() > MaxOutputBytes && m_outputFitted) {
         m_outputFitted = false;
-        killPipeline(*m_process);
+        killPipeline(m_group);
     }
 }
 
@@ -103,9 +124,9 @@ void Shell::finish()
     if (m_outputFitted && m_process->error() != QProcess::FailedToStart &&
         m_process->exitStatus() == QProcess::NormalExit)
         m_exitStatus = m_process->exitCode();
-    // Stages that outlived bash (a pipeline bash did not wait for) go too.
-    killPipeline(*m_process);
     m_process.reset();
+    // Stages that outlived bash (a pipeline bash did not wait for) go too.
+    forgetGroup();
 
     if (!m_outputFitted) {
         m_output.clear();

@@ -46,8 +46,10 @@ public:
 
 private:
     void readOutput();
+    void forgetGroup();
 
     std::unique_ptr<QProcess> m_process;
+    qint64 m_group = 0;
     QByteArray m_output;
     QString m_result;
     bool m_outputFitted = true;

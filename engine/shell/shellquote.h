@@ -3,8 +3,8 @@
 
 #include <QString>
 
-// Every value that enters a command line passes through one of these, so that no
-// character of a value is ever read as shell syntax.
+// Every value that enters a command line (or a curl config file) passes through one of
+// these, so that no character of a value is ever read as shell or config syntax.
 
 // For a value that the command text already encloses in single quotes: each single
 // quote inside it is closed, escaped and reopened.
@@ -16,3 +16,6 @@ QString quoteWord(const QString &value);
 // A path word: a leading "~/" stays outside the quoting so that the shell expands it
 // to the home folder; the rest is literal.
 QString quotePath(const QString &path);
+
+// A double-quoted value of a curl config file (-K) holding the value literally.
+QString quoteForCurlConfig(const QString &value);

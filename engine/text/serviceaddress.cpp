@@ -54,7 +54,17 @@ bool isServiceHttp(const QString &address)
 
 bool isImageHttps(const QString &address)
 {
-    return isImageHost(hostOf(address, QStringLiteral("https"), QStringLiteral("443")));
+    // A fragment would make curl fetch only what comes before it (the host's root, say).
+    static const QRegularExpression pathOnly(QStringLiteral("^https://[^/?#]+/[^?#]+$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return pathOnly.match(address).hasMatch() &&
+           isImageHost(hostOf(address, QStringLiteral("https"), QStringLiteral("443")));
+}
+
+bool mayRedirect(const QString &from, const QString &to)
+{
+    const bool fromHttps = from.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
+    return isServiceHttps(to) || (!fromHttps && isServiceHttp(to));
 }
 
 QString largeVariantOf(const QString &imageAddress)

@@ -13,8 +13,14 @@ bool isServiceHttps(const QString &address);
 // The same host rules over plain http: only ever fetched as the user typed it, to be
 // redirected to https.
 bool isServiceHttp(const QString &address);
-// https on a *.staticflickr.com host.
+// https on a *.staticflickr.com host, with a path and nothing after it: an image
+// address has no query or fragment.
 bool isImageHttps(const QString &address);
+
+// Whether a redirect from one page to the next may be followed: to https on the
+// service's hosts, or from plain http to plain http on them (the sets of 2008 lived on
+// http), never from https down to http.
+bool mayRedirect(const QString &from, const QString &to);
 
 // The large (1024-pixel, "_b") variant of a card's image address: its size suffix
 // replaced, or "_b" added where it has none. Empty when the name is not of the

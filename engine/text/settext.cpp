@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "text/settext.h"
 
+#include "run/listinglimits.h"
 #include "text/siteprofile.h"
 #include "text/textfields.h"
 
@@ -87,6 +88,14 @@ QStringList distinctLinkLines(const QString &list)
     return distinct(linkLines(list));
 }
 
+QStringList furtherPageLinks(const QString &list)
+{
+    QStringList pages = linkLines(list);
+    if (!pages.isEmpty())
+        pages.removeLast();
+    return distinct(pages).mid(0, ListingLimits::PageLinks);
+}
+
 bool isSetIdentifier(const QString &text)
 {
     if (text.isEmpty())
@@ -102,7 +111,8 @@ bool isClassicImageAddress(const QString &address)
 {
     const QString &scheme = ImageHostPrefix;
     const QString &domain = ClassicImageDomain;
-    if (!address.startsWith(scheme) || hasSpaceOrControl(address))
+    // No image address has a fragment; curl would fetch only what comes before it.
+    if (!address.startsWith(scheme) || hasSpaceOrControl(address) || address.contains(u'#'))
         return false;
     qsizetype at = scheme.size();
     const qsizetype digitsStart = at;

@@ -28,13 +28,17 @@ QStringList linkLines(const QString &list);
 QStringList distinct(const QStringList &texts);
 // The link lines, each once.
 QStringList distinctLinkLines(const QString &list);
+// The further pages a set page's paginator links, each once: its link lines but the
+// last (the "next" link, which repeats one of them), the first ListingLimits::PageLinks.
+QStringList furtherPageLinks(const QString &list);
 
 // The service's set and album numbers are digits only; nothing else may name a folder
 // inside ~/Desktop.
 bool isSetIdentifier(const QString &text);
 
 // An image address of a classic photo page that may be fetched as it stands:
-// "http://farm<digits>.static.flickr.com/..." with no user part and no port but 80.
+// "http://farm<digits>.static.flickr.com/..." with no user part, no port but 80 and no
+// fragment.
 bool isClassicImageAddress(const QString &address);
 
 // The address with any password of its user part taken out, for showing and keeping.

@@ -33,12 +33,15 @@ AlbumPages::AlbumPages(QString cookieJar, QString scratchFolder)
 AlbumPages::Landing AlbumPages::fetchOne(const QString &address, bool typedHttp) const
 {
     const std::unique_ptr<QTemporaryFile> body = PartFile::create(m_scratchFolder);
-    if (!body)
+    const std::unique_ptr<QTemporaryFile> config =
+        PartFile::createHolding(m_scratchFolder, CommandLines::urlConfig(address).toUtf8());
+    if (!body || !config)
         return {};
     Landing page;
     page.address = address;
     Shell shell;
-    shell.Execute(CommandLines::albumPageScrape(address, typedHttp, m_cookieJar, body->fileName()));
+    shell.Execute(CommandLines::albumPageScrape(config->fileName(), typedHttp, m_cookieJar,
+                                                body->fileName()));
     page.scrape = AlbumScrape::parse(shell.Result());
     if (page.scrape.status != 200)
         return page;

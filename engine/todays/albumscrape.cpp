@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "todays/albumscrape.h"
 
+#include "run/listinglimits.h"
 #include "text/siteprofile.h"
 #include "text/textfields.h"
 
 #include <algorithm>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
 namespace {
@@ -59,8 +61,18 @@ void readPhotoCount(const QString &line, AlbumScrape &scrape)
         scrape.photoCount = digits.match(line).captured(1).toLongLong();
 }
 
-void readLine(const QString &line, AlbumScrape &scrape, QString &pendingImage, HeadLinks &head)
+// What reading one line needs to know of the lines before it.
+struct ReadState
 {
+    QString pendingImage;
+    QSet<QString> pageLinks;
+    HeadLinks head;
+};
+
+void readLine(const QString &line, AlbumScrape &scrape, ReadState &state)
+{
+    QString &pendingImage = state.pendingImage;
+    HeadLinks &head = state.head;
     if (line.startsWith(QStringLiteral("link "))) {
         if (head.canonical.isEmpty())
             head.canonical = attribute(line, QStringLiteral("href"));
@@ -86,8 +98,11 @@ void readLine(const QString &line, AlbumScrape &scrape, QString &pendingImage, H
         QString link = attribute(line, QStringLiteral("href"));
         if (link.startsWith(TodaysSiteRoot))
             link.remove(0, TodaysSiteRoot.size());
-        if (!scrape.pageLinks.contains(link))
+        // Each once, in linear time, and no more of them than a paginator could show.
+        if (scrape.pageLinks.size() < ListingLimits::PageLinks && !state.pageLinks.contains(link)) {
+            state.pageLinks.insert(link);
             scrape.pageLinks.append(link);
+        }
     } else if (line.startsWith(QStringLiteral("\"photoCount\""))) {
         readPhotoCount(line, scrape);
     } else if (line.startsWith(QStringLiteral("\"owner\"")) ||
@@ -106,13 +121,12 @@ AlbumScrape AlbumScrape::parse(const QString &output)
     if (lines.isEmpty())
         return scrape;
     readStatusLine(lines.first(), scrape);
-    QString pendingImage;
-    HeadLinks head;
+    ReadState state;
     for (qsizetype i = 1; i < lines.size(); ++i)
-        readLine(lines.at(i), scrape, pendingImage, head);
-    scrape.albumId = albumIdOf(head.canonical);
+        readLine(lines.at(i), scrape, state);
+    scrape.albumId = albumIdOf(state.head.canonical);
     if (scrape.albumId.isEmpty())
-        scrape.albumId = albumIdOf(head.openGraphUrl);
+        scrape.albumId = albumIdOf(state.head.openGraphUrl);
     return scrape;
 }
 

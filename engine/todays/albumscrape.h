@@ -33,7 +33,8 @@ struct AlbumScrape
     // The album's own count of its photos; -1 when the page does not say.
     qsizetype photoCount = -1;
     QList<Card> cards;
-    // Site-relative links to further pages of the album, each once, as given.
+    // Site-relative links to further pages of the album, each once, as given; the first
+    // ListingLimits::PageLinks of them.
     QStringList pageLinks;
 
     // Reads the scrape's output, its lines ended by carriage returns.

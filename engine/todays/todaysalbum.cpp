@@ -3,6 +3,8 @@
 
 #include "fetch/partfile.h"
 #include "fetch/privatefolder.h"
+#include "run/listinglimits.h"
+#include "run/runview.h"
 #include "shell/commandlines.h"
 #include "shell/shell.h"
 #include "text/serviceaddress.h"
@@ -23,8 +25,8 @@ namespace TodaysAlbum {
 namespace {
 
 constexpr int PhotosPerApiPage = 500;
-// Far beyond any album (the service caps them at a few thousand photos); a reply that
-// claims more pages is not believed.
+// Far beyond any album (the service caps them at a few thousand photos); a paginator
+// that leads to more pages is not believed.
 constexpr int MaxListingPages = 1000;
 
 using Photos = QList<TodaysListing::Photo>;
@@ -60,11 +62,10 @@ QByteArray okBody(const QString &output)
 
 ApiReply callApi(const QString &address, const QString &scratchFolder)
 {
-    const std::unique_ptr<QTemporaryFile> config = PartFile::create(scratchFolder);
-    if (!config || !config->open())
+    const std::unique_ptr<QTemporaryFile> config =
+        PartFile::createHolding(scratchFolder, CommandLines::urlConfig(address).toUtf8());
+    if (!config)
         return {};
-    config->write(CommandLines::apiConfig(address).toUtf8());
-    config->close();
     Shell shell;
     shell.Execute(CommandLines::apiCall(config->fileName()));
     return ApiReply::parse(okBody(shell.Result()));
@@ -72,6 +73,8 @@ ApiReply callApi(const QString &address, const QString &scratchFolder)
 
 void appendDistinct(Photos &photos, QSet<QString> &seen, const TodaysListing::Photo &photo)
 {
+    if (photos.size() >= ListingLimits::Photos)
+        return;
     const QString key = photo.large + u'\n' + photo.medium;
     if (seen.contains(key))
         return;
@@ -82,17 +85,24 @@ void appendDistinct(Photos &photos, QSet<QString> &seen, const TodaysListing::Ph
 class Lister
 {
 public:
-    Lister(const AlbumPages &pages, QString scratchFolder, AlbumPages::Landing landing)
-        : m_pages(pages), m_scratchFolder(std::move(scratchFolder)), m_landing(std::move(landing)),
-          m_albumId(m_landing.albumId())
+    Lister(RunView &view, const AlbumPages &pages, QString scratchFolder,
+           AlbumPages::Landing landing)
+        : m_view(view), m_pages(pages), m_scratchFolder(std::move(scratchFolder)),
+          m_landing(std::move(landing)), m_albumId(m_landing.albumId())
     {}
 
     std::optional<Photos> byApi();
     Photos byPages();
+    // True when the user cancelled while the photos were listed.
+    bool cancelled() const { return m_cancelled; }
 
 private:
     static void addPhotos(const AlbumPages::Landing &page, Photos &photos, QSet<QString> &seen);
+    // Asked before each further page: a long listing stops when the user cancels.
+    bool goOn();
 
+    RunView &m_view;
+    bool m_cancelled = false;
     const AlbumPages &m_pages;
     QString m_scratchFolder;
     AlbumPages::Landing m_landing;
@@ -109,7 +119,10 @@ std::optional<Photos> Lister::byApi()
     Photos photos;
     QSet<QString> seen;
     bool freshKeyTried = !usersKey.isEmpty();
-    for (int page = 1; page <= MaxListingPages;) {
+    int lastPage = ListingLimits::ApiPages;
+    for (int page = 1; page <= lastPage && photos.size() < ListingLimits::Photos;) {
+        if (page > 1 && !goOn())
+            break;
         const ApiReply reply =
             callApi(getPhotosAddress(key, m_albumId, ownerNsid, page), m_scratchFolder);
         if (!reply.ok && reply.code == 100 && !freshKeyTried) {
@@ -122,13 +135,29 @@ std::optional<Photos> Lister::byApi()
         }
         if (!reply.ok)
             return std::nullopt;
+        // Only the page asked for is taken: a reply that names another could lead the
+        // listing round in circles. On the first page it makes the API unusable.
+        if (reply.page != page) {
+            if (page == 1)
+                return std::nullopt;
+            break;
+        }
         for (const ApiReply::Photo &photo : reply.photos)
             appendDistinct(photos, seen, {photo.large, photo.medium, photo.original});
-        if (reply.page >= reply.pages || reply.photos.isEmpty())
+        if (reply.photos.isEmpty())
             break;
-        page = reply.page + 1;
+        // A later reply may say there are fewer pages, never more.
+        lastPage = qMin(lastPage, reply.pages);
+        ++page;
     }
     return photos;
+}
+
+bool Lister::goOn()
+{
+    if (!m_cancelled && m_view.UserCancelled())
+        m_cancelled = true;
+    return !m_cancelled;
 }
 
 // The page's data lists its photos with their sizes named; its cards, read only when
@@ -155,22 +184,30 @@ Photos Lister::byPages()
     QSet<QString> seen;
     addPhotos(m_landing, photos, seen);
 
-    QSet<int> visited{qMax(1, AlbumScrape::pageNumberOf(QUrl(m_landing.address).path()))};
-    QStringList queue = m_landing.scrape.pageLinks;
-    for (qsizetype i = 0; i < queue.size() && visited.size() < MaxListingPages; ++i) {
-        const int number = AlbumScrape::pageNumberOf(queue.at(i));
-        if (number == 0 || visited.contains(number) || !queue.at(i).startsWith(u'/'))
-            continue;
-        visited.insert(number);
+    // Each page number once, by the first link that names it; never more of them than
+    // could be visited.
+    QSet<int> queued{qMax(1, AlbumScrape::pageNumberOf(QUrl(m_landing.address).path()))};
+    QStringList queue;
+    const auto enqueue = [&](const QStringList &links) {
+        for (const QString &link : links) {
+            const int number = AlbumScrape::pageNumberOf(link);
+            if (queued.size() >= MaxListingPages || number == 0 || queued.contains(number) ||
+                !link.startsWith(u'/'))
+                continue;
+            queued.insert(number);
+            queue.append(link);
+        }
+    };
+    enqueue(m_landing.scrape.pageLinks);
+    for (qsizetype i = 0; i < queue.size() && photos.size() < ListingLimits::Photos; ++i) {
+        if (!goOn())
+            break;
         const AlbumPages::Landing page = m_pages.fetch(TodaysSiteRoot + queue.at(i));
         if (page.scrape.status != 200)
             continue;
         addPhotos(page, photos, seen);
         // A paginator may show only the pages near the current one.
-        for (const QString &link : page.scrape.pageLinks) {
-            if (!queue.contains(link))
-                queue.append(link);
-        }
+        enqueue(page.scrape.pageLinks);
     }
     return photos;
 }
@@ -201,12 +238,15 @@ std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const 
     }
 
     const qsizetype albumCount = landing.photoCount();
-    Lister lister(pages, scratchFolder, std::move(landing));
+    Lister lister(view, pages, scratchFolder, std::move(landing));
     std::optional<Photos> photos = lister.byApi();
     if (!photos)
         photos = lister.byPages();
-    return std::make_unique<TodaysListing>(view, albumId, std::move(*photos), albumCount,
-                                           originals);
+    auto listing = std::make_unique<TodaysListing>(
+        view, albumId, std::move(photos).value_or(Photos()), albumCount, originals);
+    if (lister.cancelled())
+        listing->cancelBeforeFetching();
+    return listing;
 }
 
 } // namespace TodaysAlbum

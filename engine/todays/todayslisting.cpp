@@ -21,9 +21,10 @@ constexpr int WaitSliceMs = 50;
 } // namespace
 
 TodaysListing::TodaysListing(RunView &view, QString albumId, QList<Photo> photos,
-                             qsizetype albumCount, bool originals)
+                             qsizetype albumCount, bool originals, int waitBudgetSeconds)
     : m_view(view), m_albumId(std::move(albumId)), m_photos(std::move(photos)),
-      m_albumCount(albumCount), m_originals(originals)
+      m_albumCount(albumCount), m_originals(originals),
+      m_waitBudgetMs(qint64(waitBudgetSeconds) * 1000)
 {}
 
 bool TodaysListing::savesOriginals() const
@@ -72,8 +73,16 @@ QList<TodaysListing::Candidate> TodaysListing::candidatesOf(const SetFolder &fol
 
 bool TodaysListing::waitUnlessCancelled(int seconds)
 {
+    // A wait that does not fit in what is left of the budget is not begun: a server
+    // that keeps saying "later" decides nothing about how long the run lasts.
+    const qint64 waitMs = qint64(seconds) * 1000;
+    if (waitMs > m_waitBudgetMs) {
+        m_budgetSpent = true;
+        return false;
+    }
+    m_waitBudgetMs -= waitMs;
     m_view.waitingForServer(seconds);
-    const QDeadlineTimer deadline(qint64(seconds) * 1000);
+    const QDeadlineTimer deadline(waitMs);
     while (!deadline.hasExpired()) {
         if (m_view.UserCancelled()) {
             m_cancelNoted = true;
@@ -154,6 +163,8 @@ TodaysListing::startRound(const SetFolder &folder, qsizetype first, const QList<
 QList<PhotoListing::Saved> TodaysListing::fetch(const SetFolder &folder, qsizetype first,
                                                 qsizetype count)
 {
+    if (m_cancelNoted || m_budgetSpent)
+        return QList<Saved>(firstSteps(first, count).size(), Saved::Nothing);
     std::unique_ptr<Round> round = m_next && m_next->first == first
                                        ? std::move(m_next)
                                        : startRound(folder, first, firstSteps(first, count));
@@ -179,8 +190,15 @@ QList<PhotoListing::Saved> TodaysListing::fetch(const SetFolder &folder, qsizety
             else
                 again.append({step.photo, step.candidate + 1});
         }
-        if (again.isEmpty() || m_cancelNoted)
-            return saved;
+        if (again.isEmpty() || m_cancelNoted || m_budgetSpent)
+            break;
         round = startRound(folder, first, again);
     }
+    if (m_budgetSpent) {
+        // The next batch, asked for early, is dropped unfinished: nothing of it is kept.
+        m_next.reset();
+        if (first + count < m_photos.size())
+            m_firstGivenUp = first + count;
+    }
+    return saved;
 }

@@ -15,8 +15,9 @@ class SetFolder;
 // The photos of one of today's albums, fetched five at a time through one curl that
 // keeps its connections open: the original first when asked for and offered, then the
 // large size, then the listed smaller one, each for those whose better image did not
-// arrive, and nothing for a photo an earlier run left in place.
-// A server that asks to slow down is waited for and then asked one photo at a time.
+// arrive, and nothing for a photo an earlier run left in place. A server that asks to
+// slow down is waited for and then asked one photo at a time, within one waiting budget
+// for the whole run.
 class TodaysListing final : public PhotoListing
 {
 public:
@@ -28,9 +29,12 @@ public:
         QString original;
     };
 
+    // What the whole run may spend waiting for servers that ask to be asked later.
+    static constexpr int WaitBudgetSeconds = 600;
+
     // With originals, a photo's original is tried before its large image.
     TodaysListing(RunView &view, QString albumId, QList<Photo> photos, qsizetype albumCount,
-                  bool originals);
+                  bool originals, int waitBudgetSeconds = WaitBudgetSeconds);
 
     QString setIdentifier() const override { return m_albumId; }
     qsizetype photoCount() const override { return m_photos.size(); }
@@ -40,6 +44,9 @@ public:
     QString note() const override;
     bool isComplete() const override { return m_albumCount <= m_photos.size(); }
     bool savesOriginals() const override;
+    qsizetype firstGivenUp() const override { return m_firstGivenUp; }
+    // The user cancelled while the photos were listed: none is fetched.
+    void cancelBeforeFetching() { m_cancelNoted = true; }
 
     // How long to wait before asking again after the given retry (0, 1, 2) when the
     // server named the wait (seconds, or -1 when it named none).
@@ -89,6 +96,9 @@ private:
     bool m_oneAtATime = false;
     // The user cancelled during a wait: nothing more is asked of the server.
     bool m_cancelNoted = false;
+    qint64 m_waitBudgetMs;
+    bool m_budgetSpent = false;
+    qsizetype m_firstGivenUp = -1;
     // The next batch's first round, fetched while this batch's are waited for.
     std::unique_ptr<Round> m_next;
 };

@@ -67,9 +67,13 @@ QStringList scraped(const QString &commandLine)
     return shell.Result().split(QLatin1Char('\r'), Qt::SkipEmptyParts);
 }
 
-QString cookieJar()
+// The same for a page fetched into a file first, as the application fetches one.
+QStringList scrapedPage(const QString &address, QString (*linesIn)(const QString &bodyPath))
 {
-    return QDir::currentPath() + QStringLiteral("/cookies.txt");
+    const QString body = QDir::currentPath() + QStringLiteral("/page.html");
+    if (curl({address, QStringLiteral("-o"), body}).exitCode != 0)
+        return {};
+    return scraped(linesIn(body));
 }
 
 QString relativePageLink(const QString &setId, int page)
@@ -267,8 +271,8 @@ void TestFakeSite::setPagesScrapeToTheirPhotosAndPages()
 
     const QString address =
         page == 1 ? FakeSite::setAddress(setId) : FakeSite::setPageAddress(setId, page);
-    QCOMPARE(scraped(CommandLines::photoLinksOf(address, cookieJar())), photos);
-    QCOMPARE(scraped(CommandLines::pageLinksOf(address, cookieJar())), pages);
+    QCOMPARE(scrapedPage(address, CommandLines::photoLinksIn), photos);
+    QCOMPARE(scrapedPage(address, CommandLines::pageLinksIn), pages);
 
     const QByteArray html = curl({address}).output;
     QVERIFY(html.contains("buddyicons"));
@@ -294,7 +298,7 @@ void TestFakeSite::photoPageShowsOneMainImage()
     QFETCH(int, k);
 
     const QString address = FakeSite::photoPageAddress(setId, k);
-    QCOMPARE(scraped(CommandLines::imageAddressesOf(address, cookieJar())),
+    QCOMPARE(scrapedPage(address, CommandLines::imageAddressesIn),
              QStringList{FakeSite::imageAddress(setId, k)});
 
     const QByteArray html = curl({address}).output;

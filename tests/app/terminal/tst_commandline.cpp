@@ -4,9 +4,11 @@
 #include "client/sandbox.h"
 #include "fixtures/pagefixtures.h"
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -26,6 +28,42 @@ struct Finished
     QString out;
     QString err;
 };
+
+// True while the signal waits to be handled by the process.
+bool isPending(qint64 pid, int signal)
+{
+    const QByteArray status = readFile(u"/proc/"_s + QString::number(pid) + u"/status"_s);
+    for (const QByteArray &line : status.split('\n')) {
+        if (!line.startsWith("SigPnd:") && !line.startsWith("ShdPnd:"))
+            continue;
+        if (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (signal - 1)))
+            return true;
+    }
+    return false;
+}
+
+// The command lines of every process that names the text in its arguments.
+QStringList processesNaming(const QString &text)
+{
+    QStringList found;
+    for (const QString &pid : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        QByteArray line = readFile(u"/proc/"_s + pid + u"/cmdline"_s);
+        if (pid.front().isDigit() && line.contains(text.toLocal8Bit()))
+            found.append(QString::fromLocal8Bit(line.replace('\0', ' ')));
+    }
+    return found;
+}
+
+// Every part file (photos, README.TXT, scraped pages, curl config files) under the folder.
+QStringList partFilesUnder(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, {u".albumhaul-*"_s}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found.append(it.next());
+    return found;
+}
 
 } // namespace
 
@@ -48,10 +86,14 @@ private slots:
     void severalAddressesRunInTurnPastAnError();
     void errorExits_data();
     void errorExits();
-    void ctrlCStopsAfterThePhotoUnderWay();
+    void firstSignalStopsAfterThePhotoUnderWay_data();
+    void firstSignalStopsAfterThePhotoUnderWay();
+    void endingAtOnceLeavesNothing_data();
+    void endingAtOnceLeavesNothing();
 
 private:
-    void start(QProcess &process, const QStringList &arguments) const;
+    void start(QProcess &process, const QStringList &arguments,
+               const QProcessEnvironment &extra = {}) const;
     Finished run(const QStringList &arguments) const;
     QString setFolder(const QString &setId) const { return m_sandbox->desktop() + u'/' + setId; }
 
@@ -73,12 +115,14 @@ void TestCommandLine::cleanup()
     m_site.reset();
 }
 
-void TestCommandLine::start(QProcess &process, const QStringList &arguments) const
+void TestCommandLine::start(QProcess &process, const QStringList &arguments,
+                            const QProcessEnvironment &extra) const
 {
     // The sandbox's home and proxies, and no way at all to reach a display.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
         environment.remove(name);
+    environment.insert(extra);
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(ALBUMHAUL_BINARY), arguments);
 }
@@ -334,9 +378,19 @@ void TestCommandLine::errorExits()
     QVERIFY(QDir(m_sandbox->desktop()).isEmpty());
 }
 
-void TestCommandLine::ctrlCStopsAfterThePhotoUnderWay()
+void TestCommandLine::firstSignalStopsAfterThePhotoUnderWay_data()
 {
-    // Photo 3's large image stalls, so that SIGINT lands while it is being fetched.
+    QTest::addColumn<int>("signal");
+    QTest::newRow("Ctrl+C") << SIGINT;
+    QTest::newRow("TERM") << SIGTERM;
+    // A closed terminal or a logout.
+    QTest::newRow("HUP") << SIGHUP;
+}
+
+void TestCommandLine::firstSignalStopsAfterThePhotoUnderWay()
+{
+    // Photo 3's large image stalls, so that the signal lands while it is being fetched.
+    QFETCH(int, signal);
     const QString setId = u"72157600000000010"_s;
     const QString stalled = u"http://farm4.static.flickr.com/7/3_ab-largestall_b.jpg"_s;
     QVERIFY(m_site->setPage(
@@ -347,7 +401,7 @@ void TestCommandLine::ctrlCStopsAfterThePhotoUnderWay()
     start(process, {u"--no-window"_s, FakeSite::setAddress(setId)});
     QVERIFY(process.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(m_site->requests().contains(u"GET "_s + stalled), RunTimeoutMs);
-    QCOMPARE(::kill(pid_t(process.processId()), SIGINT), 0);
+    QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
     // Ends the stall: the photo under way fails as fast as a dropped connection would.
     m_site->stop();
     QVERIFY(process.waitForFinished(RunTimeoutMs));
@@ -362,6 +416,68 @@ void TestCommandLine::ctrlCStopsAfterThePhotoUnderWay()
     for (int k = 1; k <= 2; ++k)
         QVERIFY(QFile::exists(setFolder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, k)));
     QCOMPARE(QDir(setFolder(setId) + u"/large"_s).entryList(QDir::Files).size(), 2);
+}
+
+void TestCommandLine::endingAtOnceLeavesNothing_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("duringTheApiCall");
+    for (const auto &[name, signal] :
+         {std::pair{"second Ctrl+C", SIGINT}, {"second TERM", SIGTERM}, {"second HUP", SIGHUP}}) {
+        QTest::addRow("%s during the API call", name) << signal << true;
+        QTest::addRow("%s during a batch", name) << signal << false;
+    }
+}
+
+void TestCommandLine::endingAtOnceLeavesNothing()
+{
+    // The application used to exit with two curls still downloading for minutes, ten
+    // part files in the set folder and the key's config file in ~/.cache/albumhaul.
+    QFETCH(int, signal);
+    QFETCH(bool, duringTheApiCall);
+    const QString albumId = FakeSite::albumId(0, 5);
+    QProcessEnvironment extra;
+    QString stalled = u"GET https://api.flickr.com/"_s;
+    if (duringTheApiCall) {
+        extra.insert(u"ALBUMHAUL_API_KEY"_s, u"stall"_s);
+    } else {
+        QList<std::pair<QString, QString>> photos;
+        for (int k = 1; k <= 5; ++k) {
+            photos.append({u"https://live.staticflickr.com/65535/8"_s + QString::number(k) +
+                               u"_ab-largestall_b.jpg"_s,
+                           QString()});
+        }
+        QVERIFY(m_site->setPage(PageFixtures::apiAddress(FakeSite::siteKey(), albumId),
+                                PageFixtures::apiReply(photos), 200, "application/json"));
+        stalled = u"GET "_s + photos.first().first;
+    }
+    QProcess process;
+    start(process, {u"--no-window"_s, FakeSite::albumAddress(albumId)}, extra);
+    QVERIFY(process.waitForStarted());
+    const qint64 pid = process.processId();
+    const auto asked = [&] {
+        const QStringList requests = m_site->requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [&](const QString &request) { return request.startsWith(stalled); });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(asked(), RunTimeoutMs);
+    const QString home = m_sandbox->home();
+    QTRY_VERIFY(!processesNaming(home).isEmpty());
+    QVERIFY(!partFilesUnder(home).isEmpty());
+
+    QCOMPARE(::kill(pid_t(pid), signal), 0);
+    QTRY_VERIFY(!isPending(pid, signal));
+    QCOMPARE(process.state(), QProcess::Running);
+    QCOMPARE(::kill(pid_t(pid), signal), 0);
+    QVERIFY(process.waitForFinished(RunTimeoutMs));
+
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 130);
+    QCOMPARE(processesNaming(home), QStringList());
+    QCOMPARE(partFilesUnder(home), QStringList());
+    QStringList kept = QDir(home + u"/.cache/albumhaul"_s).entryList(QDir::Files | QDir::Hidden);
+    kept.sort();
+    QCOMPARE(kept, (QStringList{u"page-links.cookies"_s, u"pages.cookies"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "client/runexpectations.h"
+#include "client/sandbox.h"
+#include "fetch/setfolder.h"
 #include "fixtures/pagefixtures.h"
 #include "fixtures/recordingview.h"
 #include "fixtures/sitetestcase.h"
 #include "run/setdownloader.h"
+#include "todays/todayslisting.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using RunExpectations::readFile;
@@ -40,6 +45,28 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
         files.insert(path.mid(folder.size()), readFile(path));
     }
     return files;
+}
+
+// The command line of every process there is, its arguments joined by spaces.
+QStringList commandLines()
+{
+    QStringList lines;
+    for (const QString &pid : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        if (!pid.front().isDigit())
+            continue;
+        QByteArray line = readFile(u"/proc/"_s + pid + u"/cmdline"_s);
+        lines.append(QString::fromLocal8Bit(line.replace('\0', ' ')));
+    }
+    return lines;
+}
+
+// Permission bits as ls shows them in octal.
+uint modeOf(const QString &path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
 // A photo page whose raw markup is given, for lines no well-formed tag would make.
@@ -74,6 +101,13 @@ private slots:
     void repeatsAreFetchedOnce();
     void missingCurlIsSaidPlainly();
     void passwordIsNotShown();
+    void passwordIsOnNoCommandLine_data();
+    void passwordIsOnNoCommandLine();
+    void imageAddressesWithMoreThanAPathAreRefused();
+    void oneEndlessImageFailsAlone();
+    void waitingEndsWithTheBudget();
+    void savedFilesFollowTheUmask_data();
+    void savedFilesFollowTheUmask();
 
 private:
     // Makes FixtureSet a set of one photo whose page shows this markup.
@@ -129,6 +163,8 @@ void TestHostile::onlyServiceImagesAreFetched_data()
         << QByteArray("<img src=\"http://farm1.static.flickr.com@127.0.0.1:PORT/a.jpg\" />");
     QTest::newRow("service host on another port")
         << QByteArray("<img src=\"http://farm1.static.flickr.com:PORT/a.jpg\" />");
+    QTest::newRow("fragment") << QByteArray(
+        "<img src=\"http://farm1.static.flickr.com/1/a.jpg#@127.0.0.1:PORT\" />");
 }
 
 void TestHostile::onlyServiceImagesAreFetched()
@@ -427,6 +463,148 @@ void TestHostile::passwordIsNotShown()
     QCOMPARE(view.messages, QStringList{shown});
     QCOMPARE(readFile(folder(setId) + u"/README.TXT"_s), (shown + u'\n').toUtf8());
     QCOMPARE(QDir(folder(setId) + u"/large"_s).entryList(QDir::Files).size(), 2);
+}
+
+void TestHostile::passwordIsOnNoCommandLine_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("2008 set") << u"http://alice:S3cret@www.flickr.com/photos/tester/sets/"
+                                 "72157600000000002/"_s;
+    QTest::newRow("today's album")
+        << u"https://alice:S3cret@www.flickr.com/photos/tester/albums/"_s + FakeSite::albumId(0, 2);
+}
+
+void TestHostile::passwordIsOnNoCommandLine()
+{
+    // The address with its password stood in the process list, for every user to read.
+    QFETCH(QString, address);
+    // Slow answers keep each curl alive long enough to be seen.
+    FakeSite slow;
+    slow.setLatencyMs(200);
+    QVERIFY(slow.start());
+    Sandbox sandbox(slow);
+    QVERIFY(sandbox.isValid());
+    int curlsSeen = 0;
+    QStringList leaks;
+    QTimer scan;
+    scan.setInterval(5);
+    connect(&scan, &QTimer::timeout, this, [&] {
+        for (const QString &line : commandLines()) {
+            if (line.contains(u"S3cret"_s))
+                leaks.append(line);
+            else if (line.startsWith(u"curl "_s) && line.contains(sandbox.home()))
+                ++curlsSeen;
+        }
+    });
+    scan.start();
+    RecordingView view;
+    view.addressText = address;
+    SetDownloader(view).getTheSet();
+    scan.stop();
+    QVERIFY(curlsSeen > 0);
+    QCOMPARE(leaks, QStringList());
+}
+
+void TestHostile::imageAddressesWithMoreThanAPathAreRefused()
+{
+    // The fragment made curl fetch the image host's root.
+    const QString albumId = FakeSite::albumId(0, 3);
+    QVERIFY(site().setPage(
+        PageFixtures::apiAddress(FakeSite::siteKey(), albumId),
+        PageFixtures::apiReply(
+            {{u"https://live.staticflickr.com#@evil.example/1/1_a_b.jpg"_s, QString()},
+             {u"https://live.staticflickr.com/65535/2_a_b.jpg#x"_s, QString()},
+             {u"https://live.staticflickr.com/65535/3_a_b.jpg?x=1"_s, QString()}}),
+        200, "application/json"));
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Finished);
+    for (const QString &request : site().requests())
+        QVERIFY2(!request.contains(u"staticflickr.com"_s), qPrintable(request));
+    QCOMPARE(QDir(folder(albumId) + u"/large"_s).entryList(QDir::Files | QDir::Hidden),
+             QStringList());
+}
+
+void TestHostile::oneEndlessImageFailsAlone()
+{
+    // The shell's file size limit killed the batch's one curl: none of five arrived.
+    const QString albumId = FakeSite::albumId(0, 5);
+    const QString host = u"https://live.staticflickr.com/65535/"_s;
+    QList<std::pair<QString, QString>> photos{
+        {host + u"71_ab-largeendless_b.jpg"_s, host + u"71_ab-largeendless_z.jpg"_s}};
+    QStringList large;
+    for (int k = 2; k <= 5; ++k) {
+        const QString name = u"7"_s + QString::number(k) + u"_ab_b.jpg"_s;
+        photos.append({host + name, QString()});
+        large.append(name);
+    }
+    QVERIFY(site().setPage(PageFixtures::apiAddress(FakeSite::siteKey(), albumId),
+                           PageFixtures::apiReply(photos), 200, "application/json"));
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Finished);
+    QCOMPARE(QDir(folder(albumId) + u"/large"_s).entryList(QDir::Files | QDir::Hidden), large);
+    for (const QString &name : large)
+        QCOMPARE(readFile(folder(albumId) + u"/large/"_s + name),
+                 FakeSite::imageBytes(host + name));
+    QCOMPARE(QDir(folder(albumId) + u"/medium"_s).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"71_ab-largeendless_z.jpg"_s});
+}
+
+void TestHostile::waitingEndsWithTheBudget()
+{
+    // A server that said "later" to every image kept a run waiting for hours. Here it
+    // says so after a second each time, and the run has two seconds to spend.
+    const QString albumId = u"4343"_s;
+    const QString host = u"https://live.staticflickr.com/65535/"_s;
+    QList<TodaysListing::Photo> photos;
+    for (int k = 1; k <= 12; ++k) {
+        const QString stem = host + QString::number(k) + u"_ab-large429always-medium429always"_s;
+        photos.append({stem + u"_b.jpg"_s, stem + u"_z.jpg"_s, QString()});
+    }
+    const SetFolder setFolder(sandbox().desktop(), albumId);
+    QVERIFY(!setFolder.make(false));
+    RecordingView view;
+    TodaysListing listing(view, albumId, photos, 12, false, 2);
+    listing.fetch(setFolder, 0, 5);
+    QCOMPARE(listing.firstGivenUp(), 5);
+    // The run ends here; a listing asked for more fetches nothing either.
+    listing.fetch(setFolder, 5, 5);
+
+    const QStringList requests = site().pageRequests();
+    // Asked, then again after each of the two waits the budget held.
+    QCOMPARE(requests.count(u"GET "_s + photos.at(0).large), 3);
+    QCOMPARE(requests.count(u"GET "_s + photos.at(0).medium), 0);
+    // The next batch, asked for early once, was dropped; the one after never asked for.
+    QCOMPARE(requests.count(u"GET "_s + photos.at(5).large), 1);
+    QCOMPARE(requests.count(u"GET "_s + photos.at(10).large), 0);
+    QCOMPARE(QDirIterator(folder(albumId), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories)
+                 .hasNext(),
+             false);
+}
+
+void TestHostile::savedFilesFollowTheUmask_data()
+{
+    QTest::addColumn<uint>("umask");
+    QTest::addColumn<uint>("mode");
+    QTest::newRow("022") << 022u << 0644u;
+    QTest::newRow("027") << 027u << 0640u;
+}
+
+void TestHostile::savedFilesFollowTheUmask()
+{
+    // Photos and README.TXT kept the private mode of the file they were written into.
+    QFETCH(uint, umask);
+    QFETCH(uint, mode);
+    const mode_t previous = ::umask(mode_t(umask));
+    const auto restore = qScopeGuard([&] { ::umask(previous); });
+    const QString setId = freshSet(2);
+    RecordingView view;
+    view.addressText = FakeSite::setAddress(setId);
+    QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Finished);
+    QCOMPARE(modeOf(folder(setId) + u"/README.TXT"_s), mode);
+    for (int k = 1; k <= 2; ++k)
+        QCOMPARE(modeOf(folder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, k)), mode);
 }
 
 QTEST_GUILESS_MAIN(TestHostile)

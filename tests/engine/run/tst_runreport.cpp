@@ -139,18 +139,18 @@ void TestRunReport::photosThatDidNotArrive()
 
 void TestRunReport::folderThatTakesNoMoreFailsTheRun()
 {
-    // Written whole first, then one photo taken away; a second run meets a full disk (a
-    // file size limit below one photo) when it fetches that one again. It says so, stops,
-    // and leaves the earlier photos and report as they were.
+    // Written whole first, then its first photo taken away; a second run meets a full
+    // disk (a file size limit below one photo) when it fetches that one again. It says
+    // so, stops, and leaves the earlier photos and report as they were.
     const QString setId = freshSet(3);
     RecordingView first;
     first.addressText = FakeSite::setAddress(setId);
     QCOMPARE(SetDownloader(first).getTheSet().ending, RunOutcome::Ending::Finished);
     const QByteArray readmeBefore = readFile(folder(setId) + u"/README.TXT"_s);
-    const QString photo = folder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, 1);
+    const QString photo = folder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, 2);
     const QByteArray photoBefore = readFile(photo);
     QVERIFY(photoBefore.size() > 1024);
-    QVERIFY(QFile::remove(folder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, 2)));
+    QVERIFY(QFile::remove(folder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, 1)));
 
     site().clearRequests();
     RecordingView again;
@@ -170,8 +170,8 @@ void TestRunReport::folderThatTakesNoMoreFailsTheRun()
     QCOMPARE(readFile(photo), photoBefore);
     QCOMPARE(largeFiles(setId).size(), 2);
     // The first failed photo ended it: the rest were not asked for.
-    QVERIFY(site().pageRequests().contains(u"GET "_s + FakeSite::photoPageAddress(setId, 2)));
-    QVERIFY(!site().pageRequests().contains(u"GET "_s + FakeSite::photoPageAddress(setId, 3)));
+    QVERIFY(site().pageRequests().contains(u"GET "_s + FakeSite::photoPageAddress(setId, 1)));
+    QVERIFY(!site().pageRequests().contains(u"GET "_s + FakeSite::photoPageAddress(setId, 2)));
 }
 
 QTEST_GUILESS_MAIN(TestRunReport)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "shell/commandlines.h"
 #include "shell/shell.h"
 #include "shell/shellquote.h"
 #include "text/textfields.h"
@@ -24,6 +25,8 @@ private slots:
     void lineEndsArriveAsCarriageReturns();
     void quotedValueArrivesAsWritten_data();
     void quotedValueArrivesAsWritten();
+    void curlConfigValueArrivesAsWritten_data();
+    void curlConfigValueArrivesAsWritten();
     void pathWordExpandsHomeOnly();
     void commandsRunInThePosixLocale();
     void standardInputIsEmpty();
@@ -110,6 +113,30 @@ void TestShell::quotedValueArrivesAsWritten()
     QCOMPARE(run(u"printf '%s' '"_s + quoteInsideSingleQuotes(value) + u"'"_s), value);
     QCOMPARE(run(u"printf '%s' "_s + quotePath(value)), value);
     QVERIFY2(!canaryExists(), "a quoted value ran a command");
+}
+
+void TestShell::curlConfigValueArrivesAsWritten_data()
+{
+    quotedValueArrivesAsWritten_data();
+    QTest::newRow("line ends, tab, vertical tab") << u"a\nb\rc\td\ve"_s;
+    QTest::newRow("a second option after a line end") << u"x\"\noutput = CANARY\n"_s;
+}
+
+void TestShell::curlConfigValueArrivesAsWritten()
+{
+    // Addresses reach curl through a config file, where quotes, backslashes and line
+    // ends have meanings of their own.
+    QFETCH(QString, value);
+    const QString address = u"http://127.0.0.1:1/"_s + value;
+    QFile config(m_dir->filePath(u"config"_s));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(CommandLines::urlConfig(address).toUtf8());
+    config.close();
+    QString expected = address;
+    expected.replace(u'\n', u'\r');
+    QCOMPARE(run(u"curl -q --silent --globoff --noproxy '*' -o /dev/null -w '%{url}' -K config"_s),
+             expected);
+    QVERIFY2(!canaryExists(), "a quoted value wrote a file");
 }
 
 void TestShell::pathWordExpandsHomeOnly()

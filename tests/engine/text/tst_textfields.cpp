@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "fetch/imagesignature.h"
+#include "run/listinglimits.h"
 #include "run/setdownloader.h"
 #include "text/settext.h"
 #include "text/textfields.h"
@@ -27,6 +28,8 @@ private slots:
     void extractJPG();
     void linkLines_data();
     void linkLines();
+    void furtherPageLinks_data();
+    void furtherPageLinks();
     void setIdentifier_data();
     void setIdentifier();
     void classicImageAddress_data();
@@ -174,6 +177,33 @@ void TestTextFields::linkLines()
     QCOMPARE(SetText::distinctLinkLines(list), links);
 }
 
+void TestTextFields::furtherPageLinks_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QStringList>("pages");
+    QTest::newRow("none") << QString() << QStringList();
+    QTest::newRow("the paginator's next link goes")
+        << u"/s/?page=2\r/s/?page=3\r/s/?page=2\r"_s
+        << QStringList{u"/s/?page=2"_s, u"/s/?page=3"_s};
+    // 150,000 page links were each a page to fetch. Repeats count once before the cap.
+    QString many = u"/s/?page=1\r"_s.repeated(2000);
+    QStringList first{u"/s/?page=1"_s};
+    for (int n = 2; n < 150'000; ++n) {
+        const QString link = u"/s/?page="_s + QString::number(n);
+        many += link + u'\r';
+        if (first.size() < ListingLimits::PageLinks)
+            first.append(link);
+    }
+    QTest::newRow("150,000 links, the first thousand kept") << many << first;
+}
+
+void TestTextFields::furtherPageLinks()
+{
+    QFETCH(QString, list);
+    QFETCH(QStringList, pages);
+    QCOMPARE(SetText::furtherPageLinks(list), pages);
+}
+
 void TestTextFields::setIdentifier_data()
 {
     QTest::addColumn<QString>("name");
@@ -229,6 +259,7 @@ void TestTextFields::classicImageAddress_data()
     QTest::newRow("space inside") << u"http://farm1.static.flickr.com/a b.jpg"_s << false;
     QTest::newRow("no path") << u"http://farm1.static.flickr.com"_s << false;
     QTest::newRow("untrimmed tag") << u"img SRC="_s << false;
+    QTest::newRow("fragment") << u"http://farm1.static.flickr.com/1/a.jpg#@evil.example"_s << false;
 }
 
 void TestTextFields::classicImageAddress()

@@ -455,6 +455,9 @@ void TestTodaysAlbum::imagesThatDoNotArrive_data()
         << u"large429bare"_s << QString() << true << false;
     QTest::newRow("unavailable once") << u"large503"_s << QString() << true << false;
     QTest::newRow("neither arrives") << u"large404"_s << u"medium403"_s << false << false;
+    // Asked again after each wait, then given up: the photo counts as not downloaded.
+    QTest::newRow("too many requests, always")
+        << u"large429always"_s << u"medium429always"_s << false << false;
 }
 
 void TestTodaysAlbum::imagesThatDoNotArrive()
@@ -532,8 +535,8 @@ void TestTodaysAlbum::redirectsOutsideTheServiceAreNotFollowed()
     view.addressText = address;
     QCOMPARE(run(view).ending, RunOutcome::Ending::Failed);
     QCOMPARE(view.messages, QStringList{AddressError});
-    // The classic route's look at the address follows redirects between web pages as
-    // browsers do; today's route adds no visit beyond the short link.
+    // Each route asks the short link once and follows none of its redirects off the
+    // service's hosts.
     const QStringList hosts = hostsContacted();
     QCOMPARE(hosts.count(u"flic.kr:443"_s), 2);
     for (const QString &host : hosts)

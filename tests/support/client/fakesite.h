@@ -90,6 +90,16 @@ class QTemporaryDir;
 //   code to 72177720300000012); https://www.flickr.com/gp/X/CODE to guestPassAlbum()
 //   with the cookie guestpass=CODE.
 //
+// Some API keys make the API misbehave, whatever the album (set one with
+// ALBUMHAUL_API_KEY, which the engine uses before the page's key):
+//   stall              the answer's head and 10 bytes, then silence;
+//   listing-page0      every reply names page 0 of 5;
+//   listing-backwards  the reply to page P names page P-1 (page 1 for page 1), of 5;
+//   listing-1000pages  the page asked for, of 1000;
+//   listing-hugepages  the page asked for, of 1000, with 105,000 photos each.
+// Their replies hold 500 photos (unless said otherwise), only url_l, new on every page:
+// photo i of page P is "https://live.staticflickr.com/65535/<P*1000000+i>_a_b.jpg".
+//
 // Images, on both eras' image hosts: any ".jpg" path gives bytes made from its address
 // (imageBytes()), as does a ".png", ".gif" or ".webp" one on today's host, in that
 // format. A marker in the secret part of the file name breaks the image on purpose: in

@@ -2,6 +2,7 @@
 #include "server/todaysapi.h"
 
 #include "catalogue/catalogueids.h"
+#include "server/imagehost.h"
 
 #include <array>
 #include <optional>
@@ -155,6 +156,56 @@ QString photoset(const QString &albumId, const QUrlQuery &query)
            QStringLiteral("},\"stat\":\"ok\"}");
 }
 
+// A listing that misbehaves as the key asks: its photos are new on every page asked for.
+struct HostileListing
+{
+    const char *key;
+    int photosPerPage;
+    int pages;
+    // The page the reply names, for the page asked for.
+    int (*pageNamed)(int asked);
+};
+
+const HostileListing HostileListings[] = {
+    {"listing-page0", MaxPerPage, 5, [](int) { return 0; }},
+    {"listing-backwards", MaxPerPage, 5, [](int asked) { return std::max(1, asked - 1); }},
+    {"listing-1000pages", MaxPerPage, 1000, [](int asked) { return asked; }},
+    {"listing-hugepages", 105'000, 1000, [](int asked) { return asked; }},
+};
+
+QString hostilePhotoset(const HostileListing &listing, int asked)
+{
+    QString photos;
+    for (int i = 0; i < listing.photosPerPage; ++i) {
+        const QString id = QString::number(qint64(asked) * 1'000'000 + i);
+        photos += QStringLiteral("{\"url_l\":\"https:\\/\\/live.staticflickr.com\\/65535\\/") + id +
+                  QStringLiteral("_a_b.jpg\"},");
+    }
+    photos.chop(1);
+    return QStringLiteral("{\"photoset\":{\"photo\":[") + photos + QStringLiteral("],\"page\":") +
+           QString::number(listing.pageNamed(asked)) + QStringLiteral(",\"pages\":") +
+           QString::number(listing.pages) + QStringLiteral(",\"total\":") +
+           QString::number(qint64(listing.pages) * listing.photosPerPage) +
+           QStringLiteral("},\"stat\":\"ok\"}");
+}
+
+std::optional<Response> hostile(const QUrlQuery &query)
+{
+    const QString key = value(query, QStringLiteral("api_key"));
+    if (key == QStringLiteral("stall"))
+        return ImageHost::stall();
+    for (const HostileListing &listing : HostileListings) {
+        if (key != QLatin1String(listing.key))
+            continue;
+        Response response;
+        response.contentType = "application/json; charset=utf-8";
+        response.body =
+            hostilePhotoset(listing, positiveNumber(query, QStringLiteral("page"), 1)).toUtf8();
+        return response;
+    }
+    return std::nullopt;
+}
+
 QString failure(const Failure &failure)
 {
     const QString message = QString::fromLatin1(failure.message);
@@ -170,6 +221,8 @@ Response answer(const Request &request)
         return Response::html(404, "<html><body><h1>Not Found</h1></body></html>\n");
 
     const QUrlQuery query(QString::fromUtf8(request.query));
+    if (std::optional<Response> misbehaving = hostile(query))
+        return *misbehaving;
     const std::optional<Failure> refused = refusal(query);
     QString json =
         refused ? failure(*refused) : photoset(value(query, QStringLiteral("photoset_id")), query);
