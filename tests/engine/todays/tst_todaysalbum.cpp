@@ -2,6 +2,7 @@
 #include "client/fakesite.h"
 #include "client/runexpectations.h"
 #include "client/sandbox.h"
+#include "fixtures/pagefixtures.h"
 #include "fixtures/recordingview.h"
 #include "run/setdownloader.h"
 
@@ -11,46 +12,13 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using PageFixtures::apiAddress;
+using PageFixtures::apiReply;
 using RunExpectations::readFile;
 
 namespace {
 
 const QString AddressError = u"ERROR!  Please provide a properly formatted Flickr Set URL!"_s;
-
-// The API request the engine makes for page 1 of an album, for fixtures in its place.
-QString apiAddress(const QString &key, const QString &albumId)
-{
-    return u"https://api.flickr.com/services/rest/?method=flickr.photosets.getPhotos&api_key="_s +
-           key + u"&photoset_id="_s + albumId +
-           u"&user_id=12345678%40N02&per_page=500&page=1"_s
-           u"&media=photos&extras=url_l,url_c,url_z,url_m,url_o&format=json&nojsoncallback=1"_s;
-}
-
-QByteArray escapedSlashes(QString text)
-{
-    return text.replace(u'/', u"\\/"_s).toUtf8();
-}
-
-// A getPhotos reply listing one photo a pair of (url_l, url_z) addresses.
-QByteArray apiReply(const QList<std::pair<QString, QString>> &photos)
-{
-    QByteArray entries;
-    int id = 1;
-    for (const auto &[large, medium] : photos) {
-        if (!entries.isEmpty())
-            entries += ',';
-        entries +=
-            "{\"id\":\"" + QByteArray::number(id++) + "\",\"secret\":\"a\",\"server\":\"65535\"";
-        if (!large.isEmpty())
-            entries += ",\"url_l\":\"" + escapedSlashes(large) + "\",\"width_l\":\"1024\"";
-        if (!medium.isEmpty())
-            entries += ",\"url_z\":\"" + escapedSlashes(medium) + "\",\"width_z\":640";
-        entries += '}';
-    }
-    return "{\"photoset\":{\"id\":\"1\",\"owner\":\"12345678@N02\",\"photo\":[" + entries +
-           "],\"page\":1,\"per_page\":500,\"perpage\":500,\"pages\":1,\"total\":\"" +
-           QByteArray::number(photos.size()) + "\"},\"stat\":\"ok\"}";
-}
 
 } // namespace
 
