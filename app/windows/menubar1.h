@@ -9,8 +9,9 @@
 class QKeySequence;
 
 // The application's one menu bar: File with Download Originals (kept in the settings)
-// and Quit, Edit with the standard editing of the focused text field. Where the platform has a
-// global menu bar it stands alone and serves every window; elsewhere the main window shows it.
+// and Quit, Edit with the standard editing of the focused text field. Where the
+// platform has a global menu bar it stands alone and serves every window; elsewhere the
+// main window shows it.
 class MenuBar1 final : public QMenuBar, public SingleInstance<MenuBar1>
 {
     Q_OBJECT
