@@ -75,13 +75,20 @@ std::unique_ptr<QTemporaryFile> createHolding(const QString &folder, const QByte
     return written ? std::move(part) : nullptr;
 }
 
-Failed putInPlace(QTemporaryFile &part, const QString &target)
+Failed putInPlace(const QString &partPath, const QString &target)
 {
-    const QByteArray partName = QFile::encodeName(part.fileName());
+    const QByteArray partName = QFile::encodeName(partPath);
     // Made private while written; in place it is the user's file like any download.
     if (::chmod(partName.constData(), usualFileMode()) != 0 ||
         std::rename(partName.constData(), QFile::encodeName(target).constData()) != 0)
         return Failure::cannotWrite(QFileInfo(target).path());
+    return {};
+}
+
+Failed putInPlace(QTemporaryFile &part, const QString &target)
+{
+    if (Failed failed = putInPlace(part.fileName(), target))
+        return failed;
     part.setAutoRemove(false);
     return {};
 }

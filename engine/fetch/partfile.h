@@ -21,5 +21,7 @@ std::unique_ptr<QTemporaryFile> createHolding(const QString &folder, const QByte
 // Renames the file to the target, replacing whatever stands there (a link included,
 // rather than writing through it), with the mode the user's umask gives new files.
 Failed putInPlace(QTemporaryFile &part, const QString &target);
+// The same for a part file in a private folder of parts (see PartFolder).
+Failed putInPlace(const QString &partPath, const QString &target);
 
 } // namespace PartFile

@@ -3,13 +3,8 @@
 
 #include "shell/commandlines.h"
 
-#include <memory>
 #include <QList>
 #include <QString>
-#include <QTemporaryFile>
-#include <vector>
-
-class Shell;
 
 // Puts downloaded images in place. A download goes into a new file of its own beside
 // the photo, and takes the photo's name only once it is whole and is an image, so a
@@ -47,28 +42,9 @@ struct Result
 // Downloads one image over the given scheme.
 bool fetchOne(const Job &job, CommandLines::Scheme scheme);
 
-// Downloads jobs over https through one curl that keeps its connections open. It
-// starts at once, so that it can run while an earlier one is waited for; a batch
-// dropped before it finishes is killed and leaves nothing behind.
-class Batch final
-{
-public:
-    Batch(QList<Job> jobs, bool oneAtATime);
-    ~Batch();
-    Batch(const Batch &) = delete;
-    Batch &operator=(const Batch &) = delete;
-
-    // Waits for the downloads; one result a job, in order.
-    QList<Result> finish();
-
-private:
-    QList<Job> m_jobs;
-    std::vector<std::unique_ptr<QTemporaryFile>> m_parts;
-    std::unique_ptr<Shell> m_shell;
-};
-
-// A Batch, waited for at once.
-QList<Result> fetchAll(const QList<Job> &jobs, bool oneAtATime);
+// True when a transfer that ended so (HTTP status, curl's exit status) left in the file
+// an image of the kind the job asks for.
+bool arrivedWhole(int status, int exitCode, const QString &path, const Job &job);
 
 // True when the file is larger than the arrival threshold and starts like an image; of
 // the format that extension names ("jpg", "png", "gif" or "webp") when one is given.

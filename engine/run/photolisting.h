@@ -34,6 +34,8 @@ public:
     // budget: it and every photo after it count as not downloaded, and the run ends.
     // -1 while none is given up.
     virtual qsizetype firstGivenUp() const { return -1; }
+    // Ends whatever fetch left under way for later photos: the run fetches no more.
+    virtual void stopFetching() {}
 
 protected:
     PhotoListing() = default;

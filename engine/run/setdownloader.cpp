@@ -157,6 +157,7 @@ RunOutcome SetDownloader::getTheSet()
     outcome.folder = folder.path();
     showBar(true);
     const Failed unwritable = fetchAll(*listing, folder, outcome);
+    listing->stopFetching();
     showBar(false);
     if (unwritable)
         return fail(*unwritable, outcome);

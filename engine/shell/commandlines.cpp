@@ -100,21 +100,31 @@ QString download(const QString &address, const QString &path, Scheme scheme)
            QStringLiteral("; echo \" $?\"");
 }
 
-QString downloadAll(const QList<Transfer> &transfers, bool oneAtATime)
+QString transfersConfig(const QList<Transfer> &transfers)
+{
+    QString config;
+    for (const Transfer &transfer : transfers) {
+        config += QStringLiteral("url = ") + quoteForCurlConfig(transfer.address) +
+                  QStringLiteral("\noutput = ") + quoteForCurlConfig(transfer.path) + u'\n';
+    }
+    return config;
+}
+
+QString downloadStream(const QString &configPath, bool oneAtATime)
 {
     // With SIGXFSZ ignored, a body past the size limit fails its own transfer (curl gets
-    // EFBIG); as a signal it would kill the shared curl and every transfer of the batch.
+    // EFBIG); as a signal it would kill the shared curl and every transfer after it.
     QString line = QStringLiteral("trap '' XFSZ; ") + fileSizeLimit(ImageBytes) +
                    curlHead(ImageSeconds, ImageBytes) + protoFor(Scheme::Https) +
-                   QStringLiteral(" --max-redirs 0");
+                   QStringLiteral(" --no-progress-meter --http2 --max-redirs 0");
     if (!oneAtATime)
         line += QStringLiteral(" --parallel --parallel-max 4");
-    line += QStringLiteral(" -w '%{urlnum} %{http_code} %{exitcode} %header{retry-after}\\n'");
-    for (const Transfer &transfer : transfers) {
-        line += QStringLiteral(" -o ") + quotePath(transfer.path) + QStringLiteral(" --url ") +
-                quoteWord(transfer.address);
-    }
-    return line;
+    // Written to standard error, which curl does not buffer, so that each line comes as
+    // its transfer ends rather than when curl exits.
+    return line +
+           QStringLiteral(" -w '%{stderr}%{urlnum} %{http_code} %{exitcode} "
+                          "%header{retry-after}\n' -K ") +
+           quotePath(configPath) + QStringLiteral(" 2>&1");
 }
 
 QString albumPageScrape(const QString &configPath, bool typedHttp, const QString &cookieJar,

@@ -50,10 +50,13 @@ struct Transfer
     QString address;
     QString path;
 };
-// Downloads every address into its file over connections kept open, several at a
-// time; prints one line a transfer: its index, the HTTP status, curl's exit status
-// and the Retry-After the server gave.
-QString downloadAll(const QList<Transfer> &transfers, bool oneAtATime);
+// A curl config file's text naming each address and the file it is written to, in order.
+QString transfersConfig(const QList<Transfer> &transfers);
+// Downloads the transfers of a config file made with transfersConfig over https, over
+// connections kept open from the first to the last, several at a time unless oneAtATime.
+// Prints one line a transfer as soon as it has ended: its index, the HTTP status, curl's
+// exit status and the Retry-After the server gave.
+QString downloadStream(const QString &configPath, bool oneAtATime);
 
 // Fetches a page of today's site without following redirects, into a file; prints
 // the status and the redirect's address, then the tag lines of the page a listing

@@ -31,6 +31,10 @@ bool addGroup(qint64 groupId);
 void removeGroup(qint64 groupId);
 bool addFile(const QString &path);
 void removeFile(const QString &path);
+// A private folder of numbered files ("0" to count - 1) and one named "transfers", all
+// of it removed with the folder.
+bool addFolder(const QString &path, qsizetype count);
+void removeFolder(const QString &path);
 
 // Kills every noted group and removes every noted file; waits (briefly, bounded) for
 // the groups to die so that none of them can write a file again. Safe in a signal

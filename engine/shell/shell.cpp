@@ -114,6 +114,50 @@ void Shell::readOutput()
     }
 }
 
+QList<QByteArray> Shell::takeLines(bool wait)
+{
+    if (!m_process)
+        return {};
+    readOutput();
+    if (wait && !m_output.contains('\n'))
+        waitForOutput();
+    QList<QByteArray> lines;
+    const qsizetype end = m_output.lastIndexOf('\n');
+    if (end >= 0) {
+        lines = m_output.left(end).split('\n');
+        m_output.remove(0, end + 1);
+    }
+    if (m_process->state() == QProcess::NotRunning && !m_output.contains('\n')) {
+        // A last line without its end is taken too, once the command is over.
+        if (m_outputFitted && !m_output.isEmpty())
+            lines.append(m_output);
+        m_output.clear();
+        finish();
+    }
+    return lines;
+}
+
+bool Shell::hasMoreLines() const
+{
+    return m_process != nullptr;
+}
+
+void Shell::waitForOutput()
+{
+    QProcess &process = *m_process;
+    if (process.state() == QProcess::NotRunning)
+        return;
+    if (QCoreApplication::instance()) {
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    } else {
+        process.waitForReadyRead(-1);
+    }
+    readOutput();
+}
+
 void Shell::finish()
 {
     if (!m_process)

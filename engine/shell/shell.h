@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 class QProcess;
@@ -35,6 +36,13 @@ public:
     void start(const QString &commandLine);
     void finish();
 
+    // While a command begun with start() runs: the whole lines it has printed since the
+    // last call, without their line ends. With wait, waits (the event loop turning) for
+    // at least one unless the command has ended. Lines taken here are not in Result().
+    QList<QByteArray> takeLines(bool wait);
+    // True from start() until the command has ended and every line of it was taken.
+    bool hasMoreLines() const;
+
     // Standard output of the last Execute, each line end given as a carriage return;
     // empty when the output ran past MaxOutputBytes.
     QString Result() const { return m_result; }
@@ -46,6 +54,7 @@ public:
 
 private:
     void readOutput();
+    void waitForOutput();
     void forgetGroup();
 
     std::unique_ptr<QProcess> m_process;

@@ -14,6 +14,12 @@
 namespace {
 
 constexpr int MaxRetries = 3;
+// One curl is given at most this many images: its list of transfers stays small
+// whatever the album's size.
+constexpr qsizetype PhotosPerStream = 1000;
+// How far beyond the batch being taken the run looks: to begin the next curl before the
+// last runs out, and for further photos whose first try has already failed.
+constexpr qsizetype PhotosAhead = 20;
 constexpr int MaxWaitSeconds = 120;
 // How often a wait looks for the cancel keystroke (and lets the window draw).
 constexpr int WaitSliceMs = 50;
@@ -24,7 +30,7 @@ TodaysListing::TodaysListing(RunView &view, QString albumId, QList<Photo> photos
                              qsizetype albumCount, bool originals, int waitBudgetSeconds)
     : m_view(view), m_albumId(std::move(albumId)), m_photos(std::move(photos)),
       m_albumCount(albumCount), m_originals(originals),
-      m_waitBudgetMs(qint64(waitBudgetSeconds) * 1000)
+      m_waitBudgetMs(qint64(waitBudgetSeconds) * 1000), m_states(m_photos.size())
 {}
 
 bool TodaysListing::savesOriginals() const
@@ -93,112 +99,182 @@ bool TodaysListing::waitUnlessCancelled(int seconds)
     return true;
 }
 
-QList<bool> TodaysListing::fetchWithRetries(const QList<PhotoFetch::Job> &jobs,
-                                            std::optional<QList<PhotoFetch::Result>> firstResults)
+void TodaysListing::tryNextCandidate(qsizetype photo)
 {
-    QList<bool> arrived(jobs.size(), false);
-    QList<qsizetype> pending;
-    for (qsizetype i = 0; i < jobs.size(); ++i)
-        pending.append(i);
+    PhotoState &state = m_states[photo];
+    ++state.candidate;
+    state.throttled = 0;
+    state.stream.reset();
+}
 
-    for (int retry = 0; !pending.isEmpty(); ++retry) {
-        QList<PhotoFetch::Job> batch;
-        for (const qsizetype i : pending)
-            batch.append(jobs.at(i));
-        const QList<PhotoFetch::Result> results =
-            retry == 0 && firstResults ? *firstResults : PhotoFetch::fetchAll(batch, m_oneAtATime);
+void TodaysListing::startStream(const SetFolder &folder, const QList<qsizetype> &photos)
+{
+    QList<PhotoFetch::Job> jobs;
+    QList<qsizetype> owners;
+    for (const qsizetype photo : photos) {
+        PhotoState &state = m_states[photo];
+        const QList<Candidate> candidates = candidatesOf(folder, photo);
+        if (state.candidate >= candidates.size()) {
+            state.saved = Saved::Nothing;
+            continue;
+        }
+        // What an earlier run left in place ends the photo: nothing more is fetched for it.
+        const Candidate &candidate = candidates.at(state.candidate);
+        if (PhotoFetch::alreadyThere(candidate.job)) {
+            state.saved = Saved::AlreadyThere;
+            continue;
+        }
+        jobs.append(candidate.job);
+        owners.append(photo);
+    }
+    if (jobs.isEmpty())
+        return;
+    auto stream = std::make_shared<ImageStream>(folder.path(), jobs, m_oneAtATime);
+    for (qsizetype k = 0; k < owners.size(); ++k) {
+        m_states[owners.at(k)].stream = stream;
+        m_states[owners.at(k)].job = k;
+    }
+    m_streams.removeIf([](const std::weak_ptr<ImageStream> &gone) { return gone.expired(); });
+    m_streams.append(stream);
+}
 
+void TodaysListing::dispatch(const SetFolder &folder, qsizetype first, qsizetype end)
+{
+    const auto waiting = [this](qsizetype photo) {
+        const PhotoState &state = m_states.at(photo);
+        return !state.saved && !state.stream;
+    };
+    if (m_oneAtATime) {
+        // A server that asked to slow down is asked for this batch only, one image at a time.
+        QList<qsizetype> photos;
+        for (qsizetype photo = first; photo < end; ++photo) {
+            if (waiting(photo))
+                photos.append(photo);
+        }
+        startStream(folder, photos);
+        return;
+    }
+    // First tries: the rest of the album, up to a bound, in one curl, begun a little ahead
+    // so that the next curl is under way when this one runs out.
+    const qsizetype ahead = qMin(m_photos.size(), end + PhotosAhead);
+    for (qsizetype photo = first; photo < ahead; ++photo) {
+        if (!waiting(photo) || m_states.at(photo).candidate != 0)
+            continue;
+        QList<qsizetype> photos;
+        for (qsizetype next = photo; next < m_photos.size() && photos.size() < PhotosPerStream;
+             ++next) {
+            if (waiting(next) && m_states.at(next).candidate == 0)
+                photos.append(next);
+        }
+        startStream(folder, photos);
+        break;
+    }
+    // Later tries: this batch's, and with them those of the photos a little further on
+    // whose try has already failed, in a second curl.
+    QList<qsizetype> photos;
+    for (qsizetype photo = first; photo < end; ++photo) {
+        if (waiting(photo))
+            photos.append(photo);
+    }
+    if (photos.isEmpty())
+        return;
+    for (qsizetype photo = end; photo < ahead; ++photo) {
+        PhotoState &state = m_states[photo];
+        if (state.saved || !state.stream || !state.stream->failedAlready(state.job))
+            continue;
+        tryNextCandidate(photo);
+        photos.append(photo);
+    }
+    noteThrottling();
+    startStream(folder, photos);
+}
+
+void TodaysListing::noteThrottling()
+{
+    if (m_oneAtATime)
+        return;
+    const bool throttled =
+        std::any_of(m_streams.cbegin(), m_streams.cend(), [](const std::weak_ptr<ImageStream> &s) {
+            const std::shared_ptr<ImageStream> stream = s.lock();
+            return stream && stream->wasThrottled();
+        });
+    if (!throttled)
+        return;
+    // A server that asked once to slow down is not asked several things at once again.
+    m_oneAtATime = true;
+    for (const std::weak_ptr<ImageStream> &s : std::as_const(m_streams)) {
+        if (const std::shared_ptr<ImageStream> stream = s.lock())
+            stream->stop();
+    }
+}
+
+void TodaysListing::fetchUntilSaved(const SetFolder &folder, qsizetype first, qsizetype end)
+{
+    for (;;) {
+        dispatch(folder, first, end);
         QList<qsizetype> throttled;
         int serverSeconds = -1;
-        for (qsizetype k = 0; k < results.size(); ++k) {
-            const PhotoFetch::Result &result = results.at(k);
-            arrived[pending.at(k)] = result.outcome == PhotoFetch::Outcome::Arrived;
-            if (result.outcome == PhotoFetch::Outcome::Throttled) {
-                throttled.append(pending.at(k));
-                serverSeconds = qMax(serverSeconds, result.retryAfterSeconds);
+        int retry = MaxRetries;
+        bool allSaved = true;
+        for (qsizetype photo = first; photo < end; ++photo) {
+            PhotoState &state = m_states[photo];
+            if (state.saved)
+                continue;
+            allSaved = false;
+            if (!state.stream)
+                continue;
+            const std::optional<PhotoFetch::Result> result = state.stream->collect(state.job);
+            noteThrottling();
+            state.stream.reset();
+            // Stopped before it ended: asked again.
+            if (!result)
+                continue;
+            if (result->outcome == PhotoFetch::Outcome::Arrived) {
+                state.saved = candidatesOf(folder, photo).at(state.candidate).size;
+            } else if (result->outcome == PhotoFetch::Outcome::Throttled &&
+                       state.throttled < MaxRetries) {
+                throttled.append(photo);
+                serverSeconds = qMax(serverSeconds, result->retryAfterSeconds);
+                retry = qMin(retry, state.throttled);
+            } else {
+                tryNextCandidate(photo);
             }
         }
-        if (throttled.isEmpty())
-            break;
-        // A server that asked once to slow down is not asked several things at once again.
-        m_oneAtATime = true;
-        if (retry == MaxRetries || !waitUnlessCancelled(retryWaitSeconds(retry, serverSeconds)))
-            break;
-        pending = throttled;
-    }
-    return arrived;
-}
-
-QList<TodaysListing::Step> TodaysListing::firstSteps(qsizetype first, qsizetype count) const
-{
-    QList<Step> steps;
-    for (qsizetype i = first; i < first + count && i < m_photos.size(); ++i)
-        steps.append({i, 0});
-    return steps;
-}
-
-std::unique_ptr<TodaysListing::Round>
-TodaysListing::startRound(const SetFolder &folder, qsizetype first, const QList<Step> &steps) const
-{
-    auto round = std::make_unique<Round>();
-    round->first = first;
-    for (const Step &step : steps) {
-        const QList<Candidate> candidates = candidatesOf(folder, step.photo);
-        if (step.candidate >= candidates.size())
-            continue;
-        const Candidate &candidate = candidates.at(step.candidate);
-        // What an earlier run left in place ends the photo: nothing more is fetched for it.
-        if (PhotoFetch::alreadyThere(candidate.job)) {
-            round->alreadyThere.append(step.photo);
-            continue;
+        if (allSaved)
+            return;
+        if (!throttled.isEmpty()) {
+            if (!waitUnlessCancelled(retryWaitSeconds(retry, serverSeconds)))
+                return;
+            for (const qsizetype photo : throttled)
+                ++m_states[photo].throttled;
         }
-        round->steps.append(step);
-        round->sizes.append(candidate.size);
-        round->jobs.append(candidate.job);
     }
-    round->downloads = std::make_unique<PhotoFetch::Batch>(round->jobs, m_oneAtATime);
-    return round;
 }
 
 QList<PhotoListing::Saved> TodaysListing::fetch(const SetFolder &folder, qsizetype first,
                                                 qsizetype count)
 {
-    if (m_cancelNoted || m_budgetSpent)
-        return QList<Saved>(firstSteps(first, count).size(), Saved::Nothing);
-    std::unique_ptr<Round> round = m_next && m_next->first == first
-                                       ? std::move(m_next)
-                                       : startRound(folder, first, firstSteps(first, count));
-    m_next.reset();
-    // A new curl and new connections cost several round trips: the next batch's start
-    // while this one's are waited for. A server that asked to slow down is spared it.
-    const qsizetype next = first + count;
-    if (!m_oneAtATime && next < m_photos.size())
-        m_next =
-            startRound(folder, next, firstSteps(next, qMin(batchSize(), m_photos.size() - next)));
-
-    QList<Saved> saved(firstSteps(first, count).size(), Saved::Nothing);
-    // Round after round, each photo whose image did not arrive tries its next one.
-    for (;;) {
-        for (const qsizetype photo : round->alreadyThere)
-            saved[photo - first] = Saved::AlreadyThere;
-        const QList<bool> arrived = fetchWithRetries(round->jobs, round->downloads->finish());
-        QList<Step> again;
-        for (qsizetype k = 0; k < round->steps.size(); ++k) {
-            const Step &step = round->steps.at(k);
-            if (arrived.at(k))
-                saved[step.photo - first] = round->sizes.at(k);
-            else
-                again.append({step.photo, step.candidate + 1});
-        }
-        if (again.isEmpty() || m_cancelNoted || m_budgetSpent)
-            break;
-        round = startRound(folder, first, again);
+    const qsizetype end = qMin(first + count, m_photos.size());
+    if (!m_cancelNoted && !m_budgetSpent)
+        fetchUntilSaved(folder, first, end);
+    QList<Saved> saved;
+    for (qsizetype photo = first; photo < end; ++photo) {
+        saved.append(m_states.at(photo).saved.value_or(Saved::Nothing));
+        // Given up (a cancel, the budget): nothing more is fetched for it.
+        m_states[photo].stream.reset();
     }
     if (m_budgetSpent) {
-        // The next batch, asked for early, is dropped unfinished: nothing of it is kept.
-        m_next.reset();
-        if (first + count < m_photos.size())
-            m_firstGivenUp = first + count;
+        // What is under way for later photos is dropped unfinished: nothing of it is kept.
+        stopFetching();
+        if (end < m_photos.size())
+            m_firstGivenUp = end;
     }
     return saved;
+}
+
+void TodaysListing::stopFetching()
+{
+    for (PhotoState &state : m_states)
+        state.stream.reset();
+    m_streams.clear();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "fetch/imagestream.h"
 #include "fetch/photofetch.h"
 #include "run/photolisting.h"
 
@@ -12,12 +13,13 @@
 class RunView;
 class SetFolder;
 
-// The photos of one of today's albums, fetched five at a time through one curl that
-// keeps its connections open: the original first when asked for and offered, then the
-// large size, then the listed smaller one, each for those whose better image did not
-// arrive, and nothing for a photo an earlier run left in place. A server that asks to
-// slow down is waited for and then asked one photo at a time, within one waiting budget
-// for the whole run.
+// The photos of one of today's albums, taken five at a time but fetched through one curl
+// that keeps its connections open from the first image to the last, running ahead of
+// the batch being taken: the original first when asked for and offered, then the large
+// size, then the listed smaller one, each for those whose better image did not arrive
+// (through a second curl), and nothing for a photo an earlier run left in place. A
+// server that asks to slow down is waited for and then asked one photo at a time, a
+// batch at a time, within one waiting budget for the whole run.
 class TodaysListing final : public PhotoListing
 {
 public:
@@ -52,6 +54,8 @@ public:
     // server named the wait (seconds, or -1 when it named none).
     static int retryWaitSeconds(int retry, int serverSeconds);
 
+    void stopFetching() override;
+
 private:
     // One of the images a photo may be saved as, and the answer it gives once there.
     struct Candidate
@@ -59,33 +63,33 @@ private:
         PhotoFetch::Job job;
         Saved size = Saved::Nothing;
     };
+    // Where a photo stands in the run.
+    struct PhotoState
+    {
+        // Which of its candidates is tried now.
+        qsizetype candidate = 0;
+        // How often the server asked that candidate to be asked later.
+        int throttled = 0;
+        // The stream fetching that candidate and its job there; null when none does.
+        std::shared_ptr<ImageStream> stream;
+        qsizetype job = -1;
+        std::optional<Saved> saved;
+    };
+
     // A photo's images whose addresses may be fetched, best first: its original when
     // asked for, large, medium.
     QList<Candidate> candidatesOf(const SetFolder &folder, qsizetype index) const;
-    // A photo and which of its candidates to try.
-    struct Step
-    {
-        qsizetype photo = 0;
-        qsizetype candidate = 0;
-    };
-    QList<Step> firstSteps(qsizetype first, qsizetype count) const;
-    // The downloads of one round for the batch starting at photo first+1, under way:
-    // each step's candidate, unless it is already in place.
-    struct Round
-    {
-        qsizetype first = -1;
-        QList<Step> steps;
-        QList<Saved> sizes;
-        QList<PhotoFetch::Job> jobs;
-        QList<qsizetype> alreadyThere;
-        std::unique_ptr<PhotoFetch::Batch> downloads;
-    };
-    std::unique_ptr<Round> startRound(const SetFolder &folder, qsizetype first,
-                                      const QList<Step> &steps) const;
-    // Which jobs arrived, asking again after the server's wait those it throttled;
-    // firstResults, when given, are the first round's.
-    QList<bool> fetchWithRetries(const QList<PhotoFetch::Job> &jobs,
-                                 std::optional<QList<PhotoFetch::Result>> firstResults = {});
+    // Fetches photos first+1 to end until each is saved, or given up.
+    void fetchUntilSaved(const SetFolder &folder, qsizetype first, qsizetype end);
+    // Sees that each photo of the batch not yet saved has its candidate fetched.
+    void dispatch(const SetFolder &folder, qsizetype first, qsizetype end);
+    // The photos' candidates through one new stream; nothing for a candidate already in
+    // place, which saves the photo as it is, nor for a photo with no candidate left.
+    void startStream(const SetFolder &folder, const QList<qsizetype> &photos);
+    // Stops every stream once a server asked one of them to slow down.
+    void noteThrottling();
+    // The photo's next candidate is tried from now on.
+    void tryNextCandidate(qsizetype photo);
     bool waitUnlessCancelled(int seconds);
 
     RunView &m_view;
@@ -99,6 +103,7 @@ private:
     qint64 m_waitBudgetMs;
     bool m_budgetSpent = false;
     qsizetype m_firstGivenUp = -1;
-    // The next batch's first round, fetched while this batch's are waited for.
-    std::unique_ptr<Round> m_next;
+    QList<PhotoState> m_states;
+    // The streams started; those gone are skipped.
+    QList<std::weak_ptr<ImageStream>> m_streams;
 };

@@ -575,9 +575,10 @@ void TestHostile::waitingEndsWithTheBudget()
     // Asked, then again after each of the two waits the budget held.
     QCOMPARE(requests.count(u"GET "_s + photos.at(0).large), 3);
     QCOMPARE(requests.count(u"GET "_s + photos.at(0).medium), 0);
-    // The next batch, asked for early once, was dropped; the one after never asked for.
-    QCOMPARE(requests.count(u"GET "_s + photos.at(5).large), 1);
-    QCOMPARE(requests.count(u"GET "_s + photos.at(10).large), 0);
+    // The photos after the batch were asked at most once, ahead of it, before the first
+    // "later" stopped the album's curl; none of them again.
+    for (qsizetype k = 5; k < photos.size(); ++k)
+        QVERIFY(requests.count(u"GET "_s + photos.at(k).large) <= 1);
     QCOMPARE(QDirIterator(folder(albumId), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories)
                  .hasNext(),
              false);

@@ -51,6 +51,9 @@ private slots:
     void redirectsOutsideTheServiceAreNotFollowed_data();
     void redirectsOutsideTheServiceAreNotFollowed();
     void progressAndCancelByBatch();
+    void wholeAlbumThroughOneCurl_data();
+    void wholeAlbumThroughOneCurl();
+    void fallbacksKeepTheOrderOfProgress();
     void cancelEndsARetryWait();
 
 private:
@@ -524,6 +527,84 @@ void TestTodaysAlbum::progressAndCancelByBatch()
              QStringList{RunExpectations::completionSentence(albumId, 5, view.addressText) +
                          RunExpectations::StoppedNote});
     QCOMPARE(files(albumId, u"large"_s).size(), 10);
+    // The images fetched ahead of the batch under way went with the run, parts and all.
+    QCOMPARE(QDir(m_sandbox->desktop() + u'/' + albumId)
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{u"README.TXT"_s, u"large"_s, u"medium"_s}));
+}
+
+void TestTodaysAlbum::wholeAlbumThroughOneCurl_data()
+{
+    QTest::addColumn<int>("photos");
+    QTest::addColumn<int>("curls");
+    QTest::newRow("30 photos") << 30 << 1;
+    // One curl is given at most a thousand images: a second takes the rest.
+    QTest::newRow("1010 photos") << 1010 << 2;
+}
+
+void TestTodaysAlbum::wholeAlbumThroughOneCurl()
+{
+    // A curl a batch of five paid for new tunnels and handshakes every five photos.
+    QFETCH(int, photos);
+    QFETCH(int, curls);
+    const QString albumId = FakeSite::albumId(0, 30);
+    QStringList expected;
+    if (photos != 30) {
+        QList<std::pair<QString, QString>> listed;
+        for (int k = 1; k <= photos; ++k) {
+            const QString stem = u"https://live.staticflickr.com/65535/"_s + QString::number(k) +
+                                 u"_ab"_s;
+            listed.append({stem + u"_b.jpg"_s, stem + u"_z.jpg"_s});
+            expected.append(QString::number(k) + u"_ab_b.jpg"_s);
+        }
+        QVERIFY(m_site.setPage(apiAddress(FakeSite::siteKey(), albumId), apiReply(listed), 200,
+                               "application/json"));
+    } else {
+        for (int k = 1; k <= photos; ++k)
+            expected.append(FakeSite::albumFileName(albumId, k, u"b"_s));
+    }
+    expected.sort();
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
+    QCOMPARE(files(albumId, u"large"_s), expected);
+    QCOMPARE(view.barValues.size(), photos / 5);
+    QCOMPARE(view.barValues.last(), 100);
+    // curl keeps at most four connections, each through a tunnel of its own.
+    const qsizetype tunnels = hostsContacted().count(u"live.staticflickr.com:443"_s);
+    QVERIFY2(tunnels >= 1 && tunnels <= 4 * curls, qPrintable(QString::number(tunnels)));
+}
+
+void TestTodaysAlbum::fallbacksKeepTheOrderOfProgress()
+{
+    // The large images of three photos do not arrive: their medium ones are fetched by a
+    // second curl, and each batch is still reported whole and in order.
+    const QString albumId = FakeSite::albumId(0, 12);
+    QList<std::pair<QString, QString>> listed;
+    QStringList large, medium;
+    for (int k = 1; k <= 12; ++k) {
+        const bool missing = k == 2 || k == 7 || k == 11;
+        const QString stem = u"https://live.staticflickr.com/65535/"_s + QString::number(k) +
+                             (missing ? u"_ab-large404"_s : u"_ab"_s);
+        listed.append({stem + u"_b.jpg"_s, stem + u"_z.jpg"_s});
+        const QString name = stem.mid(stem.lastIndexOf(u'/') + 1);
+        (missing ? medium : large).append(name + (missing ? u"_z.jpg"_s : u"_b.jpg"_s));
+    }
+    large.sort();
+    medium.sort();
+    QVERIFY(m_site.setPage(apiAddress(FakeSite::siteKey(), albumId), apiReply(listed), 200,
+                           "application/json"));
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    const RunOutcome outcome = run(view);
+    QCOMPARE(outcome.ending, RunOutcome::Ending::Finished);
+    QCOMPARE(outcome.savedLarge, 9);
+    QCOMPARE(outcome.savedMedium, 3);
+    QCOMPARE(view.barValues, (QList<int>{41, 83}));
+    QCOMPARE(view.messages,
+             QStringList{RunExpectations::completionSentence(albumId, 12, view.addressText)});
+    QCOMPARE(files(albumId, u"large"_s), large);
+    QCOMPARE(files(albumId, u"medium"_s), medium);
 }
 
 void TestTodaysAlbum::cancelEndsARetryWait()

@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: MIT
+#include "fetch/imagestream.h"
+
+#include "fetch/partfile.h"
+#include "shell/commandlines.h"
+#include "shell/shell.h"
+
+#include <QFile>
+
+namespace {
+
+bool isThrottling(int status)
+{
+    return status == 429 || status == 503;
+}
+
+int retryAfterOf(const QByteArray &text)
+{
+    bool ok = false;
+    const int seconds = text.trimmed().toInt(&ok);
+    return ok && seconds >= 0 ? seconds : -1;
+}
+
+// The list of transfers, private to the user like the folder it is in.
+bool writeTransfers(const QString &path, const QString &config)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner |
+                                                                  QFileDevice::WriteOwner))
+        return false;
+    const QByteArray bytes = config.toUtf8();
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
+} // namespace
+
+ImageStream::ImageStream(const QString &partsIn, QList<PhotoFetch::Job> jobs, bool oneAtATime)
+    : m_jobs(std::move(jobs)), m_endings(m_jobs.size()), m_oneAtATime(oneAtATime)
+{
+    if (m_jobs.isEmpty())
+        return;
+    m_parts = std::make_unique<PartFolder>(partsIn, m_jobs.size());
+    if (!m_parts->isValid())
+        return;
+    QList<CommandLines::Transfer> transfers;
+    transfers.reserve(m_jobs.size());
+    for (qsizetype i = 0; i < m_jobs.size(); ++i)
+        transfers.append({m_jobs.at(i).address, m_parts->partPath(i)});
+    if (!writeTransfers(m_parts->transfersPath(), CommandLines::transfersConfig(transfers)))
+        return;
+    m_shell = std::make_unique<Shell>();
+    m_shell->start(CommandLines::downloadStream(m_parts->transfersPath(), oneAtATime));
+}
+
+ImageStream::~ImageStream()
+{
+    // The curl goes before its folder, so that it cannot write there again.
+    m_shell.reset();
+    m_parts.reset();
+}
+
+void ImageStream::takeLine(const QByteArray &line)
+{
+    // "index status exit retry-after", the last possibly empty.
+    const QList<QByteArray> words = line.split(' ');
+    if (words.size() < 3)
+        return;
+    bool ok = false;
+    const qsizetype index = words.at(0).toLongLong(&ok);
+    if (!ok || index < 0 || index >= m_jobs.size() || m_endings.at(index))
+        return;
+    const Ending ending{words.at(1).toInt(), words.at(2).toInt(), retryAfterOf(words.value(3))};
+    m_endings[index] = ending;
+    if (isThrottling(ending.status))
+        m_throttled = true;
+}
+
+void ImageStream::readEndings(bool wait)
+{
+    if (!m_shell || !m_shell->hasMoreLines())
+        return;
+    const QList<QByteArray> lines = m_shell->takeLines(wait);
+    for (const QByteArray &line : lines)
+        takeLine(line);
+    // Several at once are for a server that does not mind them.
+    if (m_throttled && !m_oneAtATime)
+        stop();
+}
+
+std::optional<PhotoFetch::Result> ImageStream::collect(qsizetype index)
+{
+    while (!m_endings.at(index) && m_shell && m_shell->hasMoreLines())
+        readEndings(true);
+    if (!m_endings.at(index)) {
+        if (m_stopped)
+            return std::nullopt;
+        return PhotoFetch::Result{};
+    }
+    const Ending ending = *m_endings.at(index);
+    if (isThrottling(ending.status))
+        return PhotoFetch::Result{PhotoFetch::Outcome::Throttled, ending.retryAfterSeconds};
+    const PhotoFetch::Job &job = m_jobs.at(index);
+    const QString part = m_parts->partPath(index);
+    if (PhotoFetch::arrivedWhole(ending.status, ending.exitCode, part, job) &&
+        !PartFile::putInPlace(part, job.folder + u'/' + job.fileName))
+        return PhotoFetch::Result{PhotoFetch::Outcome::Arrived, -1};
+    return PhotoFetch::Result{};
+}
+
+bool ImageStream::failedAlready(qsizetype index)
+{
+    readEndings(false);
+    const std::optional<Ending> &ending = m_endings.at(index);
+    return ending && !isThrottling(ending->status) && (ending->status != 200 || ending->exitCode != 0);
+}
+
+void ImageStream::stop()
+{
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    // What ended before the stop stands.
+    if (m_shell && m_shell->hasMoreLines()) {
+        for (const QByteArray &line : m_shell->takeLines(false))
+            takeLine(line);
+    }
+    m_shell.reset();
+}

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+// A new private folder beside the photos for the downloads of many images at once: one
+// part file a transfer, numbered, and the list of transfers. Only the user can enter it,
+// so the files in it need not be made exclusively one by one, and it is removed with all
+// it holds, also when the application ends at once.
+class PartFolder final
+{
+public:
+    // Made in the folder (on the same file system as the photos, so that a part file
+    // takes its photo's name by a rename) for count part files.
+    PartFolder(const QString &in, qsizetype count);
+    ~PartFolder();
+    PartFolder(const PartFolder &) = delete;
+    PartFolder &operator=(const PartFolder &) = delete;
+
+    bool isValid() const { return !m_path.isEmpty(); }
+    QString path() const { return m_path; }
+    // Where the transfer of that number is written.
+    QString partPath(qsizetype index) const;
+    // Where the list of transfers is written.
+    QString transfersPath() const;
+
+private:
+    void removeAll();
+
+    QString m_path;
+    qsizetype m_count;
+};
