@@ -25,8 +25,8 @@ int retryAfterOf(const QByteArray &text)
 bool writeTransfers(const QString &path, const QString &config)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner |
-                                                                  QFileDevice::WriteOwner))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
     const QByteArray bytes = config.toUtf8();
     return file.write(bytes) == bytes.size() && file.flush();
@@ -111,7 +111,8 @@ bool ImageStream::failedAlready(qsizetype index)
 {
     readEndings(false);
     const std::optional<Ending> &ending = m_endings.at(index);
-    return ending && !isThrottling(ending->status) && (ending->status != 200 || ending->exitCode != 0);
+    return ending && !isThrottling(ending->status) &&
+           (ending->status != 200 || ending->exitCode != 0);
 }
 
 void ImageStream::stop()

@@ -57,10 +57,10 @@ void TestImageStream::linesComeAsTransfersEnd()
     QVERIFY(parts.isValid());
     QFile config(parts.filePath(u"transfers"_s));
     QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write(CommandLines::transfersConfig({{largeImage(1), parts.filePath(u"0"_s)},
-                                                {largeImage(2, u"largestall"_s),
-                                                 parts.filePath(u"1"_s)}})
-                     .toUtf8());
+    config.write(
+        CommandLines::transfersConfig({{largeImage(1), parts.filePath(u"0"_s)},
+                                       {largeImage(2, u"largestall"_s), parts.filePath(u"1"_s)}})
+            .toUtf8());
     config.close();
     Shell shell;
     shell.start(CommandLines::downloadStream(config.fileName(), false));
@@ -85,11 +85,10 @@ void TestImageStream::collectedImagesTakeTheirNames()
         QVERIFY(!stream.failedAlready(2));
         // Only what was collected and arrived stands under a photo's name.
         QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList{jobs.at(0).fileName});
-        QCOMPARE(FakeSite::imageBytes(jobs.at(0).address),
-                 [&] {
-                     QFile file(folder() + u'/' + jobs.at(0).fileName);
-                     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-                 }());
+        QCOMPARE(FakeSite::imageBytes(jobs.at(0).address), [&] {
+            QFile file(folder() + u'/' + jobs.at(0).fileName);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }());
         stream.stop();
         QVERIFY(!stream.collect(2));
     }

@@ -552,8 +552,8 @@ void TestTodaysAlbum::wholeAlbumThroughOneCurl()
     if (photos != 30) {
         QList<std::pair<QString, QString>> listed;
         for (int k = 1; k <= photos; ++k) {
-            const QString stem = u"https://live.staticflickr.com/65535/"_s + QString::number(k) +
-                                 u"_ab"_s;
+            const QString stem =
+                u"https://live.staticflickr.com/65535/"_s + QString::number(k) + u"_ab"_s;
             listed.append({stem + u"_b.jpg"_s, stem + u"_z.jpg"_s});
             expected.append(QString::number(k) + u"_ab_b.jpg"_s);
         }
