@@ -8,6 +8,7 @@
 #include "quietview.h"
 #include "run/setdownloader.h"
 
+#include <algorithm>
 #include <optional>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QUrl>
 
 namespace {
 
@@ -33,6 +35,10 @@ struct Measurement
     int arrived = 0;
     qint64 elapsedMs = 0;
     QString trouble;
+    // Today's route at a latency: the least its answers alone take, in ms (the listing's
+    // round trips one after the other, then the images four at a time, one round trip
+    // each); 0 when not known.
+    qint64 floorMs = 0;
 
     double msPerPhoto() const { return photos > 0 ? double(elapsedMs) / photos : 0.0; }
 };
@@ -42,7 +48,24 @@ struct Options
     QList<int> latencies{0, 50};
     int albumPhotos = 600;
     int setPhotos = 100;
+    int runs = 3;
 };
+
+// curl's connections to the image host: one image a round trip on each.
+constexpr int ImageConnections = 4;
+
+// The requests of the listing, each waited for before the next is sent: those before the
+// first to the image host.
+int listingRoundTrips(const QStringList &requests, const QString &imageHost)
+{
+    int trips = 0;
+    for (const QString &request : requests) {
+        if (request.contains(imageHost))
+            break;
+        ++trips;
+    }
+    return trips;
+}
 
 int imagesUnder(const QString &folder)
 {
@@ -173,8 +196,14 @@ QList<Measurement> measureAt(int latencyMs, const Options &options, QTextStream 
         const QString desktop = sandbox.desktop() + u'/';
 
         log << "latency " << latencyMs << " ms: today's route..." << Qt::endl;
+        site.clearRequests();
         rows.append(engineRun(QStringLiteral("today's route"), FakeSite::albumAddress(albumId),
                               desktop + albumId, options.albumPhotos));
+        const QString imageHost =
+            QUrl(FakeSite::albumImageAddress(albumId, 1, QStringLiteral("b"))).host();
+        const int trips = listingRoundTrips(site.requests(), imageHost) +
+                          (options.albumPhotos + ImageConnections - 1) / ImageConnections;
+        rows.last().floorMs = qint64(trips) * latencyMs;
         log << "latency " << latencyMs << " ms: classic route..." << Qt::endl;
         rows.append(engineRun(QStringLiteral("classic route"), FakeSite::setAddress(setId),
                               desktop + setId, options.setPhotos));
@@ -209,41 +238,123 @@ std::optional<double> galleryDlMsPerPhoto(const QList<Measurement> &rows, int la
     return std::nullopt;
 }
 
-void printTable(const QList<Measurement> &rows, QTextStream &out)
+template <typename T> T median(QList<T> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+// One row of the medians table: a route or yardstick at a latency over every run, the
+// ratio to gallery-dl taken within each run (they ran side by side) before its median.
+struct Summary
+{
+    Measurement typical;
+    std::optional<double> ratio;
+    bool allArrived = true;
+};
+
+QList<Summary> summarize(const QList<QList<Measurement>> &runs)
+{
+    QList<Summary> summaries;
+    for (const Measurement &first : runs.first()) {
+        QList<qint64> elapsed;
+        QList<qint64> floors;
+        QList<double> ratios;
+        Summary summary{first, std::nullopt, true};
+        for (const QList<Measurement> &run : runs) {
+            for (const Measurement &m : run) {
+                if (m.what != first.what || m.latencyMs != first.latencyMs)
+                    continue;
+                elapsed.append(m.elapsedMs);
+                floors.append(m.floorMs);
+                summary.allArrived = summary.allArrived && m.arrived == m.photos;
+                if (const auto yardstick = galleryDlMsPerPhoto(run, m.latencyMs))
+                    ratios.append(m.msPerPhoto() / *yardstick);
+            }
+        }
+        summary.typical.elapsedMs = median(elapsed);
+        summary.typical.floorMs = median(floors);
+        if (!ratios.isEmpty())
+            summary.ratio = median(ratios);
+        summaries.append(summary);
+    }
+    return summaries;
+}
+
+void printHeader(QTextStream &out)
 {
     out << Qt::left << qSetFieldWidth(16) << "route/yardstick" << qSetFieldWidth(0) << Qt::right
-        << "  latency  photos  arrived   total s  ms/photo  vs gallery-dl\n";
+        << "  latency  photos  arrived   total s  ms/photo  vs gallery-dl  floor s\n";
+}
+
+void printRow(const Measurement &m, std::optional<double> ratio, QTextStream &out)
+{
+    out << Qt::left << qSetFieldWidth(16) << m.what << qSetFieldWidth(0) << Qt::right
+        << qSetFieldWidth(6) << m.latencyMs << qSetFieldWidth(0) << " ms" << qSetFieldWidth(8)
+        << m.photos << qSetFieldWidth(9) << m.arrived << qSetFieldWidth(10) << Qt::fixed
+        << qSetRealNumberPrecision(2) << double(m.elapsedMs) / 1000.0 << qSetRealNumberPrecision(1)
+        << m.msPerPhoto() << qSetFieldWidth(15);
+    if (ratio)
+        out << qSetRealNumberPrecision(2) << *ratio;
+    else
+        out << "-";
+    out << qSetFieldWidth(9);
+    if (m.floorMs > 0)
+        out << qSetRealNumberPrecision(2) << double(m.floorMs) / 1000.0;
+    else
+        out << "-";
+    out << qSetFieldWidth(0) << "\n";
+    if (!m.trouble.isEmpty())
+        out << "    ! " << m.trouble << "\n";
+}
+
+void printRun(const QList<Measurement> &rows, QTextStream &out)
+{
+    printHeader(out);
     for (const Measurement &m : rows) {
-        const std::optional<double> yardstick = galleryDlMsPerPhoto(rows, m.latencyMs);
-        out << Qt::left << qSetFieldWidth(16) << m.what << qSetFieldWidth(0) << Qt::right
-            << qSetFieldWidth(6) << m.latencyMs << qSetFieldWidth(0) << " ms" << qSetFieldWidth(8)
-            << m.photos << qSetFieldWidth(9) << m.arrived << qSetFieldWidth(10) << Qt::fixed
-            << qSetRealNumberPrecision(2) << double(m.elapsedMs) / 1000.0
-            << qSetRealNumberPrecision(1) << m.msPerPhoto() << qSetFieldWidth(15);
-        if (yardstick)
-            out << qSetRealNumberPrecision(2) << m.msPerPhoto() / *yardstick;
-        else
-            out << "-";
-        out << qSetFieldWidth(0) << "\n";
-        if (!m.trouble.isEmpty())
-            out << "    ! " << m.trouble << "\n";
+        std::optional<double> ratio;
+        if (const auto yardstick = galleryDlMsPerPhoto(rows, m.latencyMs))
+            ratio = m.msPerPhoto() / *yardstick;
+        printRow(m, ratio, out);
     }
 }
 
-void printVerdict(const QList<Measurement> &rows, const Options &options, QTextStream &out)
+void printMedians(const QList<Summary> &summaries, int runs, QTextStream &out)
 {
-    for (const Measurement &m : rows) {
-        if (m.what != QStringLiteral("today's route") || m.latencyMs != 50)
+    out << "\nMedians of " << runs << " runs (arrived: of the first run):\n";
+    printHeader(out);
+    for (const Summary &summary : summaries)
+        printRow(summary.typical, summary.ratio, out);
+}
+
+// The targets, on the medians: today's route at most as long as gallery-dl with no
+// latency; at 50 ms at most 0.27 of gallery-dl's time and within 1.2 times the floor.
+void printVerdicts(const QList<Summary> &summaries, const Options &options, QTextStream &out)
+{
+    const auto verdict = [&out](const QString &target, double value, bool met) {
+        out << "target, " << target << ": " << Qt::fixed << qSetRealNumberPrecision(2) << value
+            << (met ? " - met\n" : " - NOT met\n");
+    };
+    for (const Summary &summary : summaries) {
+        const Measurement &m = summary.typical;
+        if (m.what != QStringLiteral("today's route"))
             continue;
-        const std::optional<double> yardstick = galleryDlMsPerPhoto(rows, 50);
-        if (!yardstick || options.albumPhotos != 600) {
-            out << "target not checked: it needs gallery-dl and 600 photos at 50 ms\n";
-            return;
+        if (!summary.ratio || options.albumPhotos != 600) {
+            out << "targets not checked at " << m.latencyMs
+                << " ms: they need gallery-dl and 600 photos\n";
+            continue;
         }
-        const double ratio = m.msPerPhoto() / *yardstick;
-        out << "target, today's route at most 0.50 of gallery-dl's time (600 photos, 50 ms): "
-            << Qt::fixed << qSetRealNumberPrecision(2) << ratio
-            << (ratio <= 0.5 && m.arrived == m.photos ? " - met\n" : " - NOT met\n");
+        const bool arrived = summary.allArrived;
+        if (m.latencyMs == 0) {
+            verdict(QStringLiteral("today's route at most 1.0 of gallery-dl's time (0 ms)"),
+                    *summary.ratio, arrived && *summary.ratio <= 1.0);
+        } else if (m.latencyMs == 50) {
+            verdict(QStringLiteral("today's route at most 0.27 of gallery-dl's time (50 ms)"),
+                    *summary.ratio, arrived && *summary.ratio <= 0.27);
+            const double toFloor = double(m.elapsedMs) / double(qMax<qint64>(1, m.floorMs));
+            verdict(QStringLiteral("today's route within 1.2 times the floor (50 ms)"), toFloor,
+                    arrived && toFloor <= 1.2);
+        }
     }
 }
 
@@ -263,7 +374,11 @@ Options parseOptions(const QCoreApplication &app)
     const QCommandLineOption set(QStringLiteral("set-photos"),
                                  QStringLiteral("Photos in the classic set, 1..999 (100)."),
                                  QStringLiteral("n"), QStringLiteral("100"));
-    parser.addOptions({latency, album, set});
+    const QCommandLineOption runs(QStringLiteral("runs"),
+                                  QStringLiteral("Runs of every measurement, 1..20 (3); the "
+                                                 "targets are checked on their medians."),
+                                  QStringLiteral("n"), QStringLiteral("3"));
+    parser.addOptions({latency, album, set, runs});
     parser.process(app);
 
     Options options;
@@ -274,6 +389,7 @@ Options parseOptions(const QCoreApplication &app)
     }
     options.albumPhotos = qBound(1, parser.value(album).toInt(), 999);
     options.setPhotos = qBound(1, parser.value(set).toInt(), 999);
+    options.runs = qBound(1, parser.value(runs).toInt(), 20);
     return options;
 }
 
@@ -286,12 +402,20 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QTextStream log(stderr);
 
-    QList<Measurement> rows;
-    for (const int latencyMs : options.latencies)
-        rows += measureAt(latencyMs, options, log);
-    if (rows.isEmpty())
-        return 1;
-    printTable(rows, out);
-    printVerdict(rows, options, out);
+    QList<QList<Measurement>> runs;
+    for (int run = 1; run <= options.runs; ++run) {
+        QList<Measurement> rows;
+        for (const int latencyMs : options.latencies)
+            rows += measureAt(latencyMs, options, log);
+        if (rows.isEmpty())
+            return 1;
+        out << "Run " << run << ":\n";
+        printRun(rows, out);
+        out << Qt::endl;
+        runs.append(rows);
+    }
+    const QList<Summary> summaries = summarize(runs);
+    printMedians(summaries, options.runs, out);
+    printVerdicts(summaries, options, out);
     return 0;
 }

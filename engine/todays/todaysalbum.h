@@ -11,7 +11,7 @@ class RunView;
 
 // Albums as the service shows them today: an https album page whose data names the
 // album and its owner, the service's API to list the photos (the page's HTML when the
-// API will not), and images fetched a batch at a time over kept-open connections.
+// API will not), and images fetched over connections kept open for the whole album.
 namespace TodaysAlbum {
 
 // The album the address leads to, with its photos listed; null when it leads to none,
