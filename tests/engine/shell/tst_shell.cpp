@@ -35,6 +35,9 @@ private slots:
     void randomValuesSurviveEveryQuoting_data();
     void randomValuesSurviveEveryQuoting();
     void tooMuchOutputIsAFailedCommand();
+    void linesAreTakenAsTheyArePrinted();
+    void linesTakenToTheEnd_data();
+    void linesTakenToTheEnd();
 
 private:
     QString run(const QString &commandLine);
@@ -276,6 +279,47 @@ void TestShell::tooMuchOutputIsAFailedCommand()
     QVERIFY(!shell.outputFitted());
     QVERIFY(shell.Result().isEmpty());
     QCOMPARE(childProcesses(), 0);
+}
+
+void TestShell::linesAreTakenAsTheyArePrinted()
+{
+    {
+        Shell shell;
+        // The command goes on after its first line: the line is not held back till its end.
+        shell.start(u"echo first; exec sleep 600"_s);
+        QList<QByteArray> lines;
+        while (lines.isEmpty() && shell.hasMoreLines())
+            lines = shell.takeLines(true);
+        QCOMPARE(lines, QList<QByteArray>{"first"});
+        QVERIFY(shell.hasMoreLines());
+    }
+    // Ended with its shell, not left running.
+    QCOMPARE(childProcesses(), 0);
+}
+
+void TestShell::linesTakenToTheEnd_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QList<QByteArray>>("expected");
+    QTest::newRow("lines") << u"printf 'a\\nb\\n'"_s << QList<QByteArray>{"a", "b"};
+    QTest::newRow("last line without its end")
+        << u"printf 'a\\nb'"_s << QList<QByteArray>{"a", "b"};
+    QTest::newRow("a line printed in pieces")
+        << u"printf 'a'; printf 'b\\n'; printf c"_s << QList<QByteArray>{"ab", "c"};
+    QTest::newRow("nothing") << u"true"_s << QList<QByteArray>{};
+    QTest::newRow("past the output bound") << u"head -c 9000000 /dev/zero"_s << QList<QByteArray>{};
+}
+
+void TestShell::linesTakenToTheEnd()
+{
+    QFETCH(QString, command);
+    QFETCH(QList<QByteArray>, expected);
+    Shell shell;
+    shell.start(command);
+    QList<QByteArray> lines;
+    while (shell.hasMoreLines())
+        lines += shell.takeLines(true);
+    QCOMPARE(lines, expected);
 }
 
 QTEST_GUILESS_MAIN(TestShell)
