@@ -183,6 +183,15 @@ QString apiCall(const QString &configPath)
            quotePath(configPath) + QStringLiteral(" | head -c ") + number(PageBytes);
 }
 
+QString apiCalls(const QString &configPath)
+{
+    return QStringLiteral("trap '' XFSZ; ") + fileSizeLimit(PageBytes) +
+           curlHead(PageSeconds, PageBytes) +
+           QStringLiteral(" --proto =https --max-redirs 0 --no-progress-meter --parallel "
+                          "--parallel-max 4 -w '%{urlnum} %{http_code}\\n' -K ") +
+           quotePath(configPath);
+}
+
 QString urlConfig(const QString &address)
 {
     return QStringLiteral("url = ") + quoteForCurlConfig(address) + u'\n';

@@ -71,6 +71,10 @@ QString albumPageData(const QString &bodyPath);
 // Prints the body of an https API answer, then a last line with the HTTP status. The
 // address comes from a curl config file made with urlConfig.
 QString apiCall(const QString &configPath);
+// Fetches the https addresses of a config file made with transfersConfig side by side,
+// each into its file, within a page's bounds; prints one line a transfer: its index and
+// the HTTP status.
+QString apiCalls(const QString &configPath);
 // A curl config file's text naming the address. Addresses (with any password in them)
 // and keys go to curl this way rather than on a command line, which every user of the
 // machine can read.

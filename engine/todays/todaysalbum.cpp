@@ -2,6 +2,7 @@
 #include "todays/todaysalbum.h"
 
 #include "fetch/partfile.h"
+#include "fetch/partfolder.h"
 #include "fetch/privatefolder.h"
 #include "run/listinglimits.h"
 #include "run/runview.h"
@@ -17,6 +18,7 @@
 #include "todays/todayslisting.h"
 
 #include <optional>
+#include <QFile>
 #include <QSet>
 #include <QUrl>
 
@@ -25,6 +27,8 @@ namespace TodaysAlbum {
 namespace {
 
 constexpr int PhotosPerApiPage = 500;
+// Pages of the listing asked for at once, when the album page says they exist.
+constexpr int PagesAskedAtOnce = 8;
 // Far beyond any album (the service caps them at a few thousand photos); a paginator
 // that leads to more pages is not believed.
 constexpr int MaxListingPages = 1000;
@@ -71,6 +75,40 @@ ApiReply callApi(const QString &address, const QString &scratchFolder)
     return ApiReply::parse(okBody(shell.Result()));
 }
 
+// Several pages of the listing at once, side by side through one curl; one reply a page,
+// in order, unreadable for a page that did not arrive whole with status 200.
+QList<ApiReply> callApiPages(const QStringList &addresses, const QString &scratchFolder)
+{
+    QList<ApiReply> replies(addresses.size());
+    const PartFolder parts(scratchFolder, addresses.size());
+    if (!parts.isValid())
+        return replies;
+    QList<CommandLines::Transfer> transfers;
+    for (qsizetype i = 0; i < addresses.size(); ++i)
+        transfers.append({addresses.at(i), parts.partPath(i)});
+    QFile config(parts.transfersPath());
+    const QByteArray configText = CommandLines::transfersConfig(transfers).toUtf8();
+    if (!config.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        config.write(configText) != configText.size() || !config.flush())
+        return replies;
+    config.close();
+    Shell shell;
+    shell.Execute(CommandLines::apiCalls(config.fileName()));
+    for (const QString &line : Fields(shell.Result(), LineEnd)) {
+        const QStringList words = line.split(u' ');
+        bool ok = false;
+        const qsizetype index = words.value(0).toLongLong(&ok);
+        if (!ok || words.size() != 2 || index < 0 || index >= addresses.size() ||
+            words.at(1) != QStringLiteral("200"))
+            continue;
+        QFile body(parts.partPath(index));
+        if (body.open(QIODevice::ReadOnly))
+            replies[index] = ApiReply::parse(body.read(CommandLines::PageBytes));
+    }
+    return replies;
+}
+
 void appendDistinct(Photos &photos, QSet<QString> &seen, const TodaysListing::Photo &photo)
 {
     if (photos.size() >= ListingLimits::Photos)
@@ -86,9 +124,9 @@ class Lister
 {
 public:
     Lister(RunView &view, const AlbumPages &pages, QString scratchFolder,
-           AlbumPages::Landing landing)
+           AlbumPages::Landing landing, qsizetype albumCount)
         : m_view(view), m_pages(pages), m_scratchFolder(std::move(scratchFolder)),
-          m_landing(std::move(landing)), m_albumId(m_landing.albumId())
+          m_landing(std::move(landing)), m_albumId(m_landing.albumId()), m_albumCount(albumCount)
     {}
 
     std::optional<Photos> byApi();
@@ -107,6 +145,7 @@ private:
     QString m_scratchFolder;
     AlbumPages::Landing m_landing;
     QString m_albumId;
+    qsizetype m_albumCount;
 };
 
 std::optional<Photos> Lister::byApi()
@@ -120,14 +159,30 @@ std::optional<Photos> Lister::byApi()
     QSet<QString> seen;
     bool freshKeyTried = !usersKey.isEmpty();
     int lastPage = ListingLimits::ApiPages;
+    // The pages an album of the count the page gives fills: asked for side by side, each
+    // round trip costs the whole run its time.
+    const qsizetype pagesFilled = (m_albumCount + PhotosPerApiPage - 1) / PhotosPerApiPage;
+    const int expectedPages = int(qBound(qsizetype(1), pagesFilled, qsizetype(PagesAskedAtOnce)));
+    QList<ApiReply> ahead;
     for (int page = 1; page <= lastPage && photos.size() < ListingLimits::Photos;) {
         if (page > 1 && !goOn())
             break;
-        const ApiReply reply =
-            callApi(getPhotosAddress(key, m_albumId, ownerNsid, page), m_scratchFolder);
+        ApiReply reply;
+        if (!ahead.isEmpty()) {
+            reply = ahead.takeFirst();
+        } else if (page == 1 && expectedPages > 1) {
+            QStringList addresses;
+            for (int next = 1; next <= expectedPages; ++next)
+                addresses.append(getPhotosAddress(key, m_albumId, ownerNsid, next));
+            ahead = callApiPages(addresses, m_scratchFolder);
+            reply = ahead.takeFirst();
+        } else {
+            reply = callApi(getPhotosAddress(key, m_albumId, ownerNsid, page), m_scratchFolder);
+        }
         if (!reply.ok && reply.code == 100 && !freshKeyTried) {
             // The page's key lives an hour; the page hands out a fresh one.
             freshKeyTried = true;
+            ahead.clear();
             key = m_pages.fetch(m_landing.address).scrape.siteKey;
             if (key.isEmpty())
                 return std::nullopt;
@@ -149,6 +204,9 @@ std::optional<Photos> Lister::byApi()
         // A later reply may say there are fewer pages, never more.
         lastPage = qMin(lastPage, reply.pages);
         ++page;
+        // Pages asked for ahead that the listing turned out not to have are dropped.
+        if (page > lastPage)
+            ahead.clear();
     }
     return photos;
 }
@@ -238,7 +296,7 @@ std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const 
     }
 
     const qsizetype albumCount = landing.photoCount();
-    Lister lister(view, pages, scratchFolder, std::move(landing));
+    Lister lister(view, pages, scratchFolder, std::move(landing), albumCount);
     std::optional<Photos> photos = lister.byApi();
     if (!photos)
         photos = lister.byPages();

@@ -537,9 +537,12 @@ void TestTodaysAlbum::wholeAlbumThroughOneCurl_data()
 {
     QTest::addColumn<int>("photos");
     QTest::addColumn<int>("curls");
-    QTest::newRow("30 photos") << 30 << 1;
+    QTest::addColumn<int>("apiPages");
+    QTest::newRow("30 photos") << 30 << 1 << 1;
+    // Two pages of the API's listing, asked for side by side.
+    QTest::newRow("600 photos") << 600 << 1 << 2;
     // One curl is given at most a thousand images: a second takes the rest.
-    QTest::newRow("1010 photos") << 1010 << 2;
+    QTest::newRow("1010 photos") << 1010 << 2 << 1;
 }
 
 void TestTodaysAlbum::wholeAlbumThroughOneCurl()
@@ -547,9 +550,12 @@ void TestTodaysAlbum::wholeAlbumThroughOneCurl()
     // A curl a batch of five paid for new tunnels and handshakes every five photos.
     QFETCH(int, photos);
     QFETCH(int, curls);
-    const QString albumId = FakeSite::albumId(0, 30);
+    QFETCH(int, apiPages);
+    // The catalogue's albums hold at most 999 photos; a larger one is listed by hand.
+    const bool listedByHand = photos > 999;
+    const QString albumId = FakeSite::albumId(0, listedByHand ? 30 : photos);
     QStringList expected;
-    if (photos != 30) {
+    if (listedByHand) {
         QList<std::pair<QString, QString>> listed;
         for (int k = 1; k <= photos; ++k) {
             const QString stem =
@@ -573,6 +579,15 @@ void TestTodaysAlbum::wholeAlbumThroughOneCurl()
     // curl keeps at most four connections, each through a tunnel of its own.
     const qsizetype tunnels = hostsContacted().count(u"live.staticflickr.com:443"_s);
     QVERIFY2(tunnels >= 1 && tunnels <= 4 * curls, qPrintable(QString::number(tunnels)));
+    // Listed by the API alone, each of its pages asked for once.
+    QStringList api;
+    for (const QString &request : m_site.pageRequests()) {
+        if (request.contains(u"api.flickr.com"_s))
+            api.append(request);
+        QVERIFY2(!request.contains(u"/albums/"_s + albumId + u"/page"_s), qPrintable(request));
+    }
+    QCOMPARE(api.size(), apiPages);
+    QCOMPARE(api.removeDuplicates(), 0);
 }
 
 void TestTodaysAlbum::fallbacksKeepTheOrderOfProgress()
