@@ -332,7 +332,7 @@ void printMedians(const QList<Summary> &summaries, int runs, QTextStream &out)
 void printVerdicts(const QList<Summary> &summaries, const Options &options, QTextStream &out)
 {
     const auto verdict = [&out](const QString &target, double value, bool met) {
-        out << "target, " << target << ": " << Qt::fixed << qSetRealNumberPrecision(2) << value
+        out << "target, " << target << ": " << Qt::fixed << qSetRealNumberPrecision(3) << value
             << (met ? " - met\n" : " - NOT met\n");
     };
     for (const Summary &summary : summaries) {
