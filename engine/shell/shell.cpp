@@ -147,14 +147,17 @@ void Shell::waitForOutput()
     QProcess &process = *m_process;
     if (process.state() == QProcess::NotRunning)
         return;
+    const qsizetype before = m_output.size();
     if (QCoreApplication::instance()) {
         QEventLoop loop;
         QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
         QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
         loop.exec();
-    } else {
-        process.waitForReadyRead(-1);
     }
+    // Without a loop, or once the application is quitting and loops return at once, a
+    // plain wait has to do.
+    if (m_output.size() == before && process.state() != QProcess::NotRunning)
+        process.waitForReadyRead(-1);
     readOutput();
 }
 
