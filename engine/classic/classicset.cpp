@@ -48,12 +48,13 @@ std::optional<CommandLines::Scheme> schemeOf(const QString &address)
     return std::nullopt;
 }
 
-// The page the address leads to, saved in a part file of the private folder; null when
-// it leads nowhere a run may go. Redirects are followed here, one checked hop at a time.
-std::unique_ptr<QTemporaryFile> fetchPage(const QString &address, const QString &cookieJar)
+// The page the address leads to, saved in a part file of the private folder, with the
+// address it was answered from and its status; no body when it leads nowhere a run may
+// go. Redirects are followed here, one checked hop at a time.
+ClassicSet::FirstPage fetchPage(const QString &address, const QString &cookieJar)
 {
     if (PrivateFolder::ensure())
-        return nullptr;
+        return {};
     const QString scratchFolder = PrivateFolder::location();
     QString current = address;
     for (int hop = 0; hop <= MaxRedirects; ++hop) {
@@ -62,32 +63,39 @@ std::unique_ptr<QTemporaryFile> fetchPage(const QString &address, const QString 
             PartFile::createHolding(scratchFolder, CommandLines::urlConfig(current).toUtf8());
         std::unique_ptr<QTemporaryFile> body = PartFile::create(scratchFolder);
         if (!scheme || !config || !body)
-            return nullptr;
+            return {};
         Shell shell;
         shell.Execute(
             CommandLines::pageFetch(config->fileName(), *scheme, cookieJar, body->fileName()));
         // "STATUS REDIRECT"; nothing when curl did not end normally.
         const QString status = firstLine(shell.Result());
         const int code = status.section(u' ', 0, 0).toInt();
-        if (!isRedirect(code))
-            return code > 0 ? std::move(body) : nullptr;
+        if (!isRedirect(code)) {
+            if (code <= 0)
+                return {};
+            return {{}, std::move(body), current, code};
+        }
         const QString target = status.section(u' ', 1).trimmed();
         if (!ServiceAddress::mayRedirect(current, target))
-            return nullptr;
+            return {};
         current = target;
     }
-    return nullptr;
+    return {};
+}
+
+QString linesOf(const ClassicSet::FirstPage &page, QString (*linesIn)(const QString &bodyPath))
+{
+    if (!page.body)
+        return {};
+    Shell shell;
+    shell.Execute(linesIn(page.body->fileName()));
+    return shell.Result();
 }
 
 QString scrape(const QString &address, const QString &cookieJar,
                QString (*linesIn)(const QString &bodyPath))
 {
-    const std::unique_ptr<QTemporaryFile> page = fetchPage(address, cookieJar);
-    if (!page)
-        return {};
-    Shell shell;
-    shell.Execute(linesIn(page->fileName()));
-    return shell.Result();
+    return linesOf(fetchPage(address, cookieJar), linesIn);
 }
 
 // The image saved as `size`, or already there from an earlier run and not fetched again.
@@ -128,6 +136,13 @@ ClassicSet::ClassicSet(RunView &view)
 QString ClassicSet::getFirstPage(const QString &pageAddress) const
 {
     return scrape(pageAddress, m_pagesJar, CommandLines::photoLinksIn);
+}
+
+ClassicSet::FirstPage ClassicSet::openFirstPage(const QString &pageAddress) const
+{
+    FirstPage page = fetchPage(pageAddress, m_pagesJar);
+    page.photoLinks = linesOf(page, CommandLines::photoLinksIn);
+    return page;
 }
 
 QString ClassicSet::getPages(const QString &pageAddress) const

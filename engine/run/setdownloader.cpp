@@ -30,12 +30,16 @@ Failed SetDownloader::checkTools() const
 std::unique_ptr<PhotoListing> SetDownloader::listSet(const QString &pageAddress, Failure &why) const
 {
     const ClassicSet set(m_view);
-    const QString photoLinks = set.getFirstPage(pageAddress);
+    const ClassicSet::FirstPage firstPage = set.openFirstPage(pageAddress);
+    const QString &photoLinks = firstPage.photoLinks;
     const QString setIdentifier = SetText::extractSet(photoLinks);
     if (setIdentifier.isEmpty()) {
         Failed failure;
-        std::unique_ptr<PhotoListing> album =
-            TodaysAlbum::list(pageAddress, m_view, set.pagesJar(), options.originals, failure);
+        const TodaysAlbum::FetchedPage fetched{firstPage.address, firstPage.status,
+                                               firstPage.body ? firstPage.body->fileName()
+                                                              : QString()};
+        std::unique_ptr<PhotoListing> album = TodaysAlbum::list(
+            pageAddress, m_view, set.pagesJar(), options.originals, failure, fetched);
         if (!album && failure)
             why = *failure;
         return album;

@@ -131,15 +131,20 @@ QString albumPageScrape(const QString &configPath, bool typedHttp, const QString
                         const QString &bodyPath)
 {
     const QString body = quotePath(bodyPath);
-    // Attributes spread over several lines are joined first, so that every tag stands
-    // on one line of its own.
     return fileSizeLimit(PageBytes) + curlHead(PageSeconds, PageBytes) +
            (typedHttp ? QStringLiteral(" --proto =http,https")
                       : QStringLiteral(" --proto =https")) +
            QStringLiteral(" --max-redirs 0 -b ") + quotePath(cookieJar) + QStringLiteral(" -c ") +
            quotePath(cookieJar) + QStringLiteral(" -o ") + body +
            QStringLiteral(" -w '%{http_code} %{exitcode} %{redirect_url} %{errormsg}\\n' -K ") +
-           quotePath(configPath) + QStringLiteral("; tr '\\r\\n\\t' '   ' < ") + body +
+           quotePath(configPath) + QStringLiteral("; ") + albumPageTags(bodyPath);
+}
+
+QString albumPageTags(const QString &bodyPath)
+{
+    // Attributes spread over several lines are joined first, so that every tag stands
+    // on one line of its own.
+    return QStringLiteral("tr '\\r\\n\\t' '   ' < ") + quotePath(bodyPath) +
            QStringLiteral(" | tr '<' '\\n' | grep -E -o -e '^link [^>]*rel=\"") + CanonicalRel +
            QStringLiteral("\"[^>]*'"
                           " -e 'site_key *= *\"[^\"]*\"'"

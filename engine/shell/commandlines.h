@@ -64,6 +64,9 @@ QString downloadStream(const QString &configPath, bool oneAtATime);
 // The address comes from a curl config file made with urlConfig.
 QString albumPageScrape(const QString &configPath, bool typedHttp, const QString &cookieJar,
                         const QString &bodyPath);
+// In an album page already fetched into a file: the tag lines albumPageScrape prints
+// after its status line.
+QString albumPageTags(const QString &bodyPath);
 // From an album page fetched by albumPageScrape, prints its data (the modelExport
 // script's JSON and the rest of that script's text), one line, at most PageDataBytes + 1
 // bytes; nothing when the page has none.

@@ -43,14 +43,31 @@ AlbumPages::Landing AlbumPages::fetchOne(const QString &address, bool typedHttp)
     shell.Execute(CommandLines::albumPageScrape(config->fileName(), typedHttp, m_cookieJar,
                                                 body->fileName()));
     page.scrape = AlbumScrape::parse(shell.Result());
-    if (page.scrape.status != 200)
-        return page;
-    shell.Execute(CommandLines::albumPageData(body->fileName()));
+    if (page.scrape.status == 200)
+        readData(page, body->fileName());
+    return page;
+}
+
+AlbumPages::Landing AlbumPages::read(const QString &address, const QString &bodyPath) const
+{
+    Landing page;
+    page.address = address;
+    Shell shell;
+    shell.Execute(CommandLines::albumPageTags(bodyPath));
+    // The status line albumPageScrape would have printed for it.
+    page.scrape = AlbumScrape::parse(QStringLiteral("200 0  \r") + shell.Result());
+    readData(page, bodyPath);
+    return page;
+}
+
+void AlbumPages::readData(Landing &page, const QString &bodyPath)
+{
+    Shell shell;
+    shell.Execute(CommandLines::albumPageData(bodyPath));
     QString albumId = page.scrape.albumId;
     if (albumId.isEmpty())
-        albumId = AlbumScrape::albumIdOf(address);
+        albumId = AlbumScrape::albumIdOf(page.address);
     page.data = AlbumData::parse(shell.Result().toUtf8(), albumId);
-    return page;
 }
 
 AlbumPages::Landing AlbumPages::fetch(const QString &address) const

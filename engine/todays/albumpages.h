@@ -37,9 +37,14 @@ public:
         Failed failure() const;
     };
     Landing fetch(const QString &address) const;
+    // The page already fetched into the file from the address, which answered 200, read
+    // as fetch reads a page that arrived.
+    Landing read(const QString &address, const QString &bodyPath) const;
 
 private:
     Landing fetchOne(const QString &address, bool typedHttp) const;
+    // The page's data, once its tags are read.
+    static void readData(Landing &page, const QString &bodyPath);
 
     QString m_cookieJar;
     QString m_scratchFolder;

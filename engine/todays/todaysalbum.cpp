@@ -284,11 +284,21 @@ QString startAddress(const QString &address)
 std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const QString &cookieJar,
                                    bool originals, Failed &failure)
 {
+    return list(address, view, cookieJar, originals, failure, {});
+}
+
+std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const QString &cookieJar,
+                                   bool originals, Failed &failure, const FetchedPage &fetched)
+{
     if (PrivateFolder::ensure())
         return nullptr;
     const QString scratchFolder = PrivateFolder::location();
     const AlbumPages pages(cookieJar, scratchFolder);
-    AlbumPages::Landing landing = pages.fetch(startAddress(address));
+    // Every round trip costs the run its time: a page already here is not asked again.
+    const bool readable = fetched.status == 200 && !fetched.bodyPath.isEmpty() &&
+                          ServiceAddress::isServiceHttps(fetched.address);
+    AlbumPages::Landing landing = readable ? pages.read(fetched.address, fetched.bodyPath)
+                                           : pages.fetch(startAddress(address));
     const QString albumId = landing.albumId();
     if (landing.scrape.status != 200 || !SetText::isSetIdentifier(albumId)) {
         failure = landing.failure();

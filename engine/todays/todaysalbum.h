@@ -18,6 +18,19 @@ namespace TodaysAlbum {
 // and then failure says why when the page could not be fetched (a page that arrived
 // but shows no album leaves it empty). With originals, the listing saves each photo's
 // original where the service offers one.
+// A page the run has already fetched, with the cookie jar given: the address that
+// answered it, its status and the file holding it.
+struct FetchedPage
+{
+    QString address;
+    int status = 0;
+    QString bodyPath;
+};
+
+// As list, but the address's page is the one given when it is an https page of the
+// service that answered 200, read rather than fetched again.
+std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const QString &cookieJar,
+                                   bool originals, Failed &failure, const FetchedPage &fetched);
 std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const QString &cookieJar,
                                    bool originals, Failed &failure);
 

@@ -152,6 +152,14 @@ void TestTodaysAlbum::addressForms()
              FakeSite::imageBytes(FakeSite::albumImageAddress(albumId, 1, u"b"_s)));
     QCOMPARE(readFile(m_sandbox->desktop() + u'/' + albumId + u"/README.TXT"_s),
              (RunExpectations::completionSentence(albumId, photos, address) + u'\n').toUtf8());
+    // The page the 2008 route found no set on is read by today's route, not asked again.
+    QStringList pages;
+    for (const QString &request : m_site.pageRequests()) {
+        if (!request.contains(u"api.flickr.com"_s) && !request.contains(u"staticflickr.com"_s))
+            pages.append(request);
+    }
+    QVERIFY2(!pages.isEmpty(), "no page was asked for");
+    QVERIFY2(QStringList(pages).removeDuplicates() == 0, qPrintable(pages.join(u'\n')));
 }
 
 void TestTodaysAlbum::listings_data()
