@@ -34,6 +34,9 @@ public:
     // budget: it and every photo after it count as not downloaded, and the run ends.
     // -1 while none is given up.
     virtual qsizetype firstGivenUp() const { return -1; }
+    // True when one of the photo's images stands finished in the set folder, without
+    // fetching anything; asked for the photos given up.
+    virtual bool isInFolder(const SetFolder &, qsizetype) const { return false; }
     // Ends whatever fetch left under way for later photos: the run fetches no more.
     virtual void stopFetching() {}
 

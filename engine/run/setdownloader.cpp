@@ -102,10 +102,14 @@ Failed SetDownloader::fetchAll(PhotoListing &listing, const SetFolder &folder, R
         }
         if (listing.firstGivenUp() >= 0) {
             // The servers made the run wait past its budget: the photos not asked for
-            // are given up with it, and counted as not downloaded.
+            // are given up with it, and counted as not downloaded, but for those an
+            // earlier run left in the folder.
             for (qsizetype i = done; i < total; ++i) {
                 ++outcome.count;
-                outcome.notDownloaded.append(SetText::withoutPassword(listing.photoAddress(i)));
+                if (listing.isInFolder(folder, i))
+                    ++outcome.alreadyThere;
+                else
+                    outcome.notDownloaded.append(SetText::withoutPassword(listing.photoAddress(i)));
             }
             break;
         }

@@ -47,6 +47,14 @@ QString TodaysListing::note() const
     return {};
 }
 
+bool TodaysListing::isInFolder(const SetFolder &folder, qsizetype index) const
+{
+    const QList<Candidate> candidates = candidatesOf(folder, index);
+    return std::any_of(candidates.cbegin(), candidates.cend(), [](const Candidate &candidate) {
+        return PhotoFetch::alreadyThere(candidate.job);
+    });
+}
+
 int TodaysListing::retryWaitSeconds(int retry, int serverSeconds)
 {
     if (serverSeconds >= 0)

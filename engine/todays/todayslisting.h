@@ -47,6 +47,7 @@ public:
     bool isComplete() const override { return m_albumCount <= m_photos.size(); }
     bool savesOriginals() const override;
     qsizetype firstGivenUp() const override { return m_firstGivenUp; }
+    bool isInFolder(const SetFolder &folder, qsizetype index) const override;
     // The user cancelled while the photos were listed: none is fetched.
     void cancelBeforeFetching() { m_cancelNoted = true; }
 

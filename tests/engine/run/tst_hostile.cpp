@@ -582,6 +582,17 @@ void TestHostile::waitingEndsWithTheBudget()
     QCOMPARE(QDirIterator(folder(albumId), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories)
                  .hasNext(),
              false);
+
+    // A photo given up that an earlier run left in the folder is there all the same; the
+    // run counts it so rather than as not downloaded.
+    QVERIFY(!listing.isInFolder(setFolder, 8));
+    const QString medium = photos.at(8).medium;
+    QFile earlier(setFolder.medium() + u'/' + medium.mid(medium.lastIndexOf(u'/') + 1));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write(FakeSite::imageBytes(medium));
+    earlier.close();
+    QVERIFY(listing.isInFolder(setFolder, 8));
+    QVERIFY(!listing.isInFolder(setFolder, 9));
 }
 
 void TestHostile::savedFilesFollowTheUmask_data()
