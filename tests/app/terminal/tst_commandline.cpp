@@ -55,10 +55,12 @@ QStringList processesNaming(const QString &text)
 }
 
 // Every part file (photos, README.TXT, scraped pages, curl config files) under the folder.
+// Part files, and the private folders that hold the part files of many downloads.
 QStringList partFilesUnder(const QString &folder)
 {
     QStringList found;
-    QDirIterator it(folder, {u".albumhaul-*"_s}, QDir::Files | QDir::Hidden,
+    QDirIterator it(folder, {u".albumhaul-*"_s},
+                    QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         found.append(it.next());
