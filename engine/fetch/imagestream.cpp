@@ -5,8 +5,6 @@
 #include "shell/commandlines.h"
 #include "shell/shell.h"
 
-#include <QFile>
-
 namespace {
 
 bool isThrottling(int status)
@@ -19,17 +17,6 @@ int retryAfterOf(const QByteArray &text)
     bool ok = false;
     const int seconds = text.trimmed().toInt(&ok);
     return ok && seconds >= 0 ? seconds : -1;
-}
-
-// The list of transfers, private to the user like the folder it is in.
-bool writeTransfers(const QString &path, const QString &config)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
-    const QByteArray bytes = config.toUtf8();
-    return file.write(bytes) == bytes.size() && file.flush();
 }
 
 } // namespace
@@ -46,7 +33,7 @@ ImageStream::ImageStream(const QString &partsIn, QList<PhotoFetch::Job> jobs, bo
     transfers.reserve(m_jobs.size());
     for (qsizetype i = 0; i < m_jobs.size(); ++i)
         transfers.append({m_jobs.at(i).address, m_parts->partPath(i)});
-    if (!writeTransfers(m_parts->transfersPath(), CommandLines::transfersConfig(transfers)))
+    if (!m_parts->writeTransfers(CommandLines::transfersConfig(transfers)))
         return;
     m_shell = std::make_unique<Shell>();
     m_shell->start(CommandLines::downloadStream(m_parts->transfersPath(), oneAtATime));

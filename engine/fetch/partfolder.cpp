@@ -38,6 +38,16 @@ QString PartFolder::transfersPath() const
     return m_path + QStringLiteral("/transfers");
 }
 
+bool PartFolder::writeTransfers(const QString &config) const
+{
+    QFile file(transfersPath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    const QByteArray bytes = config.toUtf8();
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
 void PartFolder::removeAll()
 {
     QFile::remove(transfersPath());

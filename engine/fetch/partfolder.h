@@ -23,6 +23,9 @@ public:
     QString partPath(qsizetype index) const;
     // Where the list of transfers is written.
     QString transfersPath() const;
+    // Writes the list of transfers, private to the user like the folder; false when it
+    // could not be written whole.
+    bool writeTransfers(const QString &config) const;
 
 private:
     void removeAll();

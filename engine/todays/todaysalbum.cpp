@@ -86,15 +86,10 @@ QList<ApiReply> callApiPages(const QStringList &addresses, const QString &scratc
     QList<CommandLines::Transfer> transfers;
     for (qsizetype i = 0; i < addresses.size(); ++i)
         transfers.append({addresses.at(i), parts.partPath(i)});
-    QFile config(parts.transfersPath());
-    const QByteArray configText = CommandLines::transfersConfig(transfers).toUtf8();
-    if (!config.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                     QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        config.write(configText) != configText.size() || !config.flush())
+    if (!parts.writeTransfers(CommandLines::transfersConfig(transfers)))
         return replies;
-    config.close();
     Shell shell;
-    shell.Execute(CommandLines::apiCalls(config.fileName()));
+    shell.Execute(CommandLines::apiCalls(parts.transfersPath()));
     for (const QString &line : Fields(shell.Result(), LineEnd)) {
         const QStringList words = line.split(u' ');
         bool ok = false;
