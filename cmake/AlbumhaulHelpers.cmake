@@ -18,16 +18,28 @@ function(albumhaul_target_defaults target)
     endif()
 endfunction()
 
-# albumhaul_add_test(NAME SOURCES src... [LIBRARIES lib...] [GUI] [SLOW] [TIMEOUT s])
+# albumhaul_add_test(NAME SOURCES src... [LIBRARIES lib...] [GUI] [SLOW] [TIMEOUT s]
+#                    [FUNCTIONS fn...])
 # Builds one Qt Test program and registers it with CTest. GUI tests run on the
 # offscreen platform so that they need no display. SLOW marks a test that waits out
-# curl's own time limits: `ctest -LE slow` leaves it out.
+# curl's own time limits: `ctest -LE slow` leaves it out. FUNCTIONS registers each
+# test function as a CTest test of its own (NAME.fn), so that long waits run side by
+# side and each stays within Qt Test's limit for a function.
 function(albumhaul_add_test name)
-    cmake_parse_arguments(ARG "GUI;SLOW" "TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;SLOW" "TIMEOUT" "SOURCES;LIBRARIES;FUNCTIONS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     albumhaul_target_defaults(${name})
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBRARIES})
-    add_test(NAME ${name} COMMAND ${name})
+    set(tests)
+    if(ARG_FUNCTIONS)
+        foreach(function IN LISTS ARG_FUNCTIONS)
+            add_test(NAME ${name}.${function} COMMAND ${name} ${function})
+            list(APPEND tests ${name}.${function})
+        endforeach()
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+        set(tests ${name})
+    endif()
     set(env "LC_ALL=C.UTF-8")
     if(ARG_GUI)
         list(APPEND env "QT_QPA_PLATFORM=offscreen")
@@ -35,8 +47,8 @@ function(albumhaul_add_test name)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT})
+    set_tests_properties(${tests} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT})
     if(ARG_SLOW)
-        set_tests_properties(${name} PROPERTIES LABELS slow)
+        set_tests_properties(${tests} PROPERTIES LABELS slow)
     endif()
 endfunction()

@@ -23,8 +23,10 @@ private slots:
     void pagesEnd();
     void imagesEnd_data();
     void imagesEnd();
+    void mediumImageHasItsOwnBound();
 
 private:
+    void checkImageEndsWithin(const QString &setId, const QString &image, int atLeast, int atMost);
     QStringList filesUnder(const QString &folder) const;
 };
 
@@ -80,14 +82,10 @@ void TestBounds::imagesEnd_data()
     QTest::addColumn<QString>("image");
     QTest::addColumn<int>("atLeast");
     QTest::addColumn<int>("atMost");
-    // The large and the medium download each have their own bound.
     QTest::newRow("endless image")
         << u"101"_s << u"http://farm1.static.flickr.com/endless/1_a.jpg"_s << 0 << 610;
     QTest::newRow("trickling image")
         << u"102"_s << u"http://farm1.static.flickr.com/trickle/1_a.jpg"_s << 59 << 80;
-    QTest::newRow("slow medium image after a missing large one")
-        << u"103"_s << u"http://farm1.static.flickr.com/1/1_a-large404-mediumslow.jpg"_s << 299
-        << 310;
 }
 
 void TestBounds::imagesEnd()
@@ -96,6 +94,20 @@ void TestBounds::imagesEnd()
     QFETCH(QString, image);
     QFETCH(int, atLeast);
     QFETCH(int, atMost);
+    checkImageEndsWithin(setId, image, atLeast, atMost);
+}
+
+// The large and the medium download each have their own bound: a missing large image
+// leaves the medium one its whole 5 minutes.
+void TestBounds::mediumImageHasItsOwnBound()
+{
+    checkImageEndsWithin(
+        u"103"_s, u"http://farm1.static.flickr.com/1/1_a-large404-mediumslow.jpg"_s, 299, 310);
+}
+
+void TestBounds::checkImageEndsWithin(const QString &setId, const QString &image, int atLeast,
+                                      int atMost)
+{
     const QString address = u"http://www.flickr.com/photos/x/sets/"_s + setId + u'/';
     const QString link = u"/photos/x/1/in/set-"_s + setId + u'/';
     QVERIFY(site().setPage(address, PageFixtures::setPage({link})));
