@@ -119,9 +119,9 @@ class Lister
 {
 public:
     Lister(RunView &view, const AlbumPages &pages, QString scratchFolder,
-           AlbumPages::Landing landing, qsizetype albumCount)
+           AlbumPages::Landing landing)
         : m_view(view), m_pages(pages), m_scratchFolder(std::move(scratchFolder)),
-          m_landing(std::move(landing)), m_albumId(m_landing.albumId()), m_albumCount(albumCount)
+          m_landing(std::move(landing)), m_albumId(m_landing.albumId())
     {}
 
     std::optional<Photos> byApi();
@@ -140,7 +140,6 @@ private:
     QString m_scratchFolder;
     AlbumPages::Landing m_landing;
     QString m_albumId;
-    qsizetype m_albumCount;
 };
 
 std::optional<Photos> Lister::byApi()
@@ -156,7 +155,8 @@ std::optional<Photos> Lister::byApi()
     int lastPage = ListingLimits::ApiPages;
     // The pages an album of the count the page gives fills: asked for side by side, each
     // round trip costs the whole run its time.
-    const qsizetype pagesFilled = (m_albumCount + PhotosPerApiPage - 1) / PhotosPerApiPage;
+    const qsizetype pagesFilled =
+        (m_landing.photoCount() + PhotosPerApiPage - 1) / PhotosPerApiPage;
     const int expectedPages = int(qBound(qsizetype(1), pagesFilled, qsizetype(PagesAskedAtOnce)));
     QList<ApiReply> ahead;
     for (int page = 1; page <= lastPage && photos.size() < ListingLimits::Photos;) {
@@ -277,12 +277,6 @@ QString startAddress(const QString &address)
 } // namespace
 
 std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const QString &cookieJar,
-                                   bool originals, Failed &failure)
-{
-    return list(address, view, cookieJar, originals, failure, {});
-}
-
-std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const QString &cookieJar,
                                    bool originals, Failed &failure, const FetchedPage &fetched)
 {
     if (PrivateFolder::ensure())
@@ -301,7 +295,7 @@ std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const 
     }
 
     const qsizetype albumCount = landing.photoCount();
-    Lister lister(view, pages, scratchFolder, std::move(landing), albumCount);
+    Lister lister(view, pages, scratchFolder, std::move(landing));
     std::optional<Photos> photos = lister.byApi();
     if (!photos)
         photos = lister.byPages();

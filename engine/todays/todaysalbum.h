@@ -14,10 +14,6 @@ class RunView;
 // API will not), and images fetched over connections kept open for the whole album.
 namespace TodaysAlbum {
 
-// The album the address leads to, with its photos listed; null when it leads to none,
-// and then failure says why when the page could not be fetched (a page that arrived
-// but shows no album leaves it empty). With originals, the listing saves each photo's
-// original where the service offers one.
 // A page the run has already fetched, with the cookie jar given: the address that
 // answered it, its status and the file holding it.
 struct FetchedPage
@@ -27,11 +23,14 @@ struct FetchedPage
     QString bodyPath;
 };
 
-// As list, but the address's page is the one given when it is an https page of the
-// service that answered 200, read rather than fetched again.
+// The album the address leads to, with its photos listed; null when it leads to none,
+// and then failure says why when the page could not be fetched (a page that arrived
+// but shows no album leaves it empty). With originals, the listing saves each photo's
+// original where the service offers one. The address's page is the one fetched, when
+// given and an https page of the service that answered 200: read rather than fetched
+// again.
 std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const QString &cookieJar,
-                                   bool originals, Failed &failure, const FetchedPage &fetched);
-std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const QString &cookieJar,
-                                   bool originals, Failed &failure);
+                                   bool originals, Failed &failure,
+                                   const FetchedPage &fetched = {});
 
 } // namespace TodaysAlbum
