@@ -5,12 +5,29 @@
 #include <QFile>
 #include <sys/stat.h>
 
+namespace {
+
+// A clock reading on this machine's clock. One that falls in the hour skipped when
+// clocks spring forward names no instant (Qt calls it invalid): it is read with the
+// offset in force the day before, as mktime reads it.
+QDateTime localTimeOf(const QDate &date, const QTime &time)
+{
+    const QDateTime local(date, time, Qt::LocalTime);
+    if (local.isValid() || !date.isValid() || !time.isValid())
+        return local;
+    const QDateTime dayBefore(date.addDays(-1), time, Qt::LocalTime);
+    if (!dayBefore.isValid())
+        return {};
+    return QDateTime(date, time, Qt::OffsetFromUTC, dayBefore.offsetFromUtc());
+}
+
+} // namespace
+
 QDateTime fileTimeOf(const ItemFacts &facts)
 {
     if (!facts.taken.isEmpty()) {
-        const QDate date = QDate::fromString(facts.taken.left(10), Qt::ISODate);
-        const QTime time = QTime::fromString(facts.taken.mid(11), Qt::ISODate);
-        const QDateTime local(date, time, Qt::LocalTime);
+        const QDateTime local = localTimeOf(QDate::fromString(facts.taken.left(10), Qt::ISODate),
+                                            QTime::fromString(facts.taken.mid(11), Qt::ISODate));
         if (local.isValid())
             return local;
     }

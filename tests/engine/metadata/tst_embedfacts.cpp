@@ -331,6 +331,13 @@ void TestEmbedFacts::refused_data()
         "R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==");
     QTest::newRow("a JPEG cut short") << jpeg.left(20);
     QTest::newRow("a JPEG's start before a page") << jpeg.left(2) + "<html></html>"_ba;
+    // Rewriting would put the facts' packet in place of the owner's.
+    const QByteArray brokenXmp = "http://ns.adobe.com/xap/1.0/"_ba + '\0' +
+                                 "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF"_ba;
+    const qsizetype length = brokenXmp.size() + 2;
+    QTest::newRow("an XMP packet that does not parse")
+        << jpeg.left(2) + "\xFF\xE1"_ba + char(length >> 8) + char(length & 0xFF) + brokenXmp +
+               jpeg.mid(2);
 }
 
 void TestEmbedFacts::refused()

@@ -59,6 +59,9 @@ void TestFileTimes::modificationTime_data()
         << u"2012-12-24T18:00:00"_s << QString() << u"2012-12-24T23:00:00Z"_s;
     QTest::newRow("month, as the service writes it")
         << u"2011-06-01T00:00:00"_s << QString() << u"2011-06-01T04:00:00Z"_s;
+    // 02:30 did not happen in New York that night: read as the clock before the change.
+    QTest::newRow("in the hour clocks skip")
+        << u"2012-03-11T02:30:00"_s << u"2012-03-12T20:00:00Z"_s << u"2012-03-11T07:30:00Z"_s;
     QTest::newRow("before 1970") << u"1950-01-01T00:00:00"_s << QString()
                                  << u"1950-01-01T05:00:00Z"_s;
     QTest::newRow("only uploaded")
