@@ -164,8 +164,9 @@ private:
             addXmpText(DateTaken.xmp, taken.left(4));
             break;
         }
-        if (precision == TakenPrecision::Second && iptcTakes("0000-00-00")) {
-            const QDate date = QDate::fromString(taken.left(10), Qt::ISODate);
+        const QDate date = QDate::fromString(taken.left(10), Qt::ISODate);
+        // A date is plain ASCII: any character set takes it.
+        if (precision == TakenPrecision::Second && date.isValid() && iptcTakes(std::string())) {
             Exiv2::DateValue value(date.year(), date.month(), date.day());
             addIptcValue(DateTaken.iptc, value);
         }
@@ -194,7 +195,8 @@ private:
     void addExifPlace(const Place &place)
     {
         Exiv2::ExifData &exif = m_image.exifData();
-        exif["Exif.GPSInfo.GPSVersionID"] = "2 2 0 0";
+        if (!holdsKey("Exif.GPSInfo.GPSVersionID"))
+            exif["Exif.GPSInfo.GPSVersionID"] = "2 2 0 0";
         exif["Exif.GPSInfo.GPSLatitudeRef"] = place.latitude < 0 ? "S" : "N";
         exif["Exif.GPSInfo.GPSLatitude"] = exifCoordinate(place.latitude);
         exif["Exif.GPSInfo.GPSLongitudeRef"] = place.longitude < 0 ? "W" : "E";
@@ -216,7 +218,8 @@ private:
 
     void addXmpPlace(const Place &place)
     {
-        addXmpText("Xmp.exif.GPSVersionID", QStringLiteral("2.2.0.0"));
+        if (!holdsKey("Xmp.exif.GPSVersionID"))
+            addXmpText("Xmp.exif.GPSVersionID", QStringLiteral("2.2.0.0"));
         addXmpText("Xmp.exif.GPSLatitude", xmpCoordinate(place.latitude, 'N', 'S'));
         addXmpText("Xmp.exif.GPSLongitude", xmpCoordinate(place.longitude, 'E', 'W'));
     }
