@@ -13,7 +13,10 @@
 #include "text/textfields.h"
 #include "todays/todaysalbum.h"
 
+#include <cerrno>
+#include <cstring>
 #include <QDir>
+#include <sys/resource.h>
 
 namespace {
 
@@ -21,6 +24,15 @@ namespace {
 QString shownAddress(const QString &address)
 {
     return OutsideText::address(SetText::withoutPassword(address));
+}
+
+// A write past the process's file size limit would end the application (SIGXFSZ)
+// rather than fail: such a report is refused with the system's words beforehand.
+bool fitsFileSizeLimit(qsizetype bytes)
+{
+    rlimit limit{};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+           rlim_t(bytes) <= limit.rlim_cur;
 }
 
 } // namespace
@@ -135,6 +147,9 @@ Failed SetDownloader::writeReadme(const SetFolder &setFolder, const QString &rep
         return Failure::cannotWrite(folder);
     // Written here rather than through a command line, where a NUL would end the text.
     const QByteArray bytes = (report + u'\n').toUtf8();
+    if (!fitsFileSizeLimit(bytes.size()))
+        return Failure{Failure::Cause::CannotWrite, folder,
+                       QString::fromLocal8Bit(std::strerror(EFBIG))};
     if (!part->open())
         return Failure::cannotWrite(folder);
     // A full disk leaves a short file: the earlier report stays rather than that.
