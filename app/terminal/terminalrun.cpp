@@ -5,6 +5,7 @@
 #include "run/setdownloader.h"
 #include "terminal/interruptflag.h"
 #include "terminal/terminalview.h"
+#include "text/outsidetext.h"
 #include "text/settext.h"
 
 #include <cstdio>
@@ -26,8 +27,8 @@ RunOutcome download(const QString &address, bool interactive, const RunOptions &
     const RunOutcome outcome = engine.getTheSet();
     if (outcome.ending == RunOutcome::Ending::Failed) {
         // With several addresses, an error says which one it is about.
-        printLine(stderr,
-                  SetText::withoutPassword(address) + QStringLiteral(": ") + view.lastMessage());
+        printLine(stderr, OutsideText::address(SetText::withoutPassword(address)) +
+                              QStringLiteral(": ") + view.lastMessage());
     } else {
         printLine(stdout, view.lastMessage());
     }

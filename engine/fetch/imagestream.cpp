@@ -4,19 +4,15 @@
 #include "fetch/partfile.h"
 #include "shell/commandlines.h"
 #include "shell/shell.h"
+#include "text/retryafter.h"
+
+#include <QDateTime>
 
 namespace {
 
 bool isThrottling(int status)
 {
     return status == 429 || status == 503;
-}
-
-int retryAfterOf(const QByteArray &text)
-{
-    bool ok = false;
-    const int seconds = text.trimmed().toInt(&ok);
-    return ok && seconds >= 0 ? seconds : -1;
 }
 
 } // namespace
@@ -48,7 +44,7 @@ ImageStream::~ImageStream()
 
 void ImageStream::takeLine(const QByteArray &line)
 {
-    // "index status exit retry-after", the last possibly empty.
+    // "index status exit retry-after", the last possibly empty, or a date with spaces.
     const QList<QByteArray> words = line.split(' ');
     if (words.size() < 3)
         return;
@@ -56,7 +52,10 @@ void ImageStream::takeLine(const QByteArray &line)
     const qsizetype index = words.at(0).toLongLong(&ok);
     if (!ok || index < 0 || index >= m_jobs.size() || m_endings.at(index))
         return;
-    const Ending ending{words.at(1).toInt(), words.at(2).toInt(), retryAfterOf(words.value(3))};
+    const QByteArray retryAfter =
+        line.mid(words.at(0).size() + words.at(1).size() + words.at(2).size() + 3);
+    const Ending ending{words.at(1).toInt(), words.at(2).toInt(),
+                        retryAfterSeconds(retryAfter, QDateTime::currentDateTimeUtc())};
     m_endings[index] = ending;
     if (isThrottling(ending.status))
         m_throttled = true;

@@ -38,8 +38,10 @@ bool holdsAnImage(const QString &path, const QString &extension)
     QFile file(path);
     if (QFileInfo(path).size() <= ArrivalThreshold || !file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray head = file.read(ImageSignatureBytes);
-    return extension.isEmpty() ? startsLikeAnImage(head) : imageExtensionOf(head) == extension;
+    const QString format = imageExtensionOf(file.read(ImageSignatureBytes));
+    if (format.isEmpty() || (!extension.isEmpty() && format != extension))
+        return false;
+    return endsAsItsFormatEnds(file, format);
 }
 
 bool alreadyThere(const Job &job)

@@ -46,12 +46,14 @@ bool fetchOne(const Job &job, CommandLines::Scheme scheme);
 // an image of the kind the job asks for.
 bool arrivedWhole(int status, int exitCode, const QString &path, const Job &job);
 
-// True when the file is larger than the arrival threshold and starts like an image; of
-// the format that extension names ("jpg", "png", "gif" or "webp") when one is given.
+// True when the file is larger than the arrival threshold and holds a whole image: it
+// starts like one and ends as its format ends (a body cut short is no image); of the
+// format that extension names ("jpg", "png", "gif" or "webp") when one is given.
 bool holdsAnImage(const QString &path, const QString &extension = {});
 
-// True when the job's file stands in its folder as a plain file that holds an image: a
-// photo an earlier run finished, since a part file never has a photo's name.
+// True when the job's file stands in its folder as a plain file that holds a whole image:
+// a photo an earlier run finished, since a part file never has a photo's name. A broken
+// one is not: the run fetches it again into a part file and puts that in its place.
 bool alreadyThere(const Job &job);
 
 // Size in bytes of the file at the path, as ls reports it; 0 when there is none.

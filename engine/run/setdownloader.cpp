@@ -8,11 +8,34 @@
 #include "run/runview.h"
 #include "shell/commandlines.h"
 #include "shell/shell.h"
+#include "text/outsidetext.h"
 #include "text/settext.h"
 #include "text/textfields.h"
 #include "todays/todaysalbum.h"
 
+#include <cerrno>
+#include <cstring>
 #include <QDir>
+#include <sys/resource.h>
+
+namespace {
+
+// A listed address as README.TXT and the boxes show it: one line, no password.
+QString shownAddress(const QString &address)
+{
+    return OutsideText::address(SetText::withoutPassword(address));
+}
+
+// A write past the process's file size limit would end the application (SIGXFSZ)
+// rather than fail: such a report is refused with the system's words beforehand.
+bool fitsFileSizeLimit(qsizetype bytes)
+{
+    rlimit limit{};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+           rlim_t(bytes) <= limit.rlim_cur;
+}
+
+} // namespace
 
 SetDownloader::SetDownloader(RunView &view) : m_view(view) {}
 
@@ -97,8 +120,7 @@ Failed SetDownloader::fetchAll(PhotoListing &listing, const SetFolder &folder, R
         outcome.alreadyThere += saved.count(PhotoListing::Saved::AlreadyThere);
         for (qsizetype k = 0; k < n; ++k) {
             if (saved.value(k, PhotoListing::Saved::Nothing) == PhotoListing::Saved::Nothing)
-                outcome.notDownloaded.append(
-                    SetText::withoutPassword(listing.photoAddress(first + k)));
+                outcome.notDownloaded.append(shownAddress(listing.photoAddress(first + k)));
         }
         if (listing.firstGivenUp() >= 0) {
             // The servers made the run wait past its budget: the photos not asked for
@@ -109,7 +131,7 @@ Failed SetDownloader::fetchAll(PhotoListing &listing, const SetFolder &folder, R
                 if (listing.isInFolder(folder, i))
                     ++outcome.alreadyThere;
                 else
-                    outcome.notDownloaded.append(SetText::withoutPassword(listing.photoAddress(i)));
+                    outcome.notDownloaded.append(shownAddress(listing.photoAddress(i)));
             }
             break;
         }
@@ -123,11 +145,19 @@ Failed SetDownloader::writeReadme(const SetFolder &setFolder, const QString &rep
     const std::unique_ptr<QTemporaryFile> part = PartFile::create(folder);
     if (!part)
         return Failure::cannotWrite(folder);
-    Shell shell;
-    shell.Execute(CommandLines::writeLine(report, part->fileName()));
+    // Written here rather than through a command line, where a NUL would end the text.
+    const QByteArray bytes = (report + u'\n').toUtf8();
+    if (!fitsFileSizeLimit(bytes.size()))
+        return Failure{Failure::Cause::CannotWrite, folder,
+                       QString::fromLocal8Bit(std::strerror(EFBIG))};
+    if (!part->open())
+        return Failure::cannotWrite(folder);
     // A full disk leaves a short file: the earlier report stays rather than that.
-    if (shell.exitStatus() != 0)
-        return Failure{Failure::Cause::CannotWrite, folder, SetText::lastClause(shell.Result())};
+    const bool written = part->write(bytes) == bytes.size() && part->flush();
+    const QString reason = part->errorString();
+    part->close();
+    if (!written)
+        return Failure{Failure::Cause::CannotWrite, folder, reason};
     return PartFile::putInPlace(*part, folder + QStringLiteral("/README.TXT"));
 }
 
@@ -171,7 +201,7 @@ RunOutcome SetDownloader::getTheSet()
         return fail(*unwritable, outcome);
 
     const QString message = SetText::completionMessage(setIdentifier, outcome.count,
-                                                       SetText::withoutPassword(m_view.address())) +
+                                                       shownAddress(m_view.address().trimmed())) +
                             SetText::completionNotes(
                                 outcome.alreadyThere, listing->note(), outcome.notDownloaded.size(),
                                 outcome.ending == RunOutcome::Ending::Cancelled);

@@ -225,11 +225,4 @@ QString writeProbe(const QString &path)
            QStringLiteral(" /dev/zero >") + quotePath(path) + QStringLiteral("; } 2>&1");
 }
 
-QString writeLine(const QString &text, const QString &path)
-{
-    // The shell's own complaint (a full disk, a read-only folder) is the output.
-    return QStringLiteral("{ echo ") + quoteWord(text) + QStringLiteral(" >") + quotePath(path) +
-           QStringLiteral("; } 2>&1");
-}
-
 } // namespace CommandLines

@@ -90,8 +90,5 @@ QString makeFolder(const QString &path);
 // Fills the file with a little more than a large photo's worth of zeros; prints the
 // shell's complaint when it cannot (a full disk, a file size limit, a read-only folder).
 QString writeProbe(const QString &path);
-// Writes the text and a line end into the file, replacing its contents; prints the
-// shell's complaint when it cannot.
-QString writeLine(const QString &text, const QString &path);
 
 } // namespace CommandLines

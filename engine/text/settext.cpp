@@ -2,6 +2,7 @@
 #include "text/settext.h"
 
 #include "run/listinglimits.h"
+#include "text/outsidetext.h"
 #include "text/siteprofile.h"
 #include "text/textfields.h"
 
@@ -173,22 +174,24 @@ QString failureMessage(const Failure &failure)
         return QStringLiteral("ERROR!  Albumhaul needs the curl program, which could not be "
                               "found or run, so no photo was downloaded.");
     case Failure::Cause::Unreachable:
-        return QStringLiteral("ERROR!  Albumhaul could not reach ") + failure.subject +
-               QStringLiteral(": ") + failure.detail + u'.';
+        return QStringLiteral("ERROR!  Albumhaul could not reach ") +
+               OutsideText::address(failure.subject) + QStringLiteral(": ") +
+               OutsideText::plain(failure.detail) + u'.';
     case Failure::Cause::HttpStatus:
-        return QStringLiteral("ERROR!  The service answered ") + failure.detail +
-               QStringLiteral(" for ") + withoutPassword(failure.subject) + u'.';
+        return QStringLiteral("ERROR!  The service answered ") +
+               OutsideText::plain(failure.detail) + QStringLiteral(" for ") +
+               OutsideText::address(withoutPassword(failure.subject)) + u'.';
     case Failure::Cause::TimedOut:
         return QStringLiteral("ERROR!  The service did not answer ") +
-               withoutPassword(failure.subject) + QStringLiteral(" in time.");
+               OutsideText::address(withoutPassword(failure.subject)) + QStringLiteral(" in time.");
     case Failure::Cause::CannotCreate:
         return QStringLiteral("ERROR!  Albumhaul could not create the folder \"") +
                QDir::toNativeSeparators(failure.subject) +
                QStringLiteral("\", so no photo was downloaded.");
     case Failure::Cause::CannotWrite:
         return QStringLiteral("ERROR!  Albumhaul could not write to ") +
-               QDir::toNativeSeparators(failure.subject) + QStringLiteral(": ") + failure.detail +
-               u'.';
+               QDir::toNativeSeparators(failure.subject) + QStringLiteral(": ") +
+               OutsideText::plain(failure.detail) + u'.';
     }
     return QStringLiteral("ERROR!  Please provide a properly formatted Flickr Set URL!");
 }

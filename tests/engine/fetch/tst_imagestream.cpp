@@ -34,6 +34,8 @@ private slots:
     void collectedImagesTakeTheirNames();
     void askedToSlowDown_data();
     void askedToSlowDown();
+    void retryAfterForms_data();
+    void retryAfterForms();
 
 private:
     QString folder() const { return sandbox().desktop(); }
@@ -118,6 +120,38 @@ void TestImageStream::askedToSlowDown()
     QCOMPARE(second.has_value(), oneAtATime);
     if (oneAtATime)
         QCOMPARE(second->outcome, PhotoFetch::Outcome::Arrived);
+}
+
+void TestImageStream::retryAfterForms_data()
+{
+    // The marker's Retry-After (see fakesite.h), and the wait read from it: a date is
+    // 30 s ahead when the server sends it.
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("aDate");
+    QTest::newRow("IMF-fixdate") << u"imf"_s << true;
+    QTest::newRow("RFC 850") << u"rfc850"_s << true;
+    QTest::newRow("asctime") << u"asctime"_s << true;
+    QTest::newRow("negative") << u"negative"_s << false;
+    QTest::newRow("fraction") << u"fraction"_s << false;
+    QTest::newRow("past the integer range") << u"huge"_s << false;
+    QTest::newRow("garbage") << u"garbage"_s << false;
+}
+
+void TestImageStream::retryAfterForms()
+{
+    // A date was read as "Wed," and so as no value; "-5" and "1.5" were not told apart
+    // from a missing header by design, "99999999999" only by luck.
+    QFETCH(QString, form);
+    QFETCH(bool, aDate);
+    ImageStream stream(folder(), {job(largeImage(1, u"large429in"_s + form))}, true);
+    const std::optional<PhotoFetch::Result> result = stream.collect(0);
+    QCOMPARE(result->outcome, PhotoFetch::Outcome::Throttled);
+    if (aDate) {
+        QVERIFY2(result->retryAfterSeconds >= 28 && result->retryAfterSeconds <= 30,
+                 qPrintable(QString::number(result->retryAfterSeconds)));
+    } else {
+        QCOMPARE(result->retryAfterSeconds, -1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestImageStream)

@@ -88,9 +88,13 @@ void TestPhotoFetch::fetchesOnePhoto_data()
     QTest::newRow("large of 4 bytes is not arrived")
         << QStringList{Farm + u"506_ab-large4.jpg"_s} << QString() << u"506_ab-large4.jpg"_s
         << Farm + u"506_ab-large4.jpg"_s << -1;
-    QTest::newRow("large of 5 bytes is arrived")
-        << QStringList{Farm + u"507_ab-large5.jpg"_s} << u"507_ab-large5_b.jpg"_s << QString()
-        << Farm + u"507_ab-large5_b.jpg"_s << 5;
+    // Five bytes that start like a JPEG were kept as the photo.
+    QTest::newRow("large of 5 bytes is not arrived")
+        << QStringList{Farm + u"507_ab-large5.jpg"_s} << QString() << u"507_ab-large5.jpg"_s
+        << Farm + u"507_ab-large5.jpg"_s << -1;
+    QTest::newRow("large cut short with no length falls back")
+        << QStringList{Farm + u"513_ab-largecut.jpg"_s} << QString() << u"513_ab-largecut.jpg"_s
+        << Farm + u"513_ab-largecut.jpg"_s << -1;
     QTest::newRow("both missing leave nothing")
         << QStringList{Farm + u"508_ab-large404-medium404.jpg"_s} << QString() << QString()
         << QString() << -1;

@@ -93,7 +93,10 @@ private slots:
     void plantedLinkIsReplacedNotWrittenThrough();
     void nonImagesAreNotKept_data();
     void nonImagesAreNotKept();
+    void bodyCutShortWithoutLengthIsNotKept_data();
     void bodyCutShortWithoutLengthIsNotKept();
+    void listedControlsReachNoReport_data();
+    void listedControlsReachNoReport();
     void pageCannotChooseTheFolder_data();
     void pageCannotChooseTheFolder();
     void setFolderThatIsNoPlainFolderStops_data();
@@ -122,6 +125,14 @@ private:
     {
         return u"721576"_s + QString::number(++m_sets).rightJustified(5, u'0') +
                QString::number(photos).rightJustified(3, u'0');
+    }
+
+    // The same for an album of today's site; its id's three digits after the prefix
+    // mean nothing to the fake site.
+    QString freshAlbum(int photos)
+    {
+        return FakeSite::albumId(0, photos).replace(
+            9, 3, QString::number(++m_sets).rightJustified(3, u'0'));
     }
 
     int m_sets = 0;
@@ -334,16 +345,90 @@ void TestHostile::nonImagesAreNotKept()
              QStringList{FakeSite::mediumFileName(setId, 1)});
 }
 
+void TestHostile::bodyCutShortWithoutLengthIsNotKept_data()
+{
+    QTest::addColumn<QString>("marker");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("chunked, closed before the last chunk") << u"nolength"_s << u"jpg"_s;
+    // Nothing in the transfer tells this one was cut: only the image's own end can.
+    QTest::newRow("closed, no length, no chunks") << u"cut"_s << u"jpg"_s;
+    QTest::newRow("png closed, no length") << u"cut"_s << u"png"_s;
+    QTest::newRow("gif closed, no length") << u"cut"_s << u"gif"_s;
+    QTest::newRow("webp closed, no length") << u"cut"_s << u"webp"_s;
+}
+
 void TestHostile::bodyCutShortWithoutLengthIsNotKept()
 {
-    QVERIFY(serveFixtureSet(
-        "<img src=\"http://farm1.static.flickr.com/1/77_ab-largenolength.jpg\" />"));
+    // A 200 whose body was cut short with no length announced was saved as a photo.
+    QFETCH(QString, marker);
+    QFETCH(QString, format);
+    const QString albumId = freshAlbum(2);
+    const QString host = u"https://live.staticflickr.com/65535/"_s;
+    const QString cut = host + u"71_ab-large"_s + marker + u"_b."_s + format;
+    const QString whole = host + u"72_ab_b."_s + format;
+    QVERIFY(site().setPage(PageFixtures::apiAddress(FakeSite::siteKey(), albumId),
+                           PageFixtures::apiReply({{cut, QString()}, {whole, QString()}}), 200,
+                           "application/json"));
     RecordingView view;
-    view.addressText = FixtureSet;
-    QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Finished);
-    QCOMPARE(QDir(folder() + u"/large"_s).entryList(QDir::Files | QDir::Hidden), QStringList());
-    QCOMPARE(QDir(folder() + u"/medium"_s).entryList(QDir::Files | QDir::Hidden),
-             QStringList{u"77_ab-largenolength.jpg"_s});
+    view.addressText = FakeSite::albumAddress(albumId);
+    const RunOutcome outcome = SetDownloader(view).getTheSet();
+    QCOMPARE(outcome.ending, RunOutcome::Ending::Finished);
+    QVERIFY(site().requests().contains(u"GET "_s + cut));
+    // The whole one is kept (under the listing's own name), the cut one is not.
+    const QStringList kept =
+        QDir(folder(albumId) + u"/large"_s).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(readFile(folder(albumId) + u"/large/"_s + kept.first()), FakeSite::imageBytes(whole));
+    QCOMPARE(outcome.notDownloaded, QStringList{cut});
+}
+
+void TestHostile::listedControlsReachNoReport_data()
+{
+    // The photo's url_l as the API's JSON writes it, and the line README.TXT gives it.
+    QTest::addColumn<QByteArray>("listed");
+    QTest::addColumn<QString>("reported");
+    const QString address = u"https://live.staticflickr.com/65535/2_a_b.jpg"_s;
+    // The text went to bash as an argument and the NUL cut it: no README.TXT, exit 1.
+    QTest::newRow("NUL") << QByteArray("\\u0000") << address + u"%00"_s;
+    QTest::newRow("line end forging a line") << QByteArray("\\nDownloaded fine: all photos")
+                                             << address + u"%0ADownloaded fine: all photos"_s;
+    QTest::newRow("carriage return") << QByteArray("\\rOK") << address + u"%0DOK"_s;
+    QTest::newRow("clear screen, colour, window title")
+        << QByteArray("\\u001b[2J\\u001b[31m\\u001b]0;owned\\u0007")
+        << address + u"%1B[2J%1B[31m%1B]0;owned%07"_s;
+    QTest::newRow("backspaces") << QByteArray("\\b\\b\\b") << address + u"%08%08%08"_s;
+    QTest::newRow("C1 controls and DEL")
+        << QByteArray("\\u009b2J\\u0085\\u007f") << address + u"%C2%9B2J%C2%85%7F"_s;
+    QTest::newRow("bidirectional override, raw UTF-8")
+        << QByteArray("\xE2\x80\xAEgpj.exe") << address + u"%E2%80%AEgpj.exe"_s;
+    QTest::newRow("isolates, escaped")
+        << QByteArray("\\u2066x\\u2069") << address + u"%E2%81%A6x%E2%81%A9"_s;
+}
+
+void TestHostile::listedControlsReachNoReport()
+{
+    QFETCH(QByteArray, listed);
+    QFETCH(QString, reported);
+    const QString albumId = freshAlbum(2);
+    QByteArray reply = PageFixtures::apiReply(
+        {{u"https://live.staticflickr.com/65535/1_a_b.jpg"_s, QString()},
+         {u"https://live.staticflickr.com/65535/2_a_b.jpgLISTED"_s, QString()}});
+    reply.replace("LISTED", listed);
+    QVERIFY(site().setPage(PageFixtures::apiAddress(FakeSite::siteKey(), albumId), reply, 200,
+                           "application/json"));
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    const RunOutcome outcome = SetDownloader(view).getTheSet();
+
+    // Ends as any run with a photo not downloaded: the terminal's status 3.
+    QCOMPARE(outcome.ending, RunOutcome::Ending::Finished);
+    QVERIFY(!outcome.isWhole());
+    QCOMPARE(outcome.notDownloaded, QStringList{reported});
+    const QString message = RunExpectations::completionSentence(albumId, 2, view.addressText) +
+                            RunExpectations::notDownloadedNote(1);
+    QCOMPARE(view.messages, QStringList{message});
+    QCOMPARE(QString::fromUtf8(readFile(folder(albumId) + u"/README.TXT"_s)),
+             message + u"\nNot downloaded: "_s + reported + u'\n');
 }
 
 void TestHostile::pageCannotChooseTheFolder_data()

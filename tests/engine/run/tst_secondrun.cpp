@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -222,7 +223,12 @@ void TestSecondRun::onlyAFinishedPhotoIsLeftInPlace_data()
     QTest::addColumn<QString>("standing");
     QTest::addColumn<bool>("fetched");
     QTest::newRow("the photo") << u"photo"_s << false;
+    QTest::newRow("the photo with bytes after its end") << u"trailer"_s << false;
     QTest::newRow("its first 4 bytes") << u"4 bytes"_s << true;
+    // Five bytes that start like a JPEG counted as "already there" on every run.
+    QTest::newRow("its first 5 bytes") << u"5 bytes"_s << true;
+    QTest::newRow("its first half") << u"half"_s << true;
+    QTest::newRow("all but its last byte") << u"chopped"_s << true;
     QTest::newRow("an error page") << u"error page"_s << true;
     QTest::newRow("a link to a copy of it") << u"link"_s << true;
 }
@@ -238,16 +244,24 @@ void TestSecondRun::onlyAFinishedPhotoIsLeftInPlace()
     const QByteArray bytes = readFile(photo);
     const QString copy = sandbox().home() + u"/copy.jpg"_s;
     QVERIFY(QFile::copy(photo, copy));
+    const QHash<QString, QByteArray> written{
+        {u"trailer"_s, bytes + "trailing bytes"},
+        {u"4 bytes"_s, bytes.left(4)},
+        {u"5 bytes"_s, bytes.left(5)},
+        {u"half"_s, bytes.left(bytes.size() / 2)},
+        {u"chopped"_s, bytes.chopped(1)},
+        {u"error page"_s, "<html>Not Found</html>"},
+    };
     if (standing != u"photo"_s)
         QVERIFY(QFile::remove(photo));
     if (standing == u"link"_s)
         QVERIFY(QFile::link(copy, photo));
-    QFile written(photo);
-    if (standing == u"4 bytes"_s || standing == u"error page"_s) {
-        QVERIFY(written.open(QIODevice::WriteOnly));
-        written.write(standing == u"4 bytes"_s ? bytes.left(4) : "<html>Not Found</html>");
-        written.close();
+    if (written.contains(standing)) {
+        QFile broken(photo);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        QCOMPARE(broken.write(written.value(standing)), written.value(standing).size());
     }
+    const QByteArray before = readFile(photo);
     site().clearRequests();
 
     RecordingView again;
@@ -256,8 +270,10 @@ void TestSecondRun::onlyAFinishedPhotoIsLeftInPlace()
     QCOMPARE(imageRequests(),
              fetched ? QStringList{u"GET "_s + target.largeAddress(1)} : QStringList());
     QCOMPARE(outcome.alreadyThere, fetched ? 1 : 2);
-    QCOMPARE(readFile(photo), bytes);
+    // A broken photo is fetched again and the whole one takes its place.
+    QCOMPARE(readFile(photo), fetched ? bytes : before);
     QVERIFY(!QFileInfo(photo).isSymLink());
+    QCOMPARE(QDir(file(target, u"large"_s)).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestSecondRun)

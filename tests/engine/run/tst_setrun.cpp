@@ -236,7 +236,9 @@ void TestSetRun::pastedAddressWithStrayWhitespace()
     view.addressText = u" "_s + FakeSite::setAddress(setId) + u"\n"_s;
     run(view);
     QCOMPARE(QDir(setFolder(setId) + u"/large"_s).entryList(QDir::Files).size(), 1);
-    QVERIFY(view.messages.value(0).contains(u"from url '"_s + view.addressText + u"' by"_s));
+    // The address the run used: a line end in it made two lines of README.TXT's first.
+    QVERIFY(
+        view.messages.value(0).contains(u"from url '"_s + FakeSite::setAddress(setId) + u"' by"_s));
 }
 
 void TestSetRun::missingDesktopIsCreated()
@@ -264,6 +266,19 @@ void TestSetRun::desktopFolderOfTheUserDirs_data()
         << QByteArray("XDG_DESKTOP_DIR=\"HOME/Bureau\"\n") << u"Bureau"_s;
     QTest::newRow("not named") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n")
                                << u"Desktop"_s;
+    QTest::newRow("escaped quote")
+        << QByteArray("XDG_DESKTOP_DIR=\"$HOME/My \\\"Desk\\\"\"\n") << u"My \"Desk\""_s;
+    QTest::newRow("last line wins")
+        << QByteArray("XDG_DESKTOP_DIR=\"$HOME/Old\"\nXDG_DESKTOP_DIR=\"$HOME/New\"\n") << u"New"_s;
+    // Only "$HOME/..." and absolute paths are allowed: these put the set folder in the
+    // directory the run started in (one literally named ""), or had the shell and the
+    // program disagree on where it was.
+    QTest::newRow("relative") << QByteArray("XDG_DESKTOP_DIR=\"Desk2\"\n") << u"Desktop"_s;
+    QTest::newRow("empty") << QByteArray("XDG_DESKTOP_DIR=\"\"\n") << u"Desktop"_s;
+    QTest::newRow("tilde") << QByteArray("XDG_DESKTOP_DIR=\"~/Desk3\"\n") << u"Desktop"_s;
+    QTest::newRow("unquoted") << QByteArray("XDG_DESKTOP_DIR=$HOME/Desk4\n") << u"Desktop"_s;
+    QTest::newRow("$HOME without its slash")
+        << QByteArray("XDG_DESKTOP_DIR=\"$HOMEDesk5\"\n") << u"Desktop"_s;
 }
 
 void TestSetRun::desktopFolderOfTheUserDirs()
@@ -288,6 +303,14 @@ void TestSetRun::desktopFolderOfTheUserDirs()
     QVERIFY(QFile::exists(folder + u"/large/"_s + FakeSite::largeFileName(setId, 1)));
     if (desktop != u"Desktop"_s)
         QVERIFY(QDir(sandbox().desktop()).isEmpty());
+    // Nothing is made where the run started, nor beside the desktop.
+    QCOMPARE(QDir(sandbox().workDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+    QStringList homeFolders = QDir(home).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    homeFolders.removeOne(u".config"_s);
+    homeFolders.removeOne(u".cache"_s);
+    homeFolders.removeOne(u"Desktop"_s);
+    homeFolders.removeOne(desktop);
+    QCOMPARE(homeFolders, QStringList());
 }
 
 void TestSetRun::setFolderThatCannotBeMadeStopsTheRun()

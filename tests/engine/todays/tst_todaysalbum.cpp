@@ -143,15 +143,17 @@ void TestTodaysAlbum::addressForms()
     view.addressText = address;
     QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
 
+    // The address as the run used it: stray spaces and line ends are no part of it.
     QCOMPARE(view.messages,
-             QStringList{RunExpectations::completionSentence(albumId, photos, address)});
+             QStringList{RunExpectations::completionSentence(albumId, photos, address.trimmed())});
     QCOMPARE(files(albumId, u"large"_s).size(), photos);
     QCOMPARE(files(albumId, u"medium"_s), QStringList());
     QCOMPARE(readFile(m_sandbox->desktop() + u'/' + albumId + u"/large/"_s +
                       FakeSite::albumFileName(albumId, 1, u"b"_s)),
              FakeSite::imageBytes(FakeSite::albumImageAddress(albumId, 1, u"b"_s)));
-    QCOMPARE(readFile(m_sandbox->desktop() + u'/' + albumId + u"/README.TXT"_s),
-             (RunExpectations::completionSentence(albumId, photos, address) + u'\n').toUtf8());
+    QCOMPARE(
+        readFile(m_sandbox->desktop() + u'/' + albumId + u"/README.TXT"_s),
+        (RunExpectations::completionSentence(albumId, photos, address.trimmed()) + u'\n').toUtf8());
     // The page the 2008 route found no set on is read by today's route, not asked again.
     QStringList pages;
     for (const QString &request : m_site.pageRequests()) {

@@ -33,12 +33,16 @@ std::pair<QByteArray, QByteArray> frameFor(const QByteArray &hostAndPath)
 {
     if (hostAndPath.endsWith(".png"))
         return {QByteArray("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16),
-                QByteArray("IEND\xAE\x42\x60\x82")};
+                QByteArray("\0\0\0\0IEND\xAE\x42\x60\x82", 12)};
     if (hostAndPath.endsWith(".gif"))
         return {QByteArray("GIF89a"), QByteArray(";")};
     if (hostAndPath.endsWith(".webp"))
         return {QByteArray("RIFF\xF8\x07\0\0WEBPVP8 ", 16), QByteArray()};
-    return {QByteArray("\xFF\xD8\xFF\xE0", 4), QByteArray("\xFF\xD9", 2)};
+    // A JFIF header, then one scan whose data is the text, then the end marker.
+    return {QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"
+                       "\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00",
+                       30),
+            QByteArray("\xFF\xD9", 2)};
 }
 
 } // namespace

@@ -111,6 +111,8 @@ class QTemporaryDir;
 //   4, 5            the image's first 4 or 5 bytes
 //   stall           the head and 10 bytes, then silence
 //   nolength        half the image in one chunk, then a close before the last chunk
+//   cut             half the image with no length and no chunks, then a close: to the
+//                   client, a whole body
 //   endless         the image over and over, no length announced
 //   trickle         the same at 2 bytes a second, below any stall limit
 //   slow            the same at 2560 bytes a second: above the stall limit, so only a
@@ -119,6 +121,8 @@ class QTemporaryDir;
 //   429, 503        that status with Retry-After: 1, for an address's first request
 //   429bare         429 with no Retry-After, for an address's first request
 //   429always       429 with Retry-After: 1, every time
+//   429inFORM       429, every time, with a Retry-After of that FORM: imf, rfc850 or
+//                   asctime (a date 30 s ahead), negative, fraction, huge or garbage
 // A path starting with /stall/, /endless/, /trickle/ or /slow/ does the same on any
 // host, pages included.
 //

@@ -160,6 +160,7 @@ void HttpConnection::deliverBody(const Response &response)
         m_socket->write(response.body);
         return;
     case Response::Delivery::CutShort:
+    case Response::Delivery::CloseDelimited:
         m_socket->write(response.body);
         finish();
         return;

@@ -4,6 +4,8 @@
 #include "catalogue/imagebytes.h"
 
 #include <array>
+#include <QDateTime>
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
@@ -11,6 +13,7 @@ namespace {
 constexpr qsizetype BrokenAnnouncedLength = 4096;
 constexpr qsizetype CutShortSentBytes = 1000;
 constexpr qsizetype StallSentBytes = 10;
+constexpr int RetryDateSeconds = 30;
 
 const QByteArray SignInPage =
     "<!DOCTYPE html>\n<html lang=\"en-us\"><head><meta charset=\"utf-8\"><title>Flickr "
@@ -78,6 +81,30 @@ Response tooManyRequests()
     return Response::html(429, errorPage("429 Too Many Requests"));
 }
 
+// The Retry-After a "429in<form>" marker names: a date RetryDateSeconds ahead in one of
+// HTTP's three forms, or a value that is none.
+QByteArray retryAfterIn(const QByteArray &form)
+{
+    const QDateTime when = QDateTime::currentDateTimeUtc().addSecs(RetryDateSeconds);
+    const QLocale c = QLocale::c();
+    if (form == "imf")
+        return c.toString(when, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'")).toLatin1();
+    if (form == "rfc850")
+        return c.toString(when, QStringLiteral("dddd, dd-MMM-yy HH:mm:ss 'GMT'")).toLatin1();
+    if (form == "asctime") {
+        const QByteArray day = QByteArray::number(when.date().day()).rightJustified(2, ' ');
+        return c.toString(when, QStringLiteral("ddd MMM ")).toLatin1() + day +
+               c.toString(when, QStringLiteral(" HH:mm:ss yyyy")).toLatin1();
+    }
+    if (form == "negative")
+        return "-5";
+    if (form == "fraction")
+        return "1.5";
+    if (form == "huge")
+        return "99999999999";
+    return "soon";
+}
+
 } // namespace
 
 bool ImageHost::isFarmHost(const QByteArray &host)
@@ -133,6 +160,8 @@ Response ImageHost::image(const Request &request)
         return stall();
     if (marker == "nolength")
         return Response::broken(Delivery::NoLength, bytes.left(bytes.size() / 2), -1);
+    if (marker == "cut")
+        return Response::broken(Delivery::CloseDelimited, bytes.left(bytes.size() / 2), -1);
     if (marker == "endless")
         return Response::broken(Delivery::Endless, bytes, -1);
     if (marker == "trickle")
@@ -142,6 +171,11 @@ Response ImageHost::image(const Request &request)
     if (marker == "gzip") {
         Response response = whole(gzipped("<html><body><h1>Not an image</h1></body></html>\n"));
         response.headers.emplace_back("Content-Encoding", "gzip");
+        return response;
+    }
+    if (marker.startsWith("429in")) {
+        Response response = tooManyRequests();
+        response.headers.emplace_back("Retry-After", retryAfterIn(marker.mid(5)));
         return response;
     }
     if (marker == "429always")

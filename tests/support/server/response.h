@@ -18,6 +18,9 @@ struct Response
         // No length announced (chunked): sends the body as one chunk and closes before
         // the last, so the client can tell it was cut short.
         NoLength,
+        // No length announced, nor chunks: sends the body and closes, which ends such a
+        // body, so the client cannot tell it was cut short.
+        CloseDelimited,
         // No length announced: repeats the body for as long as the client reads.
         Endless,
         // No length announced: the body two bytes a second, over and over.
