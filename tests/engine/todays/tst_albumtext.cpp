@@ -43,6 +43,18 @@ struct Writing
     QString cased(const QString &name) const { return upperCase ? name.toUpper() : name; }
 };
 
+// The page read from a file as a fetch reads one that arrived.
+AlbumPages::Landing landingOf(const QString &page)
+{
+    const QTemporaryDir folder;
+    QFile file(folder.filePath(u"page.html"_s));
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(page.toUtf8());
+    file.close();
+    return AlbumPages(QString(), folder.path()).read(u"https://flic.kr/s/aHsk"_s, file.fileName());
+}
+
 } // namespace
 
 // Today's album pages and API replies read into what a listing needs, and which
@@ -57,6 +69,7 @@ private slots:
     void scrapeOfARedirect();
     void pageInEveryWriting_data();
     void pageInEveryWriting();
+    void tagPastItsBoundIsNoTag();
     void olderCards_data();
     void olderCards();
     void albumNamedBy_data();
@@ -211,15 +224,7 @@ void TestAlbumText::pageInEveryWriting()
         u"]}}}}]},\"version\":\"cyclical-json@2.1.3\"},\nauth: auth,\n};\n</"_s +
         writing.cased(u"script"_s) + u"></body></html>\n"_s;
 
-    const QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    QFile file(folder.filePath(u"page.html"_s));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(page.toUtf8());
-    file.close();
-    const AlbumPages::Landing landing =
-        AlbumPages(QString(), folder.path()).read(u"https://flic.kr/s/aHsk"_s, file.fileName());
-
+    const AlbumPages::Landing landing = landingOf(page);
     QCOMPARE(landing.scrape.albumId, album);
     QCOMPARE(landing.scrape.siteKey, u"0123456789abcdef0123456789abcdef"_s);
     QCOMPARE(landing.scrape.cards.size(), 3);
@@ -233,6 +238,22 @@ void TestAlbumText::pageInEveryWriting()
     QCOMPARE(landing.data.photos.size(), 3);
     QCOMPARE(landing.data.photos.at(2).original,
              u"https://live.staticflickr.com/65535/52227300003_9f8e7d6c5b_o.jpg"_s);
+}
+
+void TestAlbumText::tagPastItsBoundIsNoTag()
+{
+    // Cut short, a tag could name an address it does not: such an image makes no card.
+    const auto card = [](int k, qsizetype padding) -> QString {
+        return u"<img alt=\""_s + QString(padding, u'x') +
+               u"\" src=\"//live.staticflickr.com/65535/%1_ab_z.jpg\"><a class=\"photo-link\" "
+               "href=\"/photos/a/%1/in/album-9\"></a>\n"_s.arg(k);
+    };
+    const QString fits = card(1, CommandLines::TagLineBytes - 100);
+    const AlbumPages::Landing landing =
+        landingOf(fits + card(2, CommandLines::TagLineBytes) + card(3, 0));
+    QCOMPARE(landing.scrape.cards.size(), 2);
+    QCOMPARE(landing.scrape.cards.at(0).photoLink, u"/photos/a/1/in/album-9"_s);
+    QCOMPARE(landing.scrape.cards.at(1).photoLink, u"/photos/a/3/in/album-9"_s);
 }
 
 void TestAlbumText::olderCards_data()
