@@ -20,8 +20,8 @@ bool isAsciiAlphanumeric(QChar c)
     return isAsciiLetter(c) || (c >= u'0' && c <= u'9');
 }
 
-// The references a page of the service writes, and those every page may; each also
-// without its ";" where a browser still reads it so.
+// The named references of the characters addresses, classes and titles are written
+// with; those marked a browser also reads without their ";".
 struct NamedReference
 {
     QStringView name;
@@ -185,8 +185,9 @@ HtmlTag HtmlTag::read(QStringView text)
                 value = decoded(reader.takeUntil(endsUnquotedValue));
             }
         }
-        if (!tag.hasAttribute(attributeName))
-            tag.m_attributes.append({attributeName, value});
+        // Of an attribute given twice, a browser keeps the first.
+        if (!tag.m_attributes.contains(attributeName))
+            tag.m_attributes.insert(attributeName, value);
     }
     tag.m_name = name;
     return tag;
@@ -194,20 +195,12 @@ HtmlTag HtmlTag::read(QStringView text)
 
 bool HtmlTag::hasAttribute(QStringView name) const
 {
-    for (const auto &[key, value] : m_attributes) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return m_attributes.contains(name.toString().toLower());
 }
 
 QString HtmlTag::attribute(QStringView name) const
 {
-    for (const auto &[key, value] : m_attributes) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    }
-    return {};
+    return m_attributes.value(name.toString().toLower());
 }
 
 bool HtmlTag::listHas(QStringView name, QStringView word, Qt::CaseSensitivity cs) const

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QList>
+#include <QHash>
 #include <QString>
 #include <QStringView>
-#include <utility>
 
 // One start tag of a page, read as a browser reads it: names in any case, values in
 // double quotes, single quotes or none, attributes in any order with any whitespace
@@ -34,5 +33,6 @@ public:
 
 private:
     QString m_name;
-    QList<std::pair<QString, QString>> m_attributes;
+    // By name in lower case.
+    QHash<QString, QString> m_attributes;
 };
