@@ -142,38 +142,42 @@ QString albumPageScrape(const QString &configPath, bool typedHttp, const QString
 
 QString albumPageTags(const QString &bodyPath)
 {
-    // Attributes spread over several lines are joined first, so that every tag stands
-    // on one line of its own.
-    return QStringLiteral("tr '\\r\\n\\t' '   ' < ") + quotePath(bodyPath) +
-           QStringLiteral(" | tr '<' '\\n' | grep -E -o -e '^link [^>]*rel=\"") + CanonicalRel +
-           QStringLiteral("\"[^>]*'"
-                          " -e 'site_key *= *\"[^\"]*\"'"
-                          " -e '^img [^>]*src=\"(https:)?//[^\"]*\"'"
-                          " -e '^a [^>]*class=\"([^\"]* )?") +
-           PhotoLinkClass +
-           QStringLiteral(
-               "( [^\"]*)?\"[^>]*'"
-               " -e '^a [^>]*href=\"(https://www[.]flickr[.]com)?/photos/[^\"]*/page[0-9]+/?\"'"
-               " -e '\"photoCount\":\"?[0-9]+'"
-               " -e '\"owner\":[{]\"data\":[{][^{}]*\"id\":\"[0-9]+@N[0-9]+\"'"
-               " -e '\"nsid\":\"[0-9]+@N[0-9]+\"'") +
-           QStringLiteral(" -e '^meta [^>]*property=\"") + OpenGraphUrlProperty +
-           QStringLiteral("\"[^>]*' -e '^div [^>]*class=\"([^\"]* )?") + PhotoViewClass +
-           QStringLiteral("( [^\"]*)?\"[^>]*'");
+    // Every tag on a line of its own, from its name on, whatever quotes its attributes
+    // have and however they were spread over lines; the reader finds where each ends.
+    // Only the tags that may be what a listing needs, each cut at TagLineBytes.
+    const QString body = quotePath(bodyPath);
+    const QString tags = QStringLiteral("tr '\\r\\n\\t\\f' '    ' < ") + body +
+                         QStringLiteral(" | tr '<' '\\n' | grep -i -E -e '^link[ /].*") +
+                         CanonicalRel + QStringLiteral("' -e '^meta[ /].*") + OpenGraphUrlProperty +
+                         QStringLiteral("' -e '^img[ /].*//' -e '^a[ /].*(") + PhotoLinkClass +
+                         QStringLiteral("|/page[0-9])' -e '^div[ /].*") + PhotoViewClass +
+                         QStringLiteral("' | cut -b 1-") + number(TagLineBytes);
+    // The key and the data's facts, in either quote of the key's script.
+    const QString facts =
+        QStringLiteral("tr '\\r\\n' '  ' < ") + body +
+        QStringLiteral(" | tr '<' '\\n' | grep -E -o"
+                       " -e 'site_key *= *[\"'\\''][^\"'\\'']*[\"'\\'']'"
+                       " -e '\"photoCount\":\"?[0-9]+'"
+                       " -e '\"owner\":[{]\"data\":[{][^{}]*\"id\":\"[0-9]+@N[0-9]+\"'"
+                       " -e '\"nsid\":\"[0-9]+@N[0-9]+\"'");
+    return QStringLiteral("{ ") + tags + QStringLiteral("; ") + facts + QStringLiteral("; }");
 }
 
 QString albumPageData(const QString &bodyPath)
 {
-    // The script ends at the first "</script>", whatever its text holds; line ends are
-    // only spaces to JSON. What follows the data inside the script is printed too: the
-    // reader knows where the data ends.
-    return QStringLiteral("tr '\\r\\n' '  ' < ") + quotePath(bodyPath) +
-           QStringLiteral(" | awk 'BEGIN { RS = \"</script>\" }"
-                          " match($0, /<script[^>]*class=\"([^\"]* )?") +
-           ModelExportClass +
-           QStringLiteral("( [^\"]*)?\"[^>]*>/) { s = substr($0, RSTART + RLENGTH);"
-                          " if (match(s, /") +
-           ModelExportLabel +
+    // The script ends at the first "</script", whatever its text holds; line ends are
+    // only spaces to JSON. Its opening tag names the class in any quote or none. What
+    // follows the data inside the script is printed too: the reader knows where the
+    // data ends.
+    return QStringLiteral("tr '\\r\\n\\t\\f' '    ' < ") + quotePath(bodyPath) +
+           QStringLiteral(" | awk 'BEGIN { RS = \"</[Ss][Cc][Rr][Ii][Pp][Tt][ />]\" }"
+                          " { l = tolower($0) }"
+                          " match(l, /<script[ \\/][^>]*>/) {"
+                          " t = substr(l, RSTART, RLENGTH); s = substr($0, RSTART + RLENGTH);"
+                          " if (t ~ /[ \\/]class *= *(\"([^\"]* )?") +
+           ModelExportClass.toLower() + QStringLiteral("( [^\"]*)?\"|\\047([^\\047]* )?") +
+           ModelExportClass.toLower() + QStringLiteral("( [^\\047]*)?\\047|") +
+           ModelExportClass.toLower() + QStringLiteral("[ >])/ && match(s, /") + ModelExportLabel +
            QStringLiteral(" *[{]/)) { print substr(s, RSTART + RLENGTH - 1); exit } }'"
                           " | head -c ") +
            number(PageDataBytes + 1);

@@ -22,6 +22,9 @@ inline constexpr qint64 WriteProbeBytes = 64 * 1024;
 // An album page's data, many times what a page of the largest albums carries, and
 // within what one command may print.
 inline constexpr qint64 PageDataBytes = 6 * 1024 * 1024;
+// One tag of an album page as albumPageTags prints it, far longer than any the service
+// writes; a tag cut at this length is no tag.
+inline constexpr qint64 TagLineBytes = 8 * 1024;
 
 // Prints curl's version line; nothing when curl cannot be run.
 QString curlVersion();
@@ -65,7 +68,9 @@ QString downloadStream(const QString &configPath, bool oneAtATime);
 QString albumPageScrape(const QString &configPath, bool typedHttp, const QString &cookieJar,
                         const QString &bodyPath);
 // In an album page already fetched into a file: the tag lines albumPageScrape prints
-// after its status line.
+// after its status line. Each tag that may be a canonical link, og:url, photo card or
+// paginator link is printed from its name on ("img src='//...' width=612>..."), at
+// most TagLineBytes of it; then the site key and the data's photo count and owner.
 QString albumPageTags(const QString &bodyPath);
 // From an album page fetched by albumPageScrape, prints its data (the modelExport
 // script's JSON and the rest of that script's text), one line, at most PageDataBytes + 1

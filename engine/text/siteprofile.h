@@ -68,7 +68,8 @@ inline const QString PhotoLinkClass = QStringLiteral("photo-link");
 inline const QString PhotoViewClass = QStringLiteral("photo-list-photo-view");
 inline const QString BackgroundImageProperty = QStringLiteral("background-image");
 
-// The data: <script class="modelExport"> ... modelExport: {"legend":[...],"main":{...}},
+// The data: <script class='modelExport' type="text/javascript" nonce="..."> and other
+// script, then the line modelExport: {"legend":[...],"main":{...}},
 // its slashes escaped, each repeated object written once and later as the reference
 // {"data":"~N"} (on the plain pages of 2020/2021, as "~N"), N indexing legend, whose
 // entry is the path from main to the object's first place.

@@ -2,6 +2,7 @@
 #include "todays/albumscrape.h"
 
 #include "run/listinglimits.h"
+#include "text/htmltag.h"
 #include "text/siteprofile.h"
 #include "text/textfields.h"
 
@@ -12,17 +13,17 @@
 
 namespace {
 
-QString attribute(const QString &tag, const QString &name)
-{
-    const QRegularExpression pattern(QStringLiteral("\\s") + name +
-                                     QStringLiteral("\\s*=\\s*\"([^\"]*)\""));
-    return pattern.match(tag).captured(1);
-}
-
 QString quotedValueAfterColon(const QString &line)
 {
     static const QRegularExpression value(QStringLiteral(":\"([^\"]*)\"$"));
     return value.match(line).captured(1);
+}
+
+// "site_key = '...'", in either quote.
+QString siteKeyOf(const QString &line)
+{
+    static const QRegularExpression key(QStringLiteral("=\\s*([\"'])([^\"']*)\\1$"));
+    return key.match(line).captured(2);
 }
 
 // "status exit redirect words...": the redirect may be empty, curl's words have spaces.
@@ -39,12 +40,27 @@ void readStatusLine(const QString &line, AlbumScrape &scrape)
 
 // The address in a card's style: "background-image: url(//live...)", the address
 // perhaps quoted.
-QString backgroundImageOf(const QString &tag)
+QString backgroundImageOf(const HtmlTag &tag)
 {
     static const QRegularExpression image(
         BackgroundImageProperty +
         QStringLiteral("\\s*:\\s*url\\(\\s*(?:&quot;|[\"'])?([^)\"'&\\s]+)"));
-    return image.match(attribute(tag, QStringLiteral("style"))).captured(1);
+    return image.match(tag.attribute(QStringLiteral("style"))).captured(1);
+}
+
+// A card's image: on the image host's scheme or none, as the cards give it.
+bool isCardImage(const QString &source)
+{
+    return source.startsWith(QStringLiteral("//")) || source.startsWith(QStringLiteral("https://"));
+}
+
+// A link of the album's paginator, site-relative or on the site's root.
+bool isPageLink(const QString &link)
+{
+    static const QRegularExpression page(
+        QStringLiteral("^(?:") + QRegularExpression::escape(TodaysSiteRoot) +
+        QStringLiteral(")?/photos/[^\\x00-\\x20\"]*/page[0-9]+/?$"));
+    return page.match(link).hasMatch();
 }
 
 // The head's two names for the album, weighed once every line is read.
@@ -69,46 +85,65 @@ struct ReadState
     HeadLinks head;
 };
 
-void readLine(const QString &line, AlbumScrape &scrape, ReadState &state)
+void readPageLink(QString link, AlbumScrape &scrape, ReadState &state)
 {
-    QString &pendingImage = state.pendingImage;
+    // Kept site-relative, however the paginator wrote it.
+    if (link.startsWith(TodaysSiteRoot))
+        link.remove(0, TodaysSiteRoot.size());
+    // Each once, in linear time, and no more of them than a paginator could show.
+    if (scrape.pageLinks.size() < ListingLimits::PageLinks && !state.pageLinks.contains(link)) {
+        state.pageLinks.insert(link);
+        scrape.pageLinks.append(link);
+    }
+}
+
+void readTag(const HtmlTag &tag, AlbumScrape &scrape, ReadState &state)
+{
+    const QString name = tag.name();
     HeadLinks &head = state.head;
-    if (line.startsWith(QStringLiteral("link "))) {
-        if (head.canonical.isEmpty())
-            head.canonical = attribute(line, QStringLiteral("href"));
-    } else if (line.startsWith(QStringLiteral("meta "))) {
-        if (head.openGraphUrl.isEmpty())
-            head.openGraphUrl = attribute(line, QStringLiteral("content"));
-    } else if (line.startsWith(QStringLiteral("div "))) {
-        const QString image = backgroundImageOf(line);
+    if (name == QStringLiteral("link")) {
+        if (head.canonical.isEmpty() &&
+            tag.listHas(QStringLiteral("rel"), CanonicalRel, Qt::CaseInsensitive))
+            head.canonical = tag.attribute(QStringLiteral("href"));
+    } else if (name == QStringLiteral("meta")) {
+        if (head.openGraphUrl.isEmpty() &&
+            tag.attribute(QStringLiteral("property")) == OpenGraphUrlProperty)
+            head.openGraphUrl = tag.attribute(QStringLiteral("content"));
+    } else if (name == QStringLiteral("div")) {
+        const QString image = tag.listHas(QStringLiteral("class"), PhotoViewClass)
+                                  ? backgroundImageOf(tag)
+                                  : QString();
         if (!image.isEmpty())
             scrape.cards.append({image, QString()});
-    } else if (line.startsWith(QStringLiteral("site_key"))) {
-        if (scrape.siteKey.isEmpty())
-            scrape.siteKey = NthField(line, QStringLiteral("\""), 2);
-    } else if (line.startsWith(QStringLiteral("img "))) {
-        pendingImage = attribute(line, QStringLiteral("src"));
-    } else if (line.startsWith(QStringLiteral("a ")) && line.contains(PhotoLinkClass)) {
-        // A card is its image and the link after it; a link without one is no card.
-        if (!pendingImage.isEmpty())
-            scrape.cards.append({pendingImage, attribute(line, QStringLiteral("href"))});
-        pendingImage.clear();
-    } else if (line.startsWith(QStringLiteral("a "))) {
-        // Kept site-relative, however the paginator wrote it.
-        QString link = attribute(line, QStringLiteral("href"));
-        if (link.startsWith(TodaysSiteRoot))
-            link.remove(0, TodaysSiteRoot.size());
-        // Each once, in linear time, and no more of them than a paginator could show.
-        if (scrape.pageLinks.size() < ListingLimits::PageLinks && !state.pageLinks.contains(link)) {
-            state.pageLinks.insert(link);
-            scrape.pageLinks.append(link);
+    } else if (name == QStringLiteral("img")) {
+        if (const QString source = tag.attribute(QStringLiteral("src")); isCardImage(source))
+            state.pendingImage = source;
+    } else if (name == QStringLiteral("a")) {
+        const QString link = tag.attribute(QStringLiteral("href"));
+        if (tag.listHas(QStringLiteral("class"), PhotoLinkClass)) {
+            // A card is its image and the link after it; a link without one is no card.
+            if (!state.pendingImage.isEmpty())
+                scrape.cards.append({state.pendingImage, link});
+            state.pendingImage.clear();
+        } else if (isPageLink(link)) {
+            readPageLink(link, scrape, state);
         }
+    }
+}
+
+void readLine(const QString &line, AlbumScrape &scrape, ReadState &state)
+{
+    if (line.startsWith(QStringLiteral("site_key"))) {
+        if (scrape.siteKey.isEmpty())
+            scrape.siteKey = siteKeyOf(line);
     } else if (line.startsWith(QStringLiteral("\"photoCount\""))) {
         readPhotoCount(line, scrape);
     } else if (line.startsWith(QStringLiteral("\"owner\"")) ||
                line.startsWith(QStringLiteral("\"nsid\""))) {
         if (scrape.ownerNsid.isEmpty())
             scrape.ownerNsid = quotedValueAfterColon(line);
+    } else {
+        readTag(HtmlTag::read(line), scrape, state);
     }
 }
 

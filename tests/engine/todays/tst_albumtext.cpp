@@ -7,12 +7,59 @@
 #include "todays/apireply.h"
 #include "todays/todayslisting.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// How a page writes its tags: every value in one kind of quote or none, the attributes
+// in the order given or the other way round, separated by one space or by line breaks
+// and tabs, names in lower or upper case.
+struct Writing
+{
+    enum class Quote { Double, Single, None } quote = Quote::Double;
+    bool reversed = false;
+    bool spread = false;
+    bool upperCase = false;
+
+    QString tag(const QString &name, QList<std::pair<QString, QString>> attributes,
+                const QString &end = u">"_s) const
+    {
+        if (reversed)
+            std::reverse(attributes.begin(), attributes.end());
+        const QString gap = spread ? u"\n\t  "_s : u" "_s;
+        const QString equals = spread ? u" =\r\n "_s : u"="_s;
+        const QString mark = quote == Quote::Double   ? u"\""_s
+                             : quote == Quote::Single ? u"'"_s
+                                                      : QString();
+        QString text = u'<' + cased(name);
+        for (const auto &[key, value] : attributes)
+            text += gap + cased(key) + equals + mark + value + mark;
+        return text + (spread ? u"\n"_s : QString()) + end;
+    }
+    QString cased(const QString &name) const { return upperCase ? name.toUpper() : name; }
+};
+
+// The page read from a file as a fetch reads one that arrived.
+AlbumPages::Landing landingOf(const QString &page)
+{
+    const QTemporaryDir folder;
+    QFile file(folder.filePath(u"page.html"_s));
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(page.toUtf8());
+    file.close();
+    return AlbumPages(QString(), folder.path()).read(u"https://flic.kr/s/aHsk"_s, file.fileName());
+}
+
+} // namespace
+
 // Today's album pages and API replies read into what a listing needs, and which
-// addresses today's route may fetch: pure text, no shell.
+// addresses today's route may fetch: pure text, save for one table that reads whole
+// pages through their pipelines.
 class TestAlbumText final : public QObject
 {
     Q_OBJECT
@@ -20,6 +67,9 @@ class TestAlbumText final : public QObject
 private slots:
     void scrapeOfAnAlbumPage();
     void scrapeOfARedirect();
+    void pageInEveryWriting_data();
+    void pageInEveryWriting();
+    void tagPastItsBoundIsNoTag();
     void olderCards_data();
     void olderCards();
     void albumNamedBy_data();
@@ -49,19 +99,20 @@ void TestAlbumText::scrapeOfAnAlbumPage()
         u"200 \r"
         "link   rel=\"canonical\"   "
         "href=\"https://www.flickr.com/photos/studio/albums/72177720300000001/\"  "
-        "data-dynamic=\"true\" /\r"
+        "data-dynamic=\"true\" />    \r"
         "site_key = \"0123456789abcdef0123456789abcdef\"\r"
-        "img     src=\"//combo.staticflickr.com/pw/images/buddyicon.png\"\r"
-        "img     src=\"//live.staticflickr.com/65535/52227300001_1a2b3c4d5e_z.jpg\"\r"
+        "img     src=\"//combo.staticflickr.com/pw/images/buddyicon.png\">\r"
+        "img     src=\"//live.staticflickr.com/65535/52227300001_1a2b3c4d5e_z.jpg\"     />\r"
         "a     class=\"photo-link\"     "
-        "href=\"/photos/studio/52227300001/in/album-72177720300000001\"     title=\"Kitchen\"\r"
+        "href=\"/photos/studio/52227300001/in/album-72177720300000001\"     title=\"Kitchen\">\r"
         "a     class=\"photo-link\"     "
-        "href=\"/photos/studio/52227300009/in/album-72177720300000001\"\r"
-        "img src=\"//live.staticflickr.com/65535/52227300002_ffff_z.jpg\"\r"
-        "a class=\"photo-link\" href=\"/photos/studio/52227300002/in/album-72177720300000001\"\r"
-        "a href=\"/photos/studio/albums/72177720300000001/page1\"\r"
-        "a href=\"/photos/studio/albums/72177720300000001/page2\"\r"
-        "a href=\"/photos/studio/albums/72177720300000001/page2\"\r"
+        "href=\"/photos/studio/52227300009/in/album-72177720300000001\">\r"
+        "img src=\"//live.staticflickr.com/65535/52227300002_ffff_z.jpg\">\r"
+        "a class=\"photo-link\" href=\"/photos/studio/52227300002/in/album-72177720300000001\">\r"
+        "a href=\"/photos/studio/albums/72177720300000001/page1\"><span>1\r"
+        "a href=\"/photos/studio/albums/72177720300000001/page2\" rel='next'>\r"
+        "a href=\"/photos/studio/albums/72177720300000001/page2\">\r"
+        "a href=\"/photos/studio/albums/72177720300000001/\">\r"
         "\"photoCount\":126\r"
         "\"owner\":{\"data\":{\"id\":\"12345678@N02\"\r"
         "\"nsid\":\"99999999@N01\"\r"_s;
@@ -104,6 +155,107 @@ void TestAlbumText::scrapeOfARedirect()
              u"Failed to connect to 127.0.0.1 port 1 after 0 ms: Connection refused"_s);
 }
 
+void TestAlbumText::pageInEveryWriting_data()
+{
+    QTest::addColumn<Writing>("writing");
+    const std::pair<const char *, Writing::Quote> quotes[] = {
+        {"double quotes", Writing::Quote::Double},
+        {"single quotes", Writing::Quote::Single},
+        {"no quotes", Writing::Quote::None}};
+    for (const auto &[name, quote] : quotes) {
+        QTest::addRow("%s", name) << Writing{quote};
+        QTest::addRow("%s, other order", name) << Writing{quote, true};
+        QTest::addRow("%s, over lines", name) << Writing{quote, false, true};
+        QTest::addRow("%s, upper case", name) << Writing{quote, false, false, true};
+    }
+    QTest::newRow("all at once") << Writing{Writing::Quote::Single, true, true, true};
+}
+
+void TestAlbumText::pageInEveryWriting()
+{
+    // One album page, the same in every writing: its head, two photo cards of today and
+    // one of 2020, the paginator and the data, which names a photo more than the cards.
+    QFETCH(Writing, writing);
+    const QString album = u"72177720300000001"_s;
+    const QString image = u"//live.staticflickr.com/65535/5222730000%1_1a2b3c4d5e_z.jpg"_s;
+    const QString photoLink = u"/photos/studio/5222730000%1/in/album-"_s + album;
+    const QString keyQuote = writing.quote == Writing::Quote::Single ? u"'"_s : u"\""_s;
+    const auto card = [&](int k, const QString &linkTail) -> QString {
+        return u"<div class=\"photo-card-photo \">\n"_s +
+               writing.tag(
+                   u"img"_s,
+                   {{u"src"_s, image.arg(k)}, {u"width"_s, u"612"_s}, {u"loading"_s, u"lazy"_s}},
+                   u" />"_s) +
+               writing.tag(u"a"_s, {{u"class"_s, u"photo-link"_s},
+                                    {u"href"_s, photoLink.arg(k) + linkTail},
+                                    {u"title"_s, u"Kitchen"_s}}) +
+               u"</a></div>\n"_s;
+    };
+    QString photos;
+    for (int k = 1; k <= 3; ++k) {
+        photos += u"{\"id\":\"5222730000"_s + QString::number(k) +
+                  u"\",\"secret\":\"1a2b3c4d5e\",\"server\":\"65535\",\"sizes\":{\"o\":{\"url\":"
+                  "\"\\/\\/live.staticflickr.com\\/65535\\/5222730000"_s +
+                  QString::number(k) + u"_9f8e7d6c5b_o.jpg\"}}}"_s + (k < 3 ? u","_s : QString());
+    }
+    const QString page =
+        u"<!DOCTYPE html>\n<html><head>\n"_s +
+        writing.tag(u"link"_s,
+                    {{u"rel"_s, u"canonical"_s},
+                     {u"href"_s, u"https://www.flickr.com/photos/studio/albums/"_s + album + u'/'},
+                     {u"data-dynamic"_s, u"true"_s}},
+                    u" />"_s) +
+        u"\n<script>\nroot.YUI_config.flickr.api.site_key = "_s + keyQuote +
+        u"0123456789abcdef0123456789abcdef"_s + keyQuote + u";\n</script>\n</head><body>\n"_s +
+        card(1, QString()) + card(2, u"?rb=1&amp;ref=x"_s) +
+        writing.tag(u"div"_s, {{u"class"_s, u"photo-list-photo-view"_s},
+                               {u"style"_s, u"background-image:url("_s + image.arg(3) + u')'}}) +
+        u"</div>\n<div class=\"view pagination-view\">"_s +
+        writing.tag(u"a"_s, {{u"href"_s, u"/photos/studio/albums/"_s + album + u"/page2"_s},
+                             {u"rel"_s, u"next"_s},
+                             {u"data-track"_s, u"pagination2Click"_s}}) +
+        u"2</a></div>\n"_s +
+        writing.tag(u"script"_s, {{u"class"_s, u"modelExport"_s},
+                                  {u"type"_s, u"text/javascript"_s},
+                                  {u"nonce"_s, u"0a1b2c3d"_s}}) +
+        u"\nvar comboRetry = 0, more = comboRetry < 3;\nroot.appContext = {\nmodelExport: "
+        "{\"legend\":[],\"main\":{\"set-models\":[{\"data\":{\"id\":\""_s +
+        album + u"\",\"photoCount\":3,\"photoPageList\":{\"data\":{\"_data\":["_s + photos +
+        u"]}}}}]},\"version\":\"cyclical-json@2.1.3\"},\nauth: auth,\n};\n</"_s +
+        writing.cased(u"script"_s) + u"></body></html>\n"_s;
+
+    const AlbumPages::Landing landing = landingOf(page);
+    QCOMPARE(landing.scrape.albumId, album);
+    QCOMPARE(landing.scrape.siteKey, u"0123456789abcdef0123456789abcdef"_s);
+    QCOMPARE(landing.scrape.cards.size(), 3);
+    for (int k = 1; k <= 3; ++k)
+        QCOMPARE(landing.scrape.cards.at(k - 1).imageSource, image.arg(k));
+    QCOMPARE(landing.scrape.cards.at(0).photoLink, photoLink.arg(1));
+    QCOMPARE(landing.scrape.cards.at(1).photoLink, photoLink.arg(2) + u"?rb=1&ref=x"_s);
+    QCOMPARE(landing.scrape.pageLinks,
+             QStringList{u"/photos/studio/albums/"_s + album + u"/page2"_s});
+    QVERIFY(landing.data.readable);
+    QCOMPARE(landing.data.photos.size(), 3);
+    QCOMPARE(landing.data.photos.at(2).original,
+             u"https://live.staticflickr.com/65535/52227300003_9f8e7d6c5b_o.jpg"_s);
+}
+
+void TestAlbumText::tagPastItsBoundIsNoTag()
+{
+    // Cut short, a tag could name an address it does not: such an image makes no card.
+    const auto card = [](int k, qsizetype padding) -> QString {
+        return u"<img alt=\""_s + QString(padding, u'x') +
+               u"\" src=\"//live.staticflickr.com/65535/%1_ab_z.jpg\"><a class=\"photo-link\" "
+               "href=\"/photos/a/%1/in/album-9\"></a>\n"_s.arg(k);
+    };
+    const QString fits = card(1, CommandLines::TagLineBytes - 100);
+    const AlbumPages::Landing landing =
+        landingOf(fits + card(2, CommandLines::TagLineBytes) + card(3, 0));
+    QCOMPARE(landing.scrape.cards.size(), 2);
+    QCOMPARE(landing.scrape.cards.at(0).photoLink, u"/photos/a/1/in/album-9"_s);
+    QCOMPARE(landing.scrape.cards.at(1).photoLink, u"/photos/a/3/in/album-9"_s);
+}
+
 void TestAlbumText::olderCards_data()
 {
     QTest::addColumn<QString>("line");
@@ -112,18 +264,23 @@ void TestAlbumText::olderCards_data()
     QTest::newRow("2020") << u"div class=\"view photo-list-photo-view requiredToShowOnServer "
                              "awake\" style=\"transform: translate(0px, 0px); width: 320px; "
                              "height: 213px; background-image: url("_s +
-                                 image + u")\""_s
+                                 image + u")\">"_s
                           << image;
     QTest::newRow("style first, spaced")
         << u"div   style=\"background-image :  url( "_s + image +
-               u" ); width: 1px\"   class=\"photo-list-photo-view\""_s
+               u" ); width: 1px\"   class=\"photo-list-photo-view\">"_s
         << image;
     QTest::newRow("quoted") << u"div class=\"photo-list-photo-view\" style=\"background-image: "
                                "url(&quot;"_s +
-                                   image + u"&quot;)\""_s
+                                   image + u"&quot;)\">"_s
                             << image;
     QTest::newRow("no image yet")
-        << u"div class=\"view photo-list-photo-view\" style=\"width: 320px\""_s << QString();
+        << u"div class=\"view photo-list-photo-view\" style=\"width: 320px\">"_s << QString();
+    QTest::newRow("another view")
+        << u"div class=\"view photo-list-view\" style=\"background-image: "
+           "url("_s +
+               image + u")\">"_s
+        << QString();
 }
 
 void TestAlbumText::olderCards()
@@ -150,10 +307,10 @@ void TestAlbumText::albumNamedBy_data()
     const QString landing = u"https://www.flickr.com/photos/a/albums/300"_s;
     const QByteArray data = R"({"main":{"set-models":[{"data":{"id":"400"}}]}})";
     const auto canonical = [](const QString &href) -> QString {
-        return u"link rel=\"canonical\" href=\""_s + href + u"\" /\r"_s;
+        return u"link rel=\"canonical\" href=\""_s + href + u"\" />\r"_s;
     };
     const auto openGraph = [](const QString &content) -> QString {
-        return u"meta property=\"og:url\" content=\""_s + content + u"\" /\r"_s;
+        return u"meta property=\"og:url\" content=\""_s + content + u"\" />\r"_s;
     };
     QTest::newRow("absolute canonical")
         << canonical(u"https://www.flickr.com/photos/a/albums/100/"_s) +

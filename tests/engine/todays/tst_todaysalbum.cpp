@@ -214,7 +214,8 @@ void TestTodaysAlbum::listings()
 
 void TestTodaysAlbum::pageForms_data()
 {
-    // Album pages as the service wrote them around 2020, around 2024 and now, each with
+    // Album pages as the service wrote them around 2020, around 2024 and now, and as
+    // they were once described (the data's script opened in double quotes), each with
     // the API answering, refusing the album, and refusing the page's key every time.
     QTest::addColumn<QString>("albumId");
     QTest::addColumn<int>("photos");
@@ -223,7 +224,8 @@ void TestTodaysAlbum::pageForms_data()
     const std::pair<const char *, FakeSite::PageForm> forms[] = {
         {"around 2020", FakeSite::PageForm::Around2020},
         {"around 2024", FakeSite::PageForm::Around2024},
-        {"now", FakeSite::PageForm::Now}};
+        {"now", FakeSite::PageForm::Now},
+        {"as once described", FakeSite::PageForm::AsOnceDescribed}};
     for (const auto &[name, form] : forms) {
         QTest::addRow("%s, API lists", name)
             << FakeSite::albumId(0, 22, form) << 22 << QString() << 1;

@@ -110,7 +110,7 @@ bool isAlbumId(const QString &text)
 {
     if (text.size() != 17 || !isDigits(text) || !text.startsWith(AlbumIdPrefix))
         return false;
-    return text.at(12).digitValue() <= static_cast<int>(AlbumPageForm::Around2024) &&
+    return text.at(12).digitValue() <= static_cast<int>(AlbumPageForm::AsOnceDescribed) &&
            text.at(13).digitValue() <= static_cast<int>(AlbumMode::KeyAlwaysExpired);
 }
 

@@ -85,8 +85,14 @@ enum class AlbumMode {
 //     cards with the image as their background and no link, the data's objects plain
 //     with references as "~N", sizes up to "z", the count only as totalItems;
 //   2 around 2024: absolute canonical link and og:url, the div cards, the data wrapped,
-//     the photo list written before the set model that refers to it, sizes up to "c".
-enum class AlbumPageForm { Now = 0, Around2020 = 1, Around2024 = 2 };
+//     the photo list written before the set model that refers to it, sizes up to "c";
+//   3 today's page as it was once described: as 0, but the data's script opens as
+//     <script class="modelExport"> (double quotes, no type, no nonce), the data right
+//     after it with no other script before it.
+// Every other form opens the data's script as every real page does,
+// <script class='modelExport' type="text/javascript" nonce="...">, with a few KB of
+// other script before the data's line "modelExport: {...}," and "auth: auth," after it.
+enum class AlbumPageForm { Now = 0, Around2020 = 1, Around2024 = 2, AsOnceDescribed = 3 };
 
 inline constexpr int AlbumPhotosPerPage = 100;
 inline constexpr int PartialPageCards = 24;

@@ -68,10 +68,15 @@ class QTemporaryDir;
 //                attributes over several lines); modelExport wrapped, its photo list in
 //                "photo-list-models" before the set model that refers to it, its first
 //                photo holding the owner in full; photoCount as a string; sizes s, m, z, c.
+//     AsOnceDescribed  as Now, but the data's script opens as <script class="modelExport">
+//                and the data follows it at once.
+//   The other forms open the data's script as every real page does,
+//   <script class='modelExport' type="text/javascript" nonce="...">, a few KB of other
+//   script before the line "modelExport: {...}," and "auth: auth," after it.
 //   Every form keeps the site_key script and the paginator of today's pages. In none
 //   does the data's "l" differ from the "_b" a card's image gives. A test asks for a form
 //   with albumId(mode, count, form); a script with
-//   "fakesite --name album-id-in-form MODE COUNT FORM" (FORM 0, 1 or 2 as above).
+//   "fakesite --name album-id-in-form MODE COUNT FORM" (FORM 0 to 3 as above).
 //   Album pages sit at /photos/tester/albums/ID (or /sets/, the NSID for "tester",
 //   /pageN, /with/PHOTOID, a query) on www.flickr.com, in the album's form (above): canonical link,
 //   site_key script, photo cards, paginator and modelExport. In modelExport the owner appears in
@@ -199,7 +204,7 @@ public:
     // --- Today's albums (see the modes above) ---
 
     // How an album's pages are written (see above).
-    enum class PageForm { Now = 0, Around2020 = 1, Around2024 = 2 };
+    enum class PageForm { Now = 0, Around2020 = 1, Around2024 = 2, AsOnceDescribed = 3 };
     // mode 0..5, count 0..999.
     static QString albumId(int mode, int count, PageForm form = PageForm::Now);
     // "https://www.flickr.com/photos/tester/albums/ALBUMID"

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QStringList>
 #include <utility>
 
@@ -77,6 +78,7 @@ QString headLinks(AlbumPageForm form, const QString &albumId)
                QStringLiteral("\" />\n<link href=\"") + absolute +
                QStringLiteral("\" rel=\"canonical\">\n");
     case AlbumPageForm::Now:
+    case AlbumPageForm::AsOnceDescribed:
         break;
     }
     return QStringLiteral("<link   rel=\"canonical\"   href=\"") + absolute +
@@ -197,6 +199,7 @@ QStringList sizesOf(AlbumPageForm form)
     case AlbumPageForm::Around2024:
         return {QStringLiteral("s"), QStringLiteral("m"), QStringLiteral("z"), QStringLiteral("c")};
     case AlbumPageForm::Now:
+    case AlbumPageForm::AsOnceDescribed:
         break;
     }
     return {QStringLiteral("s"), QStringLiteral("m"), QStringLiteral("z"), QStringLiteral("c"),
@@ -323,6 +326,48 @@ QString data2020(const QString &albumId, int first, int last)
            QStringLiteral("}}}],\"set-models\":[\"~0\"]},\"version\":\"cyclical-json@2.1.3\"}");
 }
 
+// The start of the data script as the service writes it: the page's loader and its
+// helpers, a few KB of them, before the object literal that holds the data. Its text
+// holds "<" and "modelExport" where a careless reader would stop.
+QString scriptBeforeData()
+{
+    QString js = QStringLiteral(
+        "var comboRetry = 0, comboMaxRetry = 3, comboBase = "
+        "'https:\\/\\/combo.staticflickr.com\\/zz\\/combo?', modelExportVersion = 2;\n"
+        "(function() {\nvar root = this, auth = root.auth || {signedIn: false};\n"
+        "function retryCombo(url) {\n  if (comboRetry < comboMaxRetry) {\n"
+        "    comboRetry += 1;\n    return url + '&retry=' + comboRetry;\n  }\n"
+        "  return null;\n}\n");
+    static const char *const modules[] = {
+        "photo-list-view", "album-header-view", "pagination-view", "photo-card-photo",
+        "global-nav-view", "footer-view",       "engagement-view", "search-field-view"};
+    for (const char *module : modules) {
+        const QString name = QString::fromLatin1(module);
+        js += QStringLiteral("root.YUI_config.modules['") + name +
+              QStringLiteral("'] = {requires: ['flickr-view', 'flickr-models', 'io-base'], "
+                             "fullpath: comboBase + 'pw\\/js\\/") +
+              name +
+              QStringLiteral(".js', onFailure: function (e) { var u = retryCombo(this."
+                             "fullpath); if (u && e.status < 500) { this.fullpath = "
+                             "u; } }};\n");
+        js += QStringLiteral("for (var i = 0; i < root.YUI_config.modules['") + name +
+              QStringLiteral("'].requires.length; i++) { root.loadOrder.push(root.YUI_config."
+                             "modules['") +
+              name + QStringLiteral("'].requires[i]); }\n");
+    }
+    return js + QStringLiteral("root.reqId = \"5ad3c2b1\";\nroot.appContext = {\n");
+}
+
+// A fresh nonce for each page, as the service's content security policy has it.
+QString nonce()
+{
+    const quint64 high = QRandomGenerator::global()->generate64();
+    const quint64 low = QRandomGenerator::global()->generate64();
+    return QStringLiteral("%1%2")
+        .arg(high, 16, 16, QLatin1Char('0'))
+        .arg(low, 16, 16, QLatin1Char('0'));
+}
+
 QString modelExport(AlbumPageForm form, const QString &albumId, int first, int last)
 {
     QString data;
@@ -334,13 +379,20 @@ QString modelExport(AlbumPageForm form, const QString &albumId, int first, int l
         data = data2024(albumId, first, last);
         break;
     case AlbumPageForm::Now:
+    case AlbumPageForm::AsOnceDescribed:
         data = dataNow(albumId, first, last);
         break;
     }
-    return QStringLiteral(
-               "<script class=\"modelExport\">\n(function() {\nvar root = this;\nroot.reqId = "
-               "\"5ad3c2b1\";\nroot.appContext = {\nmodelExport: ") +
-           data + QStringLiteral(",\npageName: \"albums-album\"\n};\n}).call(this);\n</script>\n");
+    if (form == AlbumPageForm::AsOnceDescribed)
+        return QStringLiteral("<script class=\"modelExport\">\n(function() {\nvar root = this;\n"
+                              "root.reqId = \"5ad3c2b1\";\nroot.appContext = {\nmodelExport: ") +
+               data +
+               QStringLiteral(",\npageName: \"albums-album\"\n};\n}).call(this);\n</script>\n");
+    return QStringLiteral("<script class='modelExport' type=\"text/javascript\" nonce=\"") +
+           nonce() + QStringLiteral("\">\n") + scriptBeforeData() +
+           QStringLiteral("modelExport: ") + data +
+           QStringLiteral(",\nauth: auth,\npageName: \"albums-album\"\n};\n}).call(this);\n"
+                          "</script>\n");
 }
 
 QString pageFoot()
@@ -379,8 +431,9 @@ QByteArray html(const QString &albumId, int page, const QString &siteKey)
     body += globalNav() + QStringLiteral("<main id=\"content\">\n") + albumHeader(albumId);
     body += QStringLiteral("<div class=\"view photo-list-view requiredToShowOnServer\">\n");
     for (int k = first; k <= last; ++k)
-        body +=
-            form == AlbumPageForm::Now ? photoCard(albumId, k) : photoViewCard(form, albumId, k);
+        body += form == AlbumPageForm::Now || form == AlbumPageForm::AsOnceDescribed
+                    ? photoCard(albumId, k)
+                    : photoViewCard(form, albumId, k);
     body += QStringLiteral("</div>\n");
     if (pages > 1)
         body += paginator(albumId, page, pages);
