@@ -996,7 +996,11 @@ QString secretOf(const QString &albumId, int k)
 
 // An album of 24 items, six of them videos: positions 4, 8, ..., 24, one of each kind
 // and a second of the first.
-const QString MediaAlbum = FakeSite::albumId(6, 24);
+// A function: the catalogue's constants are not yet made when this file's are.
+QString mediaAlbum()
+{
+    return FakeSite::albumId(6, 24);
+}
 
 } // namespace
 
@@ -1029,7 +1033,7 @@ void TestFakeSite::listingNamesVideosUnlessPhotosAreAsked()
     QFETCH(QString, more);
     QFETCH(QList<int>, positions);
     const QJsonObject set =
-        apiJson(apiQuery(MediaAlbum, more)).value(QStringLiteral("photoset")).toObject();
+        apiJson(apiQuery(mediaAlbum(), more)).value(QStringLiteral("photoset")).toObject();
     // The total arrives as a string, as the real API sends it.
     QTEST(set.value(QStringLiteral("total")).toString(), "total");
     const QJsonArray items = set.value(QStringLiteral("photo")).toArray();
@@ -1038,12 +1042,12 @@ void TestFakeSite::listingNamesVideosUnlessPhotosAreAsked()
         const int k = positions.at(i);
         const QJsonObject item = items.at(i).toObject();
         QCOMPARE(item.value(QStringLiteral("id")).toString(),
-                 FakeSite::albumPhotoId(MediaAlbum, k));
+                 FakeSite::albumPhotoId(mediaAlbum(), k));
         QCOMPARE(item.value(QStringLiteral("media")).toString(),
                  k % 4 == 0 ? QStringLiteral("video") : QStringLiteral("photo"));
     }
     // Without the extra, nothing tells a video apart, as on the real service.
-    QVERIFY(!curl({apiQuery(MediaAlbum, {})}).output.contains("\"media\""));
+    QVERIFY(!curl({apiQuery(mediaAlbum(), {})}).output.contains("\"media\""));
 }
 
 void TestFakeSite::streamCallAnswersAsTheServiceDoes_data()
@@ -1052,12 +1056,12 @@ void TestFakeSite::streamCallAnswersAsTheServiceDoes_data()
     QTest::addColumn<QByteArray>("expected");
 
     const auto video = [](int k) {
-        return streamCall(FakeSite::albumPhotoId(MediaAlbum, k), secretOf(MediaAlbum, k),
+        return streamCall(FakeSite::albumPhotoId(mediaAlbum(), k), secretOf(mediaAlbum(), k),
                           FakeSite::siteKey());
     };
     const auto streams = [](int k) {
         QByteArray json = R"({"streams":{"stream":[)";
-        for (const AlbumMedia::Stream &each : AlbumMedia::streamsOf(MediaAlbum, k)) {
+        for (const AlbumMedia::Stream &each : AlbumMedia::streamsOf(mediaAlbum(), k)) {
             QString address = each.address;
             json += "{\"type\":" +
                     (each.typeAsNumber ? each.type.toUtf8()
@@ -1075,17 +1079,18 @@ void TestFakeSite::streamCallAnswersAsTheServiceDoes_data()
     QTest::newRow("the call fails") << video(12) << notFound;
     QTest::newRow("a stream that is gone") << video(16) << streams(16);
     QTest::newRow("a stream that is no video") << video(20) << streams(20);
-    QTest::newRow("a photo is no video") << streamCall(FakeSite::albumPhotoId(MediaAlbum, 3),
-                                                       secretOf(MediaAlbum, 3), FakeSite::siteKey())
-                                         << notFound;
-    QTest::newRow("wrong secret") << streamCall(FakeSite::albumPhotoId(MediaAlbum, 4),
+    QTest::newRow("a photo is no video")
+        << streamCall(FakeSite::albumPhotoId(mediaAlbum(), 3), secretOf(mediaAlbum(), 3),
+                      FakeSite::siteKey())
+        << notFound;
+    QTest::newRow("wrong secret") << streamCall(FakeSite::albumPhotoId(mediaAlbum(), 4),
                                                 QStringLiteral("0000000000"), FakeSite::siteKey())
                                   << notFound;
     QTest::newRow("expired key")
-        << streamCall(FakeSite::albumPhotoId(MediaAlbum, 4), secretOf(MediaAlbum, 4),
+        << streamCall(FakeSite::albumPhotoId(mediaAlbum(), 4), secretOf(mediaAlbum(), 4),
                       FakeSite::expiredSiteKey())
-        << QByteArray(R"({"stat":"fail","code":100,"message":"Invalid API Key (Key has expired)"
-})");
+        << QByteArray(
+               R"json({"stat":"fail","code":100,"message":"Invalid API Key (Key has expired)"})json");
 }
 
 void TestFakeSite::streamCallAnswersAsTheServiceDoes()
@@ -1104,19 +1109,19 @@ void TestFakeSite::streamsArriveAsTheirKindSays_data()
 
     const QByteArray video = QByteArray("ftypisom");
     const QByteArray jpeg = QByteArray("\xFF\xD8\xFF", 3);
-    QTest::newRow("best stream") << AlbumMedia::streamUrl(MediaAlbum, 4, QStringLiteral("1080p"))
+    QTest::newRow("best stream") << AlbumMedia::streamUrl(mediaAlbum(), 4, QStringLiteral("1080p"))
                                  << 200 << video;
-    QTest::newRow("number type") << AlbumMedia::streamUrl(MediaAlbum, 8, QStringLiteral("700"))
+    QTest::newRow("number type") << AlbumMedia::streamUrl(mediaAlbum(), 8, QStringLiteral("700"))
                                  << 200 << video;
-    QTest::newRow("gone") << AlbumMedia::streamUrl(MediaAlbum, 16, QStringLiteral("720p")) << 404
+    QTest::newRow("gone") << AlbumMedia::streamUrl(mediaAlbum(), 16, QStringLiteral("720p")) << 404
                           << QByteArray("<html>");
-    QTest::newRow("no video") << AlbumMedia::streamUrl(MediaAlbum, 20, QStringLiteral("orig"))
+    QTest::newRow("no video") << AlbumMedia::streamUrl(mediaAlbum(), 20, QStringLiteral("orig"))
                               << 200 << jpeg;
-    QString unsigned_ = AlbumMedia::streamUrl(MediaAlbum, 4, QStringLiteral("720p"));
+    QString unsigned_ = AlbumMedia::streamUrl(mediaAlbum(), 4, QStringLiteral("720p"));
     unsigned_.truncate(unsigned_.indexOf(u'?'));
     QTest::newRow("without its signature") << unsigned_ << 403 << QByteArray("<?xml");
     QTest::newRow("a type it does not offer")
-        << AlbumMedia::streamUrl(MediaAlbum, 8, QStringLiteral("1080p")) << 403
+        << AlbumMedia::streamUrl(mediaAlbum(), 8, QStringLiteral("1080p")) << 403
         << QByteArray("<?xml");
     // Read from the listing in the test itself, where the sandbox's proxy is set.
     QTest::newRow("still frame at url_o") << QString() << 200 << jpeg;
@@ -1128,7 +1133,7 @@ void TestFakeSite::streamsArriveAsTheirKindSays()
     QFETCH(int, status);
     QFETCH(QByteArray, head);
     if (address.isEmpty())
-        address = listedItems(MediaAlbum, QStringLiteral("&extras=url_o,url_l"))
+        address = listedItems(mediaAlbum(), QStringLiteral("&extras=url_o,url_l"))
                       .at(3)
                       .toObject()
                       .value(QStringLiteral("url_o"))
@@ -1187,8 +1192,8 @@ void TestFakeSite::largerSizesArePerPhoto()
 void TestFakeSite::extrasComeInRealShapes()
 {
     const QJsonArray items = listedItems(
-        MediaAlbum, QStringLiteral("&extras=description,license,date_upload,date_taken,"
-                                   "owner_name,geo,tags,machine_tags,path_alias,media"));
+        mediaAlbum(), QStringLiteral("&extras=description,license,date_upload,date_taken,"
+                                     "owner_name,geo,tags,machine_tags,path_alias,media"));
     QCOMPARE(items.size(), 24);
     QSet<int> licenses;
     QSet<QString> granularities;
@@ -1236,7 +1241,7 @@ void TestFakeSite::extrasComeInRealShapes()
 void TestFakeSite::albumDataCountsPhotosAndVideosApart()
 {
     const QByteArray html =
-        curl({QStringLiteral("--fail"), FakeSite::albumAddress(MediaAlbum)}).output;
+        curl({QStringLiteral("--fail"), FakeSite::albumAddress(mediaAlbum())}).output;
     QVERIFY(html.contains("\"photoCount\":18,\"videoCount\":6"));
     QCOMPARE(html.count("\"mediaType\":\"video\""), 6);
     const QByteArray plain =
