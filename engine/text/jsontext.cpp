@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "text/jsontext.h"
 
+#include <algorithm>
+
 namespace {
 
 void appendEscape(QString &out, char16_t unit)
@@ -11,10 +13,24 @@ void appendEscape(QString &out, char16_t unit)
         out += QLatin1Char(Hex[(unit >> shift) & 0xf]);
 }
 
+bool needsEscape(char16_t unit)
+{
+    return unit == u'"' || unit == u'\\' || unit < 0x20 || unit == 0x7f || unit == 0x2028 ||
+           unit == 0x2029;
+}
+
 } // namespace
 
 QByteArray JsonObjectText::quoted(const QString &text)
 {
+    // Most texts need no escape: written as they are, without a second copy.
+    if (std::none_of(text.cbegin(), text.cend(),
+                     [](QChar c) { return needsEscape(c.unicode()); })) {
+        QByteArray plain = text.toUtf8();
+        plain.prepend('"');
+        plain.append('"');
+        return plain;
+    }
     QString out;
     out.reserve(text.size() + 2);
     out += u'"';
@@ -23,7 +39,7 @@ QByteArray JsonObjectText::quoted(const QString &text)
         if (unit == u'"' || unit == u'\\') {
             out += u'\\';
             out += c;
-        } else if (unit < 0x20 || unit == 0x7f || unit == 0x2028 || unit == 0x2029) {
+        } else if (needsEscape(unit)) {
             appendEscape(out, unit);
         } else {
             out += c;
