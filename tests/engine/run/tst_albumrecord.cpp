@@ -282,8 +282,8 @@ void TestAlbumRecord::stringsStayWholeAndOnTheirLine_data()
         << u"say \"hi\" \\o/"_s << QByteArray(R"("say \"hi\" \\o/")");
     QTest::newRow("line breaks and tabs")
         << u"a\nb\r\tc"_s << QByteArray(R"("a\u000ab\u000d\u0009c")");
-    QTest::newRow("nul, escape, delete") << u"a\0b\x1b[31mc\x7f"_s
-                                         << QByteArray(R"("a\u0000b\u001b[31mc\u007f")");
+    QTest::newRow("nul, escape, delete")
+        << u"a\0b\x1b[31mc\x7f"_s << QByteArray(R"("a\u0000b\u001b[31mc\u007f")");
     QTest::newRow("line separators") << u"a\u2028b\u2029c"_s << QByteArray(R"("a\u2028b\u2029c")");
     QTest::newRow("accents and CJK as UTF-8") << u"été 東京 🌉"_s << u"\"été 東京 🌉\""_s.toUtf8();
     QTest::newRow("html stays text")

@@ -94,9 +94,9 @@ class QTemporaryDir;
 //   facts of the extras description, license, date_upload, date_taken, geo, tags,
 //   machine_tags, owner_name, path_alias and media in the real API's shapes (see
 //   catalogue/albummedia.h and server/todaysmedia.cpp); and flickr.video.getStreamInfo
-//   for the videos of mode 6, whose streams live under /video/ on the live host. https://flic.kr/s/ALBUMID redirects to that album (any other
-//   code to 72177720300000012); https://www.flickr.com/gp/X/CODE to guestPassAlbum()
-//   with the cookie guestpass=CODE.
+//   for the videos of mode 6, whose streams live under /video/ on the live host.
+//   https://flic.kr/s/ALBUMID redirects to that album (any other code to 72177720300000012);
+//   https://www.flickr.com/gp/X/CODE to guestPassAlbum() with the cookie guestpass=CODE.
 //
 // Some API keys make the API misbehave, whatever the album (set one with
 // ALBUMHAUL_API_KEY, which the engine uses before the page's key):
