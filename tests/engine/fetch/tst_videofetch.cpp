@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: MIT
+#include "catalogue/albummedia.h"
+#include "client/fakesite.h"
 #include "fetch/imagesignature.h"
 #include "fetch/videosignature.h"
+#include "fixtures/sitetestcase.h"
 #include "shell/commandlines.h"
+#include "shell/shell.h"
+#include "todays/videostreams.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 // What a video's download holds it to: the bytes it must begin with and the bounds of
-// its transfer.
-class TestVideoFetch final : public QObject
+// its transfer; and a video of the fake site taken from its stream call to its file with
+// the product's own command lines.
+class TestVideoFetch final : public SiteTestCase
 {
     Q_OBJECT
 
@@ -18,7 +25,20 @@ private slots:
     void signature();
     void boundsOfAVideoTransfer_data();
     void boundsOfAVideoTransfer();
+    void fromStreamCallToFile_data();
+    void fromStreamCallToFile();
+
+private:
+    QString write(const QString &name, const QString &text) const;
 };
+
+QString TestVideoFetch::write(const QString &name, const QString &text) const
+{
+    QFile file(sandbox().desktop() + u'/' + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+        return {};
+    return file.fileName();
+}
 
 void TestVideoFetch::signature_data()
 {
@@ -101,6 +121,57 @@ void TestVideoFetch::boundsOfAVideoTransfer()
     image.replace(QString::number(CommandLines::ImageBytes), u"2147483648"_s);
     image.replace(QString::number(CommandLines::ImageBytes / 1024 + 1), u"2097153"_s);
     QCOMPARE(video, image);
+}
+
+void TestVideoFetch::fromStreamCallToFile_data()
+{
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<bool>("video");
+
+    // The album's videos, one of each kind (see catalogue/albummedia.h).
+    QTest::newRow("several types: the best") << 4 << u"1080p"_s << QByteArray("200") << true;
+    QTest::newRow("a number type") << 8 << u"700"_s << QByteArray("200") << true;
+    QTest::newRow("the call fails") << 12 << QString() << QByteArray() << false;
+    QTest::newRow("a stream that is gone") << 16 << u"720p"_s << QByteArray("404") << false;
+    QTest::newRow("a stream that is a JPEG") << 20 << u"orig"_s << QByteArray("200") << false;
+}
+
+void TestVideoFetch::fromStreamCallToFile()
+{
+    QFETCH(int, k);
+    QFETCH(QString, type);
+    QFETCH(QByteArray, status);
+    const QString album = FakeSite::albumId(6, 24);
+    const QString id = FakeSite::albumPhotoId(album, k);
+    const QString secret = FakeSite::albumFileName(album, k, u"b"_s).section(u'_', 1, 1);
+
+    Shell call;
+    call.Execute(CommandLines::apiCall(write(
+        u"call"_s, CommandLines::urlConfig(videoStreamsAddress(FakeSite::siteKey(), id, secret)))));
+    const QString output = call.Result();
+    QVERIFY2(output.endsWith(u"\r200"_s), qPrintable(output));
+    const VideoStreams streams =
+        VideoStreams::parse(output.left(output.lastIndexOf(u'\r')).toUtf8());
+    const std::optional<VideoStreams::Stream> best = streams.best();
+    QCOMPARE(best ? best->type : QString(), type);
+    if (!best) {
+        QCOMPARE(streams.code, 1);
+        return;
+    }
+    QCOMPARE(best->address, AlbumMedia::streamUrl(album, k, type));
+
+    // The signed query goes to curl whole, through the config file.
+    const QString path = sandbox().desktop() + u'/' + videoFileName(id, best->address);
+    QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+    Shell download;
+    download.Execute(CommandLines::videoDownloadStream(
+        write(u"transfers"_s, CommandLines::transfersConfig({{best->address, path}})), false));
+    QCOMPARE(download.Result().section(u' ', 1, 1).toUtf8(), status);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QTEST(startsLikeAVideo(file.read(VideoSignatureBytes)), "video");
 }
 
 QTEST_GUILESS_MAIN(TestVideoFetch)
