@@ -3,6 +3,7 @@
 
 #include "fetch/partfile.h"
 #include "text/jsontext.h"
+#include "text/settext.h"
 
 #include <cerrno>
 #include <QFile>
@@ -23,6 +24,12 @@ void addText(JsonObjectText &object, const char *name, const QString &value)
 {
     if (!value.isEmpty())
         object.add(key(name), value);
+}
+
+// An address kept in the file: never with a password in it, whoever gave it.
+void addAddress(JsonObjectText &object, const char *name, const QString &address)
+{
+    addText(object, name, SetText::withoutPassword(address));
 }
 
 void addCount(JsonObjectText &object, const char *name, qint64 value)
@@ -81,8 +88,8 @@ QByteArray albumJson(const Album &album)
     addText(object, "title", album.title);
     if (!owner.isEmpty())
         object.addJson(key("owner"), owner.text());
-    addText(object, "address", album.address);
-    addText(object, "page", album.page);
+    addAddress(object, "address", album.address);
+    addAddress(object, "page", album.page);
     addCount(object, "photos", album.photos);
     addCount(object, "videos", album.videos);
     return object.text();
@@ -105,7 +112,7 @@ QByteArray itemJson(qsizetype position, const Item &item)
     addText(object, "id", item.id);
     addText(object, "media", mediaName(item.media));
     addText(object, "title", item.title);
-    addText(object, "page", item.page);
+    addAddress(object, "page", item.page);
     object.add(key("status"), statusName(item.status));
     if (item.status == Status::NotDownloaded) {
         addText(object, "reason", item.reason);

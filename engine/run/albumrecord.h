@@ -21,7 +21,7 @@ struct Album
     QString ownerId;
     QString ownerName;
     QString ownerAlias;
-    // As the user typed it, without a password.
+    // As the user typed it; any password in it is left out of the file.
     QString address;
     // The album page's canonical address.
     QString page;

@@ -106,6 +106,7 @@ private slots:
     void stringsStayWholeAndOnTheirLine_data();
     void stringsStayWholeAndOnTheirLine();
     void unknownAlbumFieldsLeftOut();
+    void noPasswordIsKept();
     void failedWriteKeepsTheEarlierRecord();
     void folderThatCannotTakeIt();
 
@@ -313,6 +314,19 @@ void TestAlbumRecord::unknownAlbumFieldsLeftOut()
     const QJsonObject record = writtenAndRead(classic, {});
     QCOMPARE(record.value("album"_L1).toObject(),
              (QJsonObject{{"id"_L1, classic.id}, {"address"_L1, classic.address}}));
+}
+
+void TestAlbumRecord::noPasswordIsKept()
+{
+    AlbumRecord::Album typed = album();
+    typed.address = u"https://me:secret@www.flickr.com/photos/a/albums/72177720300000001"_s;
+    typed.page = u"https://me:secret@www.flickr.com/photos/a/albums/72177720300000001/"_s;
+    Item item = savedPhoto();
+    item.page = u"https://me:secret@www.flickr.com/photos/a/52227300001/"_s;
+    const QJsonObject record = writtenAndRead(typed, {item});
+    QVERIFY(!readFile(recordPath()).contains("secret"));
+    QCOMPARE(record.value("album"_L1).toObject().value("address"_L1).toString(),
+             u"https://me@www.flickr.com/photos/a/albums/72177720300000001"_s);
 }
 
 void TestAlbumRecord::failedWriteKeepsTheEarlierRecord()
