@@ -15,13 +15,15 @@ QString number(qint64 value)
 
 // -q first: a user's ~/.curlrc must not change what these commands do. Every address
 // is taken literally (no [..] or {..} globbing); a connection that cannot be made, a
-// transfer that stalls or runs too long is given up.
+// transfer that stalls or runs too long is given up (with seconds 0, one that stalls).
 QString curlHead(int seconds, qint64 bytes)
 {
-    return QStringLiteral("curl -q --silent --globoff --connect-timeout 30 --speed-limit ") +
-           number(StallBytesPerSecond) + QStringLiteral(" --speed-time ") + number(StallSeconds) +
-           QStringLiteral(" --max-time ") + number(seconds) + QStringLiteral(" --max-filesize ") +
-           number(bytes);
+    QString head =
+        QStringLiteral("curl -q --silent --globoff --connect-timeout 30 --speed-limit ") +
+        number(StallBytesPerSecond) + QStringLiteral(" --speed-time ") + number(StallSeconds);
+    if (seconds > 0)
+        head += QStringLiteral(" --max-time ") + number(seconds);
+    return head + QStringLiteral(" --max-filesize ") + number(bytes);
 }
 
 // curl's --max-filesize only stops bodies whose length is announced; the shell's file
@@ -110,12 +112,14 @@ QString transfersConfig(const QList<Transfer> &transfers)
     return config;
 }
 
-QString downloadStream(const QString &configPath, bool oneAtATime)
+namespace {
+
+QString transferStream(const QString &configPath, bool oneAtATime, int seconds, qint64 bytes)
 {
     // With SIGXFSZ ignored, a body past the size limit fails its own transfer (curl gets
     // EFBIG); as a signal it would kill the shared curl and every transfer after it.
-    QString line = QStringLiteral("trap '' XFSZ; ") + fileSizeLimit(ImageBytes) +
-                   curlHead(ImageSeconds, ImageBytes) + protoFor(Scheme::Https) +
+    QString line = QStringLiteral("trap '' XFSZ; ") + fileSizeLimit(bytes) +
+                   curlHead(seconds, bytes) + protoFor(Scheme::Https) +
                    QStringLiteral(" --no-progress-meter --http2 --max-redirs 0");
     if (!oneAtATime)
         line += QStringLiteral(" --parallel --parallel-max 4");
@@ -125,6 +129,18 @@ QString downloadStream(const QString &configPath, bool oneAtATime)
            QStringLiteral(" -w '%{stderr}%{urlnum} %{http_code} %{exitcode} "
                           "%header{retry-after}\n' -K ") +
            quotePath(configPath) + QStringLiteral(" 2>&1");
+}
+
+} // namespace
+
+QString downloadStream(const QString &configPath, bool oneAtATime)
+{
+    return transferStream(configPath, oneAtATime, ImageSeconds, ImageBytes);
+}
+
+QString videoDownloadStream(const QString &configPath, bool oneAtATime)
+{
+    return transferStream(configPath, oneAtATime, 0, VideoBytes);
 }
 
 QString albumPageScrape(const QString &configPath, bool typedHttp, const QString &cookieJar,

@@ -14,6 +14,9 @@ inline constexpr int PageSeconds = 120;
 inline constexpr qint64 PageBytes = 32 * 1024 * 1024;
 inline constexpr int ImageSeconds = 300;
 inline constexpr qint64 ImageBytes = 100 * 1024 * 1024;
+// A video's stream: larger than any image, and long to fetch over a slow line; only a
+// stall gives it up, never the time it takes.
+inline constexpr qint64 VideoBytes = qint64(2) * 1024 * 1024 * 1024;
 // A transfer slower than this many bytes a second for StallSeconds has stalled.
 inline constexpr int StallBytesPerSecond = 512;
 inline constexpr int StallSeconds = 30;
@@ -60,6 +63,10 @@ QString transfersConfig(const QList<Transfer> &transfers);
 // Prints one line a transfer as soon as it has ended: its index, the HTTP status, curl's
 // exit status and the Retry-After the server gave.
 QString downloadStream(const QString &configPath, bool oneAtATime);
+
+// As downloadStream, for the streams of videos: within VideoBytes, and with no bound on
+// the time a transfer takes but the stall limit.
+QString videoDownloadStream(const QString &configPath, bool oneAtATime);
 
 // Fetches a page of today's site without following redirects, into a file; prints
 // the status and the redirect's address, then the tag lines of the page a listing

@@ -61,6 +61,20 @@ bool isImageHttps(const QString &address)
            isImageHost(hostOf(address, QStringLiteral("https"), QStringLiteral("443")));
 }
 
+bool isVideoStreamHttps(const QString &address)
+{
+    // No fragment, which curl would leave off; no "." or ".." segment (encoded or not),
+    // which would lead out of /video/.
+    static const QRegularExpression form(QStringLiteral("^https://[^/?#]+(/[^?#]+)(?:\\?[^#]*)?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dotSegment(QStringLiteral("/(?:\\.|%2e){1,2}(?:/|$)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = form.match(address);
+    return match.hasMatch() && !dotSegment.match(match.captured(1)).hasMatch() &&
+           match.captured(1).startsWith(VideoStreamPath) &&
+           isImageHost(hostOf(address, QStringLiteral("https"), QStringLiteral("443")));
+}
+
 bool mayRedirect(const QString &from, const QString &to)
 {
     const bool fromHttps = from.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);

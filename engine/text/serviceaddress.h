@@ -17,6 +17,11 @@ bool isServiceHttp(const QString &address);
 // address has no query or fragment.
 bool isImageHttps(const QString &address);
 
+// A video's stream: https on a *.staticflickr.com host, under /video/, with the signed
+// query that is part of its address (an image address with a query stays refused).
+// Only ever fetched for a video.
+bool isVideoStreamHttps(const QString &address);
+
 // Whether a redirect from one page to the next may be followed: to https on the
 // service's hosts, or from plain http to plain http on them (the sets of 2008 lived on
 // http), never from https down to http.

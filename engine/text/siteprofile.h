@@ -110,3 +110,25 @@ inline const QString TodaysImageRoot = QStringLiteral("https://live.staticflickr
 inline const QString LargeSuffix = QStringLiteral("b");
 // The original's file: <id>_<original secret>_o.<jpg, png, gif or webp>.
 inline const QString OriginalSuffix = QStringLiteral("o");
+
+// --- Today's videos ---
+//
+// A video's listing entry gives only still frames; the API's stream call names the video
+// itself: {"streams":{"stream":[{"type":"1080p","_content":"<address>"},...]},"stat":"ok"},
+// a type sometimes a number (700).
+inline const QString VideoStreamsMethod = QStringLiteral("flickr.video.getStreamInfo");
+inline const QString StreamsKey = QStringLiteral("streams");
+inline const QString StreamListKey = QStringLiteral("stream");
+inline const QString StreamTypeKey = QStringLiteral("type");
+inline const QString StreamAddressKey = QStringLiteral("_content");
+// The stream types the service offers, best first; a type not named here comes after them.
+inline const QString StreamTypesBestFirst[] = {
+    QStringLiteral("orig"),       QStringLiteral("1080p"), QStringLiteral("720p"),
+    QStringLiteral("360p"),       QStringLiteral("288p"),  QStringLiteral("700"),
+    QStringLiteral("300"),        QStringLiteral("100"),   QStringLiteral("appletv"),
+    QStringLiteral("iphone_wifi")};
+// A stream lives on an image host under this path, its signed query part of its address:
+// https://live.staticflickr.com/video/<id>/<secret>/<type>.mp4?s=<token>
+inline const QString VideoStreamPath = QStringLiteral("/video/");
+// A video saved under a name whose extension its address does not give.
+inline const QString DefaultVideoExtension = QStringLiteral("mp4");

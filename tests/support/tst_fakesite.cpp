@@ -4,6 +4,7 @@
 // byte for byte, broken transfers break the way curl reports them, and fixture
 // pages and the request log are exact.
 
+#include "catalogue/albummedia.h"
 #include "client/fakesite.h"
 #include "client/sandbox.h"
 #include "shell/commandlines.h"
@@ -16,6 +17,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -213,6 +217,17 @@ private slots:
     void endlessAnswersNeverEnd();
     void namesMatchTheLibrary_data();
     void namesMatchTheLibrary();
+
+    void listingNamesVideosUnlessPhotosAreAsked_data();
+    void listingNamesVideosUnlessPhotosAreAsked();
+    void streamCallAnswersAsTheServiceDoes_data();
+    void streamCallAnswersAsTheServiceDoes();
+    void streamsArriveAsTheirKindSays_data();
+    void streamsArriveAsTheirKindSays();
+    void largerSizesArePerPhoto_data();
+    void largerSizesArePerPhoto();
+    void extrasComeInRealShapes();
+    void albumDataCountsPhotosAndVideosApart();
 
     void sandboxIsolatesAndRestores_data();
     void sandboxIsolatesAndRestores();
@@ -947,6 +962,291 @@ void TestFakeSite::apiAnswersAsTheServiceDoes()
     for (const QByteArray &part : holds)
         QVERIFY2(run.output.contains(part), run.output.left(600).constData());
     QCOMPARE(matches(run.output, QStringLiteral("\\{\"id\":\"([0-9]+)\",\"secret\"")), photos);
+}
+
+namespace {
+
+QJsonObject apiJson(const QString &address)
+{
+    return QJsonDocument::fromJson(curl({QStringLiteral("--fail"), address}).output).object();
+}
+
+QJsonArray listedItems(const QString &albumId, const QString &more)
+{
+    return apiJson(apiQuery(albumId, more))
+        .value(QStringLiteral("photoset"))
+        .toObject()
+        .value(QStringLiteral("photo"))
+        .toArray();
+}
+
+QString streamCall(const QString &photoId, const QString &secret, const QString &key)
+{
+    return QStringLiteral("https://api.flickr.com/services/rest/?method=flickr.video."
+                          "getStreamInfo&photo_id=") +
+           photoId + QStringLiteral("&secret=") + secret + QStringLiteral("&api_key=") + key +
+           QStringLiteral("&format=json&nojsoncallback=1");
+}
+
+QString secretOf(const QString &albumId, int k)
+{
+    // Every size up to 1024 pixels carries the photo's secret.
+    return FakeSite::albumFileName(albumId, k, QStringLiteral("b")).section(u'_', 1, 1);
+}
+
+// An album of 24 items, six of them videos: positions 4, 8, ..., 24, one of each kind
+// and a second of the first.
+// A function: the catalogue's constants are not yet made when this file's are.
+QString mediaAlbum()
+{
+    return FakeSite::albumId(6, 24);
+}
+
+} // namespace
+
+void TestFakeSite::listingNamesVideosUnlessPhotosAreAsked_data()
+{
+    QTest::addColumn<QString>("more");
+    QTest::addColumn<QList<int>>("positions");
+    QTest::addColumn<QString>("total");
+
+    QList<int> all;
+    QList<int> photos;
+    for (int k = 1; k <= 24; ++k) {
+        all.append(k);
+        if (k % 4 != 0)
+            photos.append(k);
+    }
+    QTest::newRow("media=all is the default")
+        << QStringLiteral("&extras=media") << all << QStringLiteral("24");
+    QTest::newRow("media=all") << QStringLiteral("&media=all&extras=media") << all
+                               << QStringLiteral("24");
+    QTest::newRow("media=photos leaves them out")
+        << QStringLiteral("&media=photos&extras=media") << photos << QStringLiteral("18");
+    QTest::newRow("paged over what is listed")
+        << QStringLiteral("&media=photos&extras=media&per_page=5&page=2") << photos.mid(5, 5)
+        << QStringLiteral("18");
+}
+
+void TestFakeSite::listingNamesVideosUnlessPhotosAreAsked()
+{
+    QFETCH(QString, more);
+    QFETCH(QList<int>, positions);
+    const QJsonObject set =
+        apiJson(apiQuery(mediaAlbum(), more)).value(QStringLiteral("photoset")).toObject();
+    // The total arrives as a string, as the real API sends it.
+    QTEST(set.value(QStringLiteral("total")).toString(), "total");
+    const QJsonArray items = set.value(QStringLiteral("photo")).toArray();
+    QCOMPARE(items.size(), positions.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const int k = positions.at(i);
+        const QJsonObject item = items.at(i).toObject();
+        QCOMPARE(item.value(QStringLiteral("id")).toString(),
+                 FakeSite::albumPhotoId(mediaAlbum(), k));
+        QCOMPARE(item.value(QStringLiteral("media")).toString(),
+                 k % 4 == 0 ? QStringLiteral("video") : QStringLiteral("photo"));
+    }
+    // Without the extra, nothing tells a video apart, as on the real service.
+    QVERIFY(!curl({apiQuery(mediaAlbum(), {})}).output.contains("\"media\""));
+}
+
+void TestFakeSite::streamCallAnswersAsTheServiceDoes_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QByteArray>("expected");
+
+    const auto video = [](int k) {
+        return streamCall(FakeSite::albumPhotoId(mediaAlbum(), k), secretOf(mediaAlbum(), k),
+                          FakeSite::siteKey());
+    };
+    const auto streams = [](int k) {
+        QByteArray json = R"({"streams":{"stream":[)";
+        for (const AlbumMedia::Stream &each : AlbumMedia::streamsOf(mediaAlbum(), k)) {
+            QString address = each.address;
+            json += "{\"type\":" +
+                    (each.typeAsNumber ? each.type.toUtf8()
+                                       : QByteArray('"' + each.type.toUtf8() + '"')) +
+                    ",\"_content\":\"" + address.replace(u'/', QStringLiteral("\\/")).toUtf8() +
+                    "\"},";
+        }
+        json.chop(1);
+        return QByteArray(json + R"(]},"stat":"ok"})");
+    };
+    const QByteArray notFound = R"({"stat":"fail","code":1,"message":"Video not found"})";
+
+    QTest::newRow("several types, 700 a number") << video(4) << streams(4);
+    QTest::newRow("numbered types") << video(8) << streams(8);
+    QTest::newRow("the call fails") << video(12) << notFound;
+    QTest::newRow("a stream that is gone") << video(16) << streams(16);
+    QTest::newRow("a stream that is no video") << video(20) << streams(20);
+    QTest::newRow("a photo is no video")
+        << streamCall(FakeSite::albumPhotoId(mediaAlbum(), 3), secretOf(mediaAlbum(), 3),
+                      FakeSite::siteKey())
+        << notFound;
+    QTest::newRow("wrong secret") << streamCall(FakeSite::albumPhotoId(mediaAlbum(), 4),
+                                                QStringLiteral("0000000000"), FakeSite::siteKey())
+                                  << notFound;
+    QTest::newRow("expired key")
+        << streamCall(FakeSite::albumPhotoId(mediaAlbum(), 4), secretOf(mediaAlbum(), 4),
+                      FakeSite::expiredSiteKey())
+        << QByteArray(
+               R"json({"stat":"fail","code":100,"message":"Invalid API Key (Key has expired)"})json");
+}
+
+void TestFakeSite::streamCallAnswersAsTheServiceDoes()
+{
+    QFETCH(QString, address);
+    const Run run = curl({QStringLiteral("--fail"), address});
+    QCOMPARE(run.exitCode, 0);
+    QTEST(run.output, "expected");
+}
+
+void TestFakeSite::streamsArriveAsTheirKindSays_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("head");
+
+    const QByteArray video = QByteArray("ftypisom");
+    const QByteArray jpeg = QByteArray("\xFF\xD8\xFF", 3);
+    QTest::newRow("best stream") << AlbumMedia::streamUrl(mediaAlbum(), 4, QStringLiteral("1080p"))
+                                 << 200 << video;
+    QTest::newRow("number type") << AlbumMedia::streamUrl(mediaAlbum(), 8, QStringLiteral("700"))
+                                 << 200 << video;
+    QTest::newRow("gone") << AlbumMedia::streamUrl(mediaAlbum(), 16, QStringLiteral("720p")) << 404
+                          << QByteArray("<html>");
+    QTest::newRow("no video") << AlbumMedia::streamUrl(mediaAlbum(), 20, QStringLiteral("orig"))
+                              << 200 << jpeg;
+    QString unsigned_ = AlbumMedia::streamUrl(mediaAlbum(), 4, QStringLiteral("720p"));
+    unsigned_.truncate(unsigned_.indexOf(u'?'));
+    QTest::newRow("without its signature") << unsigned_ << 403 << QByteArray("<?xml");
+    QTest::newRow("a type it does not offer")
+        << AlbumMedia::streamUrl(mediaAlbum(), 8, QStringLiteral("1080p")) << 403
+        << QByteArray("<?xml");
+    // Read from the listing in the test itself, where the sandbox's proxy is set.
+    QTest::newRow("still frame at url_o") << QString() << 200 << jpeg;
+}
+
+void TestFakeSite::streamsArriveAsTheirKindSays()
+{
+    QFETCH(QString, address);
+    QFETCH(int, status);
+    QFETCH(QByteArray, head);
+    if (address.isEmpty())
+        address = listedItems(mediaAlbum(), QStringLiteral("&extras=url_o,url_l"))
+                      .at(3)
+                      .toObject()
+                      .value(QStringLiteral("url_o"))
+                      .toString();
+    QVERIFY(address.startsWith(QStringLiteral("https://live.staticflickr.com/")));
+    const Run run = curl({QStringLiteral("-w"), QStringLiteral("\n%{http_code}"), address});
+    QCOMPARE(run.exitCode, 0);
+    const qsizetype lastLine = run.output.lastIndexOf('\n');
+    QCOMPARE(run.output.mid(lastLine + 1).toInt(), status);
+    const QByteArray body = run.output.left(lastLine);
+    if (head == "ftypisom") {
+        QCOMPARE(body.mid(4, 8), head);
+        QVERIFY(body.size() > 2048);
+    } else {
+        QVERIFY2(body.startsWith(head), body.left(80).constData());
+    }
+}
+
+void TestFakeSite::largerSizesArePerPhoto_data()
+{
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QStringList>("sizes");
+    QTest::newRow("capped at 1024") << 4 << QStringList();
+    QTest::newRow("up to 2048") << 5 << QStringList{QStringLiteral("h"), QStringLiteral("k")};
+    QTest::newRow("up to 1600") << 6 << QStringList{QStringLiteral("h")};
+    QTest::newRow("up to 6K") << 7 << AlbumMedia::LargerSuffixes;
+}
+
+void TestFakeSite::largerSizesArePerPhoto()
+{
+    QFETCH(int, k);
+    QFETCH(QStringList, sizes);
+    const QString album = FakeSite::albumId(0, 8);
+    const QJsonObject item =
+        listedItems(album, QStringLiteral("&extras=url_l,url_h,url_k,url_3k,url_4k,url_5k,url_6k"))
+            .at(k - 1)
+            .toObject();
+    QStringList offered;
+    for (const QString &suffix : AlbumMedia::LargerSuffixes) {
+        const QString url = item.value(QStringLiteral("url_") + suffix).toString();
+        if (url.isEmpty())
+            continue;
+        offered.append(suffix);
+        // Each with a secret of its own, and its pixels, as a number or a string.
+        QCOMPARE(url, AlbumMedia::largerUrl(album, k, suffix));
+        QVERIFY(!url.contains(secretOf(album, k)));
+        QVERIFY(url.endsWith(QString(u'_' + suffix + QStringLiteral(".jpg"))));
+        QCOMPARE(item.value(QStringLiteral("width_") + suffix).toVariant().toInt(),
+                 AlbumMedia::longestEdgeOf(suffix));
+        QCOMPARE(curl({QStringLiteral("--fail"), url}).output, FakeSite::imageBytes(url));
+    }
+    QCOMPARE(offered, sizes);
+    QVERIFY(item.contains(QStringLiteral("url_l")));
+}
+
+void TestFakeSite::extrasComeInRealShapes()
+{
+    const QJsonArray items = listedItems(
+        mediaAlbum(), QStringLiteral("&extras=description,license,date_upload,date_taken,"
+                                     "owner_name,geo,tags,machine_tags,path_alias,media"));
+    QCOMPARE(items.size(), 24);
+    QSet<int> licenses;
+    QSet<QString> granularities;
+    int unknownDates = 0;
+    int places = 0;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QJsonObject item = items.at(i).toObject();
+        const QString what = item.value(QStringLiteral("id")).toString();
+        QVERIFY2(item.value(QStringLiteral("description"))
+                     .toObject()
+                     .contains(QStringLiteral("_content")),
+                 qPrintable(what));
+        licenses.insert(item.value(QStringLiteral("license")).toVariant().toInt());
+        QVERIFY(item.value(QStringLiteral("dateupload")).isString());
+        QVERIFY(item.value(QStringLiteral("datetaken")).toString().contains(u' '));
+        granularities.insert(
+            item.value(QStringLiteral("datetakengranularity")).toVariant().toString());
+        unknownDates +=
+            item.value(QStringLiteral("datetakenunknown")).toString() == QStringLiteral("1");
+        const double latitude = item.value(QStringLiteral("latitude")).toDouble();
+        places += latitude != 0;
+        if (latitude == 0)
+            QCOMPARE(item.value(QStringLiteral("longitude")).toDouble(), 0.0);
+        QVERIFY(item.value(QStringLiteral("tags")).isString());
+        QVERIFY(item.value(QStringLiteral("machine_tags")).isString());
+        QCOMPARE(item.value(QStringLiteral("ownername")).toString(), QStringLiteral("Test Owner"));
+        QCOMPARE(item.value(QStringLiteral("pathalias")).toString(), QStringLiteral("tester"));
+    }
+    // Entities and markup as owners write them.
+    QCOMPARE(items.at(1)
+                 .toObject()
+                 .value(QStringLiteral("description"))
+                 .toObject()
+                 .value(QStringLiteral("_content")),
+             QStringLiteral("Line one<br />\nSee <a href=\"https://example.org/\" "
+                            "rel=\"nofollow\">the harbour</a> &amp; <b>caf&eacute;</b> "
+                            "&#233;t&#xE9; &lt;3"));
+    QCOMPARE(licenses, (QSet<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 99}));
+    QCOMPARE(granularities, (QSet<QString>{QStringLiteral("0"), QStringLiteral("4"),
+                                           QStringLiteral("6"), QStringLiteral("8")}));
+    QVERIFY(unknownDates > 0);
+    QCOMPARE(places, 8);
+}
+
+void TestFakeSite::albumDataCountsPhotosAndVideosApart()
+{
+    const QByteArray html =
+        curl({QStringLiteral("--fail"), FakeSite::albumAddress(mediaAlbum())}).output;
+    QVERIFY(html.contains("\"photoCount\":18,\"videoCount\":6"));
+    QCOMPARE(html.count("\"mediaType\":\"video\""), 6);
+    const QByteArray plain =
+        curl({QStringLiteral("--fail"), FakeSite::albumAddress(FakeSite::albumId(0, 7))}).output;
+    QVERIFY(plain.contains("\"photoCount\":7,\"videoCount\":0"));
 }
 
 void TestFakeSite::redirectsLeadToTodaysAddresses_data()

@@ -111,7 +111,7 @@ bool isAlbumId(const QString &text)
     if (text.size() != 17 || !isDigits(text) || !text.startsWith(AlbumIdPrefix))
         return false;
     return text.at(12).digitValue() <= static_cast<int>(AlbumPageForm::AsOnceDescribed) &&
-           text.at(13).digitValue() <= static_cast<int>(AlbumMode::KeyAlwaysExpired);
+           text.at(13).digitValue() <= static_cast<int>(AlbumMode::WithMedia);
 }
 
 AlbumPageForm albumPageForm(const QString &albumId)

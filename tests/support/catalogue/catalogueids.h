@@ -66,6 +66,8 @@ QString mediumFileName(const QString &setId, int k);
 //   4 API refuses, partial page: code 1 from the API, min(24, N) cards, no paginator;
 //   5 key always expired: as 0, but the pages hand out only the expired key, which the
 //     API answers with code 100 every time.
+//   6 with media: as 0, but every fourth item is a video (see albummedia.h): the API
+//     lists it with media=all (its default), not with media=photos.
 // Photo k of album A has the id "5" + A's last 9 digits + k in three digits, the
 // secret the first 10 hex digits of the id's SHA-1, and the server 65535.
 
@@ -75,7 +77,8 @@ enum class AlbumMode {
     GuestPassOnly = 2,
     KeyExpiresOnce = 3,
     ApiRefuses = 4,
-    KeyAlwaysExpired = 5
+    KeyAlwaysExpired = 5,
+    WithMedia = 6
 };
 
 // How an album's pages are written, as the service wrote them:

@@ -60,4 +60,27 @@ QByteArray bytesFor(const QString &imageUrl)
     return image + end;
 }
 
+namespace {
+
+QByteArray box(const char *type, const QByteArray &content)
+{
+    const quint32 size = quint32(8 + content.size());
+    QByteArray out;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((size >> shift) & 0xFF);
+    return out + type + content;
+}
+
+} // namespace
+
+QByteArray videoBytesFor(const QString &streamUrl)
+{
+    const QByteArray name = hostAndPath(streamUrl);
+    QByteArray text;
+    while (text.size() < 1024)
+        text += QByteArrayLiteral("fake video of ") + name + '\n';
+    return box("ftyp", QByteArray("isom\0\0\x02\0isomiso2mp41", 20)) + box("free", text) +
+           box("mdat", QByteArray(3072, '\x5A'));
+}
+
 } // namespace FakeImages

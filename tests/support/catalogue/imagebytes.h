@@ -13,4 +13,9 @@ namespace FakeImages {
 // names the same image as the one without.
 QByteArray bytesFor(const QString &imageUrl);
 
+// The body a video stream's address serves: a small ISO media file ("ftyp" box of brand
+// isom, a "free" box naming host and path, an "mdat" box), about 4 KB. The query is
+// ignored, as for images.
+QByteArray videoBytesFor(const QString &streamUrl);
+
 } // namespace FakeImages

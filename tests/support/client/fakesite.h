@@ -51,6 +51,10 @@ class QTemporaryDir;
 //     mode 4 API refuses, partial page: API code 1; the page as in mode 1.
 //     mode 5 key always expired: as mode 0, but the album's pages hand out only
 //            expiredSiteKey(), which the API answers with code 100 every time.
+//     mode 6 with media: as mode 0, but every fourth item is a video, listed by the API
+//            with media=all (its default), left out with media=photos; its stream call
+//            and streams behave as catalogue/albummedia.h lists. The page's data counts
+//            photoCount and videoCount apart.
 //   The form (PageForm) says how the album's pages are written, each page holding the
 //   same photos in each form:
 //     Now        canonical link with scheme and host; cards as <img src="//live...">
@@ -91,9 +95,13 @@ class QTemporaryDir;
 //   pages as the size o.
 //   https://api.flickr.com/services/rest/ answers flickr.photosets.getPhotos in JSON
 //   (paging, extras=url_l,..., codes 1, 2, 100 and 112; jsonFlickrApi(...) without
-//   nojsoncallback=1). https://flic.kr/s/ALBUMID redirects to that album (any other
-//   code to 72177720300000012); https://www.flickr.com/gp/X/CODE to guestPassAlbum()
-//   with the cookie guestpass=CODE.
+//   nojsoncallback=1), with the larger sizes url_h .. url_6k some photos offer and the
+//   facts of the extras description, license, date_upload, date_taken, geo, tags,
+//   machine_tags, owner_name, path_alias and media in the real API's shapes (see
+//   catalogue/albummedia.h and server/todaysmedia.cpp); and flickr.video.getStreamInfo
+//   for the videos of mode 6, whose streams live under /video/ on the live host.
+//   https://flic.kr/s/ALBUMID redirects to that album (any other code to 72177720300000012);
+//   https://www.flickr.com/gp/X/CODE to guestPassAlbum() with the cookie guestpass=CODE.
 //
 // Some API keys make the API misbehave, whatever the album (set one with
 // ALBUMHAUL_API_KEY, which the engine uses before the page's key):
@@ -205,7 +213,7 @@ public:
 
     // How an album's pages are written (see above).
     enum class PageForm { Now = 0, Around2020 = 1, Around2024 = 2, AsOnceDescribed = 3 };
-    // mode 0..5, count 0..999.
+    // mode 0..6, count 0..999.
     static QString albumId(int mode, int count, PageForm form = PageForm::Now);
     // "https://www.flickr.com/photos/tester/albums/ALBUMID"
     static QString albumAddress(const QString &albumId);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "server/albumpage.h"
 
+#include "catalogue/albummedia.h"
 #include "catalogue/catalogueids.h"
 
 #include <QDateTime>
@@ -241,7 +242,9 @@ QString photoEntry(AlbumPageForm form, const QString &albumId, int k, const QStr
            QStringLiteral("\",\"secret\":\"") + secret(id) + QStringLiteral("\",\"server\":\"") +
            LiveImageServer + QStringLiteral("\",\"title\":\"") + photoTitle(k) +
            QStringLiteral("\",\"sizes\":{") + sizes.join(u',') + QStringLiteral("},\"owner\":") +
-           owner + QStringLiteral(",\"mediaType\":\"photo\"}");
+           owner + QStringLiteral(",\"mediaType\":\"") +
+           (AlbumMedia::videoKind(albumId, k) ? QStringLiteral("video") : QStringLiteral("photo")) +
+           QStringLiteral("\"}");
 }
 
 QString ownerFields()
@@ -276,8 +279,9 @@ QString dataNow(const QString &albumId, int first, int last)
     return QStringLiteral("{\"legend\":[[\"set-models\",\"0\"],[\"set-models\",\"0\",\"data\","
                           "\"owner\"]],\"main\":{\"set-models\":[{\"data\":{") +
            setFields(albumId) + QStringLiteral(",\"photoCount\":") +
-           QString::number(albumPhotoCount(albumId)) +
-           QStringLiteral(",\"videoCount\":0,\"owner\":{\"data\":{") + ownerFields() +
+           QString::number(AlbumMedia::photoOnlyCount(albumId)) +
+           QStringLiteral(",\"videoCount\":") + QString::number(AlbumMedia::videoCount(albumId)) +
+           QStringLiteral(",\"owner\":{\"data\":{") + ownerFields() +
            QStringLiteral("},\"fetchedStart\":true},\"photoPageList\":{\"data\":{\"_data\":[") +
            entries.join(u',') + listTail(albumId) +
            QStringLiteral("}}},\"fetchedStart\":true}],\"album-header-models\":[{\"data\":{\"set\":"
@@ -303,7 +307,9 @@ QString data2024(const QString &albumId, int first, int last)
            entries.join(u',') + listTail(albumId) +
            QStringLiteral("},\"fetchedStart\":true}],\"set-models\":[{\"data\":{") +
            setFields(albumId) + QStringLiteral(",\"photoCount\":\"") +
-           QString::number(albumPhotoCount(albumId)) + QStringLiteral("\",\"owner\":") +
+           QString::number(AlbumMedia::photoOnlyCount(albumId)) +
+           QStringLiteral("\",\"videoCount\":\"") +
+           QString::number(AlbumMedia::videoCount(albumId)) + QStringLiteral("\",\"owner\":") +
            (ownerInList ? QStringLiteral("{\"data\":\"~1\"}") : fullOwner) +
            QStringLiteral(",\"photoPageList\":{\"data\":\"~0\"}},\"fetchedStart\":true}]},"
                           "\"version\":\"cyclical-json@2.1.3\"}");

@@ -2,6 +2,7 @@
 #include "server/imagehost.h"
 
 #include "catalogue/imagebytes.h"
+#include "server/todaysmedia.h"
 
 #include <array>
 #include <QDateTime>
@@ -130,6 +131,8 @@ Response ImageHost::whole(const QByteArray &bytes) const
 
 Response ImageHost::image(const Request &request)
 {
+    if (m_era == Era::Today && request.path.startsWith("/video/"))
+        return TodaysMedia::stream(request);
     // Today's originals keep their own format; the hosts of 2008 serve only JPEGs.
     static const QRegularExpression imagePath(QStringLiteral("\\.(jpg|png|gif|webp)$"));
     const QByteArray format =

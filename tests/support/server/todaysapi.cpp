@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "server/todaysapi.h"
 
+#include "catalogue/albummedia.h"
 #include "catalogue/catalogueids.h"
 #include "server/imagehost.h"
+#include "server/todaysmedia.h"
 
 #include <array>
 #include <optional>
@@ -61,15 +63,28 @@ bool isKeyShaped(const QString &key)
     return shape.match(key).hasMatch();
 }
 
-std::optional<Failure> refusal(const QUrlQuery &query)
+const QString GetPhotos = QStringLiteral("flickr.photosets.getPhotos");
+const QString GetStreamInfo = QStringLiteral("flickr.video.getStreamInfo");
+
+std::optional<Failure> keyRefusal(const QUrlQuery &query)
 {
-    if (value(query, QStringLiteral("method")) != QStringLiteral("flickr.photosets.getPhotos"))
-        return Failure{112, "Method not found"};
     const QString key = value(query, QStringLiteral("api_key"));
     if (key == ExpiredSiteKey)
         return Failure{100, "Invalid API Key (Key has expired)"};
     if (!isKeyShaped(key))
         return Failure{100, "Invalid API Key (Key not found)"};
+    return std::nullopt;
+}
+
+std::optional<Failure> refusal(const QUrlQuery &query)
+{
+    const QString method = value(query, QStringLiteral("method"));
+    if (method != GetPhotos && method != GetStreamInfo)
+        return Failure{112, "Method not found"};
+    if (std::optional<Failure> refused = keyRefusal(query))
+        return refused;
+    if (method == GetStreamInfo)
+        return std::nullopt;
     if (query.hasQueryItem(QStringLiteral("user_id")) &&
         value(query, QStringLiteral("user_id")) != OwnerNsid)
         return Failure{2, "User not found"};
@@ -125,14 +140,35 @@ QString photo(const QString &albumId, int k, const QStringList &extras)
         json += QStringLiteral(",\"originalsecret\":") +
                 quoted(original.section(QLatin1Char('_'), 1, 1)) +
                 QStringLiteral(",\"originalformat\":") + quoted(albumOriginalFormat(k));
-    if (extras.contains(QStringLiteral("date_taken")))
-        json += QStringLiteral(",\"datetaken\":\"2024-05-01 12:00:00\",\"datetakengranularity\":0");
-    return json + sizeFields(albumId, k, extras) + QLatin1Char('}');
+    return json + TodaysMedia::factFields(albumId, k, extras) + sizeFields(albumId, k, extras) +
+           TodaysMedia::largerSizeFields(albumId, k, extras) + QLatin1Char('}');
+}
+
+// A video: its frames in the sizes asked for, never its stream.
+QString video(const QString &albumId, int k, QStringList extras)
+{
+    const QString stillFrame = TodaysMedia::stillFrameField(albumId, k, extras);
+    extras.removeAll(QStringLiteral("url_o"));
+    return TodaysMedia::videoHead(albumId, k) + TodaysMedia::factFields(albumId, k, extras) +
+           sizeFields(albumId, k, extras) + stillFrame + QLatin1Char('}');
+}
+
+// The positions listed: every item, or with media=photos the photos only.
+QList<int> listedPositions(const QString &albumId, const QUrlQuery &query)
+{
+    const bool photosOnly = value(query, QStringLiteral("media")) == QStringLiteral("photos");
+    QList<int> positions;
+    for (int k = 1; k <= albumPhotoCount(albumId); ++k) {
+        if (!photosOnly || !AlbumMedia::videoKind(albumId, k))
+            positions.append(k);
+    }
+    return positions;
 }
 
 QString photoset(const QString &albumId, const QUrlQuery &query)
 {
-    const int count = albumPhotoCount(albumId);
+    const QList<int> positions = listedPositions(albumId, query);
+    const int count = int(positions.size());
     const int perPage =
         std::min(positiveNumber(query, QStringLiteral("per_page"), MaxPerPage), MaxPerPage);
     const int page = positiveNumber(query, QStringLiteral("page"), 1);
@@ -140,8 +176,11 @@ QString photoset(const QString &albumId, const QUrlQuery &query)
     const QStringList extras = value(query, QStringLiteral("extras")).split(QLatin1Char(','));
 
     QStringList photos;
-    for (int k = (page - 1) * perPage + 1; k <= std::min(page * perPage, count); ++k)
-        photos.append(photo(albumId, k, extras));
+    for (int i = (page - 1) * perPage; i < std::min(page * perPage, count); ++i) {
+        const int k = positions.at(i);
+        photos.append(AlbumMedia::videoKind(albumId, k) ? video(albumId, k, extras)
+                                                        : photo(albumId, k, extras));
+    }
 
     return QStringLiteral("{\"photoset\":{\"id\":") + quoted(albumId) +
            QStringLiteral(",\"primary\":") + quoted(albumPhotoId(albumId, 1)) +
@@ -224,8 +263,10 @@ Response answer(const Request &request)
     if (std::optional<Response> misbehaving = hostile(query))
         return *misbehaving;
     const std::optional<Failure> refused = refusal(query);
-    QString json =
-        refused ? failure(*refused) : photoset(value(query, QStringLiteral("photoset_id")), query);
+    QString json = refused ? failure(*refused)
+                   : value(query, QStringLiteral("method")) == GetStreamInfo
+                       ? TodaysMedia::streamInfo(query)
+                       : photoset(value(query, QStringLiteral("photoset_id")), query);
     Response response;
     if (value(query, QStringLiteral("nojsoncallback")) == QStringLiteral("1")) {
         response.contentType = "application/json; charset=utf-8";
