@@ -21,12 +21,9 @@ line="$1=$2"
 while read -r _; do :; done
 for _ in $(seq 100); do
     found=
-    for environment in /proc/[0-9]*/environ; do
+    for environment in $(grep -lzxF -- "$line" /proc/[0-9]*/environ 2>/dev/null); do
         pid=${environment#/proc/}
-        pid=${pid%/environ}
-        if grep -qzxF -- "$line" "$environment" 2>/dev/null; then
-            kill -9 "$pid" 2>/dev/null && found=1
-        fi
+        kill -9 "${pid%/environ}" 2>/dev/null && found=1
     done
     [ -z "$found" ] && exit 0
     sleep 0.1
