@@ -163,61 +163,6 @@ void Window1::applyTabOrder()
     QWidget::setTabOrder(m_pushButton2, m_pushButton3);
 }
 
-QAction *Window1::FileMenu() const
-{
-    return MenuBar1::instance().fileMenu();
-}
-
-QAction *Window1::FileDownloadOriginals() const
-{
-    return MenuBar1::instance().fileDownloadOriginals();
-}
-
-QAction *Window1::UntitledMenu1() const
-{
-    return MenuBar1::instance().untitledMenu1();
-}
-
-QAction *Window1::FileQuit() const
-{
-    return MenuBar1::instance().fileQuit();
-}
-
-QAction *Window1::EditMenu() const
-{
-    return MenuBar1::instance().editMenu();
-}
-
-QAction *Window1::EditUndo() const
-{
-    return MenuBar1::instance().editUndo();
-}
-
-QAction *Window1::UntitledMenu0() const
-{
-    return MenuBar1::instance().untitledMenu0();
-}
-
-QAction *Window1::EditCut() const
-{
-    return MenuBar1::instance().editCut();
-}
-
-QAction *Window1::EditCopy() const
-{
-    return MenuBar1::instance().editCopy();
-}
-
-QAction *Window1::EditPaste() const
-{
-    return MenuBar1::instance().editPaste();
-}
-
-QAction *Window1::EditClear() const
-{
-    return MenuBar1::instance().editClear();
-}
-
 void Window1::urlfield_Open()
 {
     m_urlfield->setSelection(0, m_urlfield->text().length());

@@ -7,7 +7,6 @@
 #include <memory>
 #include <QMainWindow>
 
-class QAction;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -35,19 +34,6 @@ public:
     QPushButton *PushButton2() const { return m_pushButton2; }
     QPushButton *PushButton3() const { return m_pushButton3; }
     QProgressBar *ProgressBar1() const { return m_progressBar1; }
-
-    // The items of the application's menu bar.
-    QAction *FileMenu() const;
-    QAction *FileDownloadOriginals() const;
-    QAction *UntitledMenu1() const;
-    QAction *FileQuit() const;
-    QAction *EditMenu() const;
-    QAction *EditUndo() const;
-    QAction *UntitledMenu0() const;
-    QAction *EditCut() const;
-    QAction *EditCopy() const;
-    QAction *EditPaste() const;
-    QAction *EditClear() const;
 
     void urlfield_Open();
     void urlfield_MouseEnter();

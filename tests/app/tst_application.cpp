@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "apptestmain.h"
+#include "menuitem.h"
 #include "windows/menubar1.h"
 #include "windows/scriptrunner.h"
 #include "windows/window1.h"
@@ -135,31 +136,19 @@ void TestApplication::menuBarItems()
 
     const QList<QAction *> barMenus = MenuBar1::instance().actions();
     QCOMPARE(barMenus.size(), 2);
-    QAction *menuItem = MenuBar1::instance().findChild<QAction *>(menu);
-    QVERIFY(menuItem && menuItem->menu());
-    QCOMPARE(menuItem->text(), menu == QStringLiteral("FileMenu") ? QStringLiteral("&File")
-                                                                  : QStringLiteral("&Edit"));
-    QVERIFY(barMenus.contains(menuItem));
+    QAction *menuAction = menuItem(menu);
+    QVERIFY(menuAction && menuAction->menu());
+    QCOMPARE(menuAction->text(), menu == QStringLiteral("FileMenu") ? QStringLiteral("&File")
+                                                                    : QStringLiteral("&Edit"));
+    QVERIFY(barMenus.contains(menuAction));
 
-    const QList<QAction *> actions = menuItem->menu()->actions();
+    const QList<QAction *> actions = menuAction->menu()->actions();
     QCOMPARE(actions.size(), items.size());
     for (int i = 0; i < items.size(); ++i) {
         QCOMPARE(actions.at(i)->objectName(), items.at(i));
         QCOMPARE(actions.at(i)->text(), texts.at(i));
         QCOMPARE(actions.at(i)->shortcut(), shortcuts.at(i));
         QCOMPARE(actions.at(i)->isSeparator(), items.at(i).startsWith(QStringLiteral("Untitled")));
-    }
-
-    // The window's accessors hand out the same items.
-    const QList<QAction *> fromWindow = {window().FileMenu(),      window().FileDownloadOriginals(),
-                                         window().UntitledMenu1(), window().FileQuit(),
-                                         window().EditMenu(),      window().EditUndo(),
-                                         window().UntitledMenu0(), window().EditCut(),
-                                         window().EditCopy(),      window().EditPaste(),
-                                         window().EditClear()};
-    for (QAction *action : fromWindow) {
-        QVERIFY(action);
-        QCOMPARE(MenuBar1::instance().findChild<QAction *>(action->objectName()), action);
     }
 }
 
@@ -241,7 +230,7 @@ void TestApplication::quitEndsTheApplication()
     QVERIFY(active);
     QTimer::singleShot(0, active, [&] {
         if (how == QStringLiteral("item"))
-            window().FileQuit()->trigger();
+            menuItem(QStringLiteral("FileQuit"))->trigger();
         else if (how == QStringLiteral("keystroke"))
             QTest::keyClick(active, Qt::Key_Q, Qt::ControlModifier);
         else

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "apptestmain.h"
+#include "client/runexpectations.h"
+#include "menuitem.h"
 #include "messageboxanswerer.h"
 #include "windows/menubar1.h"
 #include "windows/window1.h"
@@ -39,7 +41,7 @@ private slots:
 
 private:
     Window1 &window() { return Window1::instance(); }
-    QMenu *editMenu() { return window().EditMenu()->menu(); }
+    QMenu *editMenu() { return menuItem(QStringLiteral("EditMenu"))->menu(); }
 };
 
 void TestMainWindow::initTestCase()
@@ -200,9 +202,7 @@ void TestMainWindow::returnPressesTheFocusedButtonElseGetTheSet()
     QTest::keyClick(focused, key, modifiers);
 
     if (runs) {
-        QCOMPARE(answerer.texts(),
-                 QStringList{QStringLiteral(
-                     "ERROR!  Please provide a properly formatted Flickr Set URL!")});
+        QCOMPARE(answerer.texts(), QStringList{RunExpectations::AddressError});
         QCOMPARE(answerer.answered().constFirst().title, QStringLiteral("Albumhaul"));
     } else {
         QVERIFY2(answerer.texts().isEmpty(), qPrintable(answerer.texts().join(u'\n')));
@@ -289,9 +289,9 @@ void TestMainWindow::editItems()
 
 void TestMainWindow::downloadOriginalsIsKeptInTheSettings()
 {
-    QAction *item = window().FileDownloadOriginals();
+    QAction *item = menuItem(QStringLiteral("FileDownloadOriginals"));
     QVERIFY(item->isCheckable());
-    QVERIFY(window().FileMenu()->menu()->actions().contains(item));
+    QVERIFY(menuItem(QStringLiteral("FileMenu"))->menu()->actions().contains(item));
     // Off until the user turns it on; the test's settings start empty.
     QVERIFY(!item->isChecked());
     const auto setting = [] {

@@ -8,6 +8,7 @@
 #include "client/runexpectations.h"
 #include "client/sandbox.h"
 #include "duringrun.h"
+#include "menuitem.h"
 #include "messageboxanswerer.h"
 #include "windows/window1.h"
 
@@ -216,7 +217,7 @@ void TestQuitDuringRun::inputDuringAWaitIsDroppedButCancelCounts()
     typeAddress(address);
     MessageBoxAnswerer answerer;
     QSignalSpy clicks(window().PushButton1(), &QPushButton::clicked);
-    QSignalSpy quits(window().FileQuit(), &QAction::triggered);
+    QSignalSpy quits(menuItem(QStringLiteral("FileQuit")), &QAction::triggered);
     DuringRun userInput(m_site, FakeSite::photoPageAddress(TenPhotoSet, 2), [&] {
         QTest::keyClicks(window().urlfield(), QStringLiteral("xyz"));
         QTest::keyClick(window().urlfield(), Qt::Key_Return);

@@ -4,6 +4,7 @@
 #include "client/runexpectations.h"
 #include "client/sandbox.h"
 #include "duringrun.h"
+#include "menuitem.h"
 #include "messageboxanswerer.h"
 #include "windows/window1.h"
 #include "windows/window2.h"
@@ -208,7 +209,7 @@ void TestWindowRun::runFollowsDownloadOriginals()
 {
     // Photos 1 to 4 offer originals, photo 5 none.
     const QString albumId = FakeSite::albumId(0, 5);
-    QAction *item = window().FileDownloadOriginals();
+    QAction *item = menuItem(QStringLiteral("FileDownloadOriginals"));
     item->trigger();
     const auto turnOff = qScopeGuard([item] { item->setChecked(false); });
     QVERIFY(item->isChecked());
@@ -288,7 +289,7 @@ void TestWindowRun::inputDuringTheRunIsSwallowed()
     typeAddress(address);
     MessageBoxAnswerer answerer;
     QSignalSpy clicks(window().PushButton1(), &QPushButton::clicked);
-    QSignalSpy quits(window().FileQuit(), &QAction::triggered);
+    QSignalSpy quits(menuItem(QStringLiteral("FileQuit")), &QAction::triggered);
     DuringRun userInput(m_site, FakeSite::photoPageAddress(SixPhotoSet, 2),
                         [&] { input(window()); });
 

@@ -14,13 +14,12 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using RunExpectations::AddressError;
 using RunExpectations::readFile;
 
 namespace {
 
 constexpr int RunTimeoutMs = 120'000;
-
-const QString AddressError = u"ERROR!  Please provide a properly formatted Flickr Set URL!"_s;
 
 struct Finished
 {
@@ -86,6 +85,8 @@ private slots:
     void outputFolder();
     void originalsAreCountedApart();
     void severalAddressesRunInTurnPastAnError();
+    void partialRunsExitThreeUnlessAnErrorOutweighs_data();
+    void partialRunsExitThreeUnlessAnErrorOutweighs();
     void errorExits_data();
     void errorExits();
     void firstSignalStopsAfterThePhotoUnderWay_data();
@@ -327,6 +328,46 @@ void TestCommandLine::severalAddressesRunInTurnPastAnError()
     QVERIFY(lines.at(lines.size() - 2).endsWith(setFolder(last)));
     QCOMPARE(QDir(m_sandbox->desktop()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
              (QStringList{first, last}));
+}
+
+void TestCommandLine::partialRunsExitThreeUnlessAnErrorOutweighs_data()
+{
+    // PARTIAL stands for an album with one photo of two that never arrives, WHOLE for a
+    // set that arrives whole; an empty address is an error.
+    QTest::addColumn<QStringList>("addresses");
+    QTest::addColumn<int>("status");
+    QTest::newRow("partial") << QStringList{u"PARTIAL"_s} << 3;
+    QTest::newRow("partial, then whole") << QStringList{u"PARTIAL"_s, u"WHOLE"_s} << 3;
+    QTest::newRow("partial, then an error") << QStringList{u"PARTIAL"_s, QString()} << 1;
+    QTest::newRow("an error, then partial") << QStringList{QString(), u"PARTIAL"_s} << 1;
+}
+
+void TestCommandLine::partialRunsExitThreeUnlessAnErrorOutweighs()
+{
+    QFETCH(QStringList, addresses);
+    QFETCH(int, status);
+    const QString albumId = FakeSite::albumId(0, 2);
+    const QString stem = u"https://live.staticflickr.com/65535/"_s;
+    QVERIFY(
+        m_site->setPage(PageFixtures::apiAddress(FakeSite::siteKey(), albumId),
+                        PageFixtures::apiReply({{stem + u"1_ab_b.jpg"_s, stem + u"1_ab_z.jpg"_s},
+                                                {stem + u"2_ab-large404-medium404_b.jpg"_s,
+                                                 stem + u"2_ab-large404-medium404_z.jpg"_s}}),
+                        200, "application/json"));
+    for (QString &address : addresses) {
+        if (address == u"PARTIAL"_s)
+            address = FakeSite::albumAddress(albumId);
+        else if (address == u"WHOLE"_s)
+            address = FakeSite::setAddress(u"72157600000000002"_s);
+    }
+
+    const Finished finished = run(QStringList{u"--no-window"_s} + addresses);
+
+    QCOMPARE(finished.status, status);
+    QVERIFY2(finished.err.contains(u"\n2 listed, 1 saved (1 large, 0 medium), 0 already there, "
+                                   "1 not downloaded: "_s +
+                                   setFolder(albumId) + u'\n'),
+             qPrintable(finished.err));
 }
 
 void TestCommandLine::errorExits_data()

@@ -6,6 +6,7 @@
 #include "shell/shell.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +33,7 @@ class TestImageStream : public SiteTestCase
 private slots:
     void linesComeAsTransfersEnd();
     void collectedImagesTakeTheirNames();
+    void imageThatCannotTakeItsNameIsNotSaved();
     void askedToSlowDown_data();
     void askedToSlowDown();
     void retryAfterForms_data();
@@ -96,6 +98,24 @@ void TestImageStream::collectedImagesTakeTheirNames()
     }
     // The stream's private folder went with it, parts and list of transfers.
     QCOMPARE(entries(), QStringList{jobs.at(0).fileName});
+}
+
+void TestImageStream::imageThatCannotTakeItsNameIsNotSaved()
+{
+    // A folder stands at the second photo's name: its image arrives whole, but cannot be
+    // put in place.
+    const QList<PhotoFetch::Job> jobs{job(largeImage(1)), job(largeImage(2)), job(largeImage(3))};
+    QVERIFY(QDir(folder()).mkdir(jobs.at(1).fileName));
+    {
+        ImageStream stream(folder(), jobs, false);
+        QCOMPARE(stream.collect(0)->outcome, PhotoFetch::Outcome::Arrived);
+        QCOMPARE(stream.collect(1)->outcome, PhotoFetch::Outcome::Failed);
+        QCOMPARE(stream.collect(2)->outcome, PhotoFetch::Outcome::Arrived);
+    }
+    QCOMPARE(entries(),
+             (QStringList{jobs.at(0).fileName, jobs.at(1).fileName, jobs.at(2).fileName}));
+    QVERIFY(QFileInfo(folder() + u'/' + jobs.at(1).fileName).isDir());
+    QVERIFY(QDir(folder() + u'/' + jobs.at(1).fileName).isEmpty());
 }
 
 void TestImageStream::askedToSlowDown_data()

@@ -41,7 +41,6 @@ private:
         return sandbox().desktop() + u'/' + SetId + u'/' + size;
     }
     SetFolder setFolder() const { return SetFolder(sandbox().desktop(), SetId); }
-    QStringList imageRequests() const;
 };
 
 void TestPhotoFetch::init()
@@ -51,16 +50,6 @@ void TestPhotoFetch::init()
         return;
     QVERIFY(QDir().mkpath(folder(u"large"_s)));
     QVERIFY(QDir().mkpath(folder(u"medium"_s)));
-}
-
-QStringList TestPhotoFetch::imageRequests() const
-{
-    QStringList images;
-    for (const QString &request : site().requests()) {
-        if (request.contains(u"://farm"_s))
-            images.append(request);
-    }
-    return images;
 }
 
 void TestPhotoFetch::fetchesOnePhoto_data()

@@ -18,11 +18,11 @@
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
+using RunExpectations::AddressError;
 using RunExpectations::readFile;
 
 namespace {
 
-const QString AddressError = u"ERROR!  Please provide a properly formatted Flickr Set URL!"_s;
 const QString Site = u"http://www.flickr.com"_s;
 const QString Farm = u"http://farm1.static.flickr.com/1/"_s;
 // The set whose pages a test writes itself; its folder is folder()'s default.
@@ -119,23 +119,9 @@ private:
     {
         return sandbox().desktop() + u'/' + setId;
     }
-    QStringList imageRequests() const;
-    // A catalogue set of this many photos that no earlier case has put fixtures on.
-    QString freshSet(int photos)
-    {
-        return u"721576"_s + QString::number(++m_sets).rightJustified(5, u'0') +
-               QString::number(photos).rightJustified(3, u'0');
-    }
-
-    // The same for an album of today's site; its id's three digits after the prefix
-    // mean nothing to the fake site.
-    QString freshAlbum(int photos)
-    {
-        return FakeSite::albumId(0, photos).replace(
-            9, 3, QString::number(++m_sets).rightJustified(3, u'0'));
-    }
-
-    int m_sets = 0;
+    // Every request and tunnel since the log was emptied but those for the 2008 site's
+    // pages, oldest first: an image host's or any other host's a page led to.
+    QStringList requestsBeyondThePages() const;
 };
 
 bool TestHostile::serveFixtureSet(const QByteArray &photoPageMarkup)
@@ -145,7 +131,7 @@ bool TestHostile::serveFixtureSet(const QByteArray &photoPageMarkup)
            site().setPage(Site + link, rawPhotoPage(photoPageMarkup));
 }
 
-QStringList TestHostile::imageRequests() const
+QStringList TestHostile::requestsBeyondThePages() const
 {
     QStringList images;
     for (const QString &request : site().requests()) {
@@ -194,7 +180,7 @@ void TestHostile::onlyServiceImagesAreFetched()
     QVERIFY(view.messages.value(0).contains(u" was downloaded with 1 photos "_s));
     QCOMPARE(QDir(folder() + u"/large"_s).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(QDir(folder() + u"/medium"_s).entryList(QDir::Files | QDir::Hidden), QStringList());
-    QCOMPARE(imageRequests(), QStringList());
+    QCOMPARE(requestsBeyondThePages(), QStringList());
     QCoreApplication::processEvents();
     QCOMPARE(connections.size(), 0);
 }
@@ -218,7 +204,7 @@ void TestHostile::failingServerLeavesEarlierPhotos()
     // An earlier run's leftovers, unlike what the site serves, so that a photo the run
     // fetched again in their place cannot pass for one left alone; not images, so not
     // finished photos, which a run would not fetch again.
-    const QString setId = freshSet(5);
+    const QString setId = freshSetId(5);
     QVERIFY(QDir().mkpath(folder(setId) + u"/large"_s));
     QVERIFY(QDir().mkpath(folder(setId) + u"/medium"_s));
     QStringList failing;
@@ -240,7 +226,7 @@ void TestHostile::failingServerLeavesEarlierPhotos()
     RecordingView view;
     view.addressText = FakeSite::setAddress(setId);
     QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Finished);
-    QStringList asked = imageRequests();
+    QStringList asked = requestsBeyondThePages();
     asked.sort();
     failing.sort();
     QCOMPARE(asked, failing);
@@ -284,7 +270,7 @@ void TestHostile::earlierPhotoSurvivesABrokenTransfer()
 
 void TestHostile::plantedLinkIsReplacedNotWrittenThrough()
 {
-    const QString setId = freshSet(1);
+    const QString setId = freshSetId(1);
     const QString victim = sandbox().home() + u"/notes.txt"_s;
     QVERIFY(writeFile(victim, "keep me\n"));
     QVERIFY(QDir().mkpath(folder(setId) + u"/large"_s));
@@ -297,8 +283,9 @@ void TestHostile::plantedLinkIsReplacedNotWrittenThrough()
     RecordingView failing;
     failing.addressText = FakeSite::setAddress(setId);
     SetDownloader(failing).getTheSet();
-    QCOMPARE(imageRequests(), (QStringList{u"GET "_s + FakeSite::largeImageAddress(setId, 1),
-                                           u"GET "_s + FakeSite::imageAddress(setId, 1)}));
+    QCOMPARE(requestsBeyondThePages(),
+             (QStringList{u"GET "_s + FakeSite::largeImageAddress(setId, 1),
+                          u"GET "_s + FakeSite::imageAddress(setId, 1)}));
     QVERIFY(QFileInfo(photo).isSymLink());
     QCOMPARE(readFile(victim), QByteArray("keep me\n"));
 
@@ -334,7 +321,7 @@ void TestHostile::nonImagesAreNotKept()
     QFETCH(int, status);
     QFETCH(QByteArray, contentType);
     QFETCH(QByteArray, body);
-    const QString setId = freshSet(1);
+    const QString setId = freshSetId(1);
     QVERIFY(site().setPage(FakeSite::largeImageAddress(setId, 1), body, status, contentType));
     RecordingView view;
     view.addressText = FakeSite::setAddress(setId);
@@ -362,7 +349,7 @@ void TestHostile::bodyCutShortWithoutLengthIsNotKept()
     // A 200 whose body was cut short with no length announced was saved as a photo.
     QFETCH(QString, marker);
     QFETCH(QString, format);
-    const QString albumId = freshAlbum(2);
+    const QString albumId = freshAlbumId(0, 2);
     const QString host = u"https://live.staticflickr.com/65535/"_s;
     const QString cut = host + u"71_ab-large"_s + marker + u"_b."_s + format;
     const QString whole = host + u"72_ab_b."_s + format;
@@ -409,7 +396,7 @@ void TestHostile::listedControlsReachNoReport()
 {
     QFETCH(QByteArray, listed);
     QFETCH(QString, reported);
-    const QString albumId = freshAlbum(2);
+    const QString albumId = freshAlbumId(0, 2);
     QByteArray reply = PageFixtures::apiReply(
         {{u"https://live.staticflickr.com/65535/1_a_b.jpg"_s, QString()},
          {u"https://live.staticflickr.com/65535/2_a_b.jpgLISTED"_s, QString()}});
@@ -495,7 +482,7 @@ void TestHostile::setFolderThatIsNoPlainFolderStops()
     QMap<QString, QByteArray> after = snapshot(sandbox().home());
     after.removeIf([](const auto &file) { return file.key().startsWith(u"/.cache/albumhaul/"_s); });
     QCOMPARE(after, before);
-    QCOMPARE(imageRequests(), QStringList());
+    QCOMPARE(requestsBeyondThePages(), QStringList());
 }
 
 void TestHostile::repeatsAreFetchedOnce()
@@ -625,6 +612,8 @@ void TestHostile::oneEndlessImageFailsAlone()
     }
     QVERIFY(site().setPage(PageFixtures::apiAddress(FakeSite::siteKey(), albumId),
                            PageFixtures::apiReply(photos), 200, "application/json"));
+    // One image of the same curl ends only after the endless one has passed the limit.
+    QVERIFY(site().holdAnswer(host + large.first(), host + u"71_ab-largeendless_b.jpg"_s));
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
     QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Finished);
@@ -695,7 +684,7 @@ void TestHostile::savedFilesFollowTheUmask()
     QFETCH(uint, mode);
     const mode_t previous = ::umask(mode_t(umask));
     const auto restore = qScopeGuard([&] { ::umask(previous); });
-    const QString setId = freshSet(2);
+    const QString setId = freshSetId(2);
     RecordingView view;
     view.addressText = FakeSite::setAddress(setId);
     QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Finished);

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "client/fakesite.h"
 #include "client/runexpectations.h"
-#include "client/sandbox.h"
 #include "fetch/privatefolder.h"
 #include "fixtures/recordingview.h"
-#include "run/listinglimits.h"
+#include "fixtures/sitetestcase.h"
 #include "run/photolisting.h"
 #include "run/setdownloader.h"
 #include "todays/todaysalbum.h"
@@ -17,13 +16,11 @@ using namespace Qt::StringLiterals;
 // Listings that never end, go backwards or are far larger than any album: each asks
 // for a bounded number of pages, keeps a bounded number of photos, and stops when the
 // user cancels.
-class TestListings final : public QObject
+class TestListings final : public SiteTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
     void cleanup();
     void apiListingIsBounded_data();
     void apiListingIsBounded();
@@ -33,27 +30,12 @@ private slots:
 private:
     std::unique_ptr<PhotoListing> list(const QString &address, RecordingView &view) const;
     QStringList requestsContaining(const QString &text) const;
-
-    FakeSite m_site;
-    std::unique_ptr<Sandbox> m_sandbox;
 };
-
-void TestListings::initTestCase()
-{
-    QVERIFY(m_site.start());
-}
-
-void TestListings::init()
-{
-    m_sandbox = std::make_unique<Sandbox>(m_site);
-    QVERIFY(m_sandbox->isValid());
-    m_site.clearRequests();
-}
 
 void TestListings::cleanup()
 {
     qunsetenv("ALBUMHAUL_API_KEY");
-    m_sandbox.reset();
+    SiteTestCase::cleanup();
 }
 
 std::unique_ptr<PhotoListing> TestListings::list(const QString &address, RecordingView &view) const
@@ -68,7 +50,7 @@ std::unique_ptr<PhotoListing> TestListings::list(const QString &address, Recordi
 QStringList TestListings::requestsContaining(const QString &text) const
 {
     QStringList found;
-    for (const QString &request : m_site.pageRequests()) {
+    for (const QString &request : site().pageRequests()) {
         if (request.contains(text))
             found.append(request);
     }
@@ -84,10 +66,10 @@ void TestListings::apiListingIsBounded_data()
     // and the album's pages list its photos.
     QTest::newRow("page 0") << u"listing-page0"_s << 7 << 1;
     QTest::newRow("pages going backwards") << u"listing-backwards"_s << 500 << 2;
-    QTest::newRow("1000 pages") << u"listing-1000pages"_s << int(ListingLimits::Photos)
-                                << ListingLimits::ApiPages;
+    // At most 100,000 photos from at most 200 pages.
+    QTest::newRow("1000 pages") << u"listing-1000pages"_s << 100'000 << 200;
     // 105,000 photos a page once grew the application by gigabytes.
-    QTest::newRow("1000 huge pages") << u"listing-hugepages"_s << int(ListingLimits::Photos) << 1;
+    QTest::newRow("1000 huge pages") << u"listing-hugepages"_s << 100'000 << 1;
 }
 
 void TestListings::apiListingIsBounded()
@@ -123,8 +105,8 @@ void TestListings::cancelStopsTheListing()
 void TestListings::pageLinksPastTheCapAreIgnored()
 {
     // 150,000 paginator links took half a minute of de-duplication, and each was a page
-    // to visit. The first thousand name page 2 (written differently), the rest pages
-    // that must never be asked for.
+    // to visit. The first thousand, all that are read, name page 2 (written
+    // differently); the rest name pages that must never be asked for.
     const QString albumId = FakeSite::albumId(4, 30);
     const QString address = FakeSite::albumAddress(albumId);
     const auto card = [&](int k) -> QByteArray {
@@ -137,12 +119,13 @@ void TestListings::pageLinksPastTheCapAreIgnored()
                             "\">\n<script>site_key = \"" + FakeSite::siteKey().toUtf8() +
                             "\";</script></head><body>\n";
     QByteArray links;
-    for (int i = 0; i < ListingLimits::PageLinks; ++i)
+    constexpr int readLinks = 1'000;
+    for (int i = 0; i < readLinks; ++i)
         links += "<a href=\"/photos/a" + QByteArray::number(i) + "/albums/1/page2\">2</a>\n";
-    for (int n = 3; n < 150'000 - ListingLimits::PageLinks + 3; ++n)
+    for (int n = 3; n < 150'000 - readLinks + 3; ++n)
         links += "<a href=\"/photos/b/albums/1/page" + QByteArray::number(n) + "\">n</a>\n";
-    QVERIFY(m_site.setPage(address, head + card(1) + card(2) + links + "</body></html>\n"));
-    QVERIFY(m_site.setPage(u"https://www.flickr.com/photos/a0/albums/1/page2"_s,
+    QVERIFY(site().setPage(address, head + card(1) + card(2) + links + "</body></html>\n"));
+    QVERIFY(site().setPage(u"https://www.flickr.com/photos/a0/albums/1/page2"_s,
                            head + card(3) + card(4) + "</body></html>\n"));
 
     RecordingView view;

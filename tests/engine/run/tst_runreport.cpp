@@ -66,14 +66,6 @@ private:
     {
         return QDir(folder(setId) + u"/large"_s).entryList(QDir::Files | QDir::Hidden);
     }
-    // A catalogue set of this many photos that no earlier case has put fixtures on.
-    QString freshSet(int photos)
-    {
-        return u"721577"_s + QString::number(++m_sets).rightJustified(5, u'0') +
-               QString::number(photos).rightJustified(3, u'0');
-    }
-
-    int m_sets = 0;
 };
 
 void TestRunReport::photosThatDidNotArrive_data()
@@ -101,7 +93,7 @@ void TestRunReport::photosThatDidNotArrive()
     QFETCH(int, counted);
     QFETCH(int, saved);
     QFETCH(bool, whole);
-    const QString setId = freshSet(photos);
+    const QString setId = freshSetId(photos);
     for (const int k : lost) {
         for (const QString &image :
              {FakeSite::largeImageAddress(setId, k), FakeSite::imageAddress(setId, k)})
@@ -142,7 +134,7 @@ void TestRunReport::folderThatTakesNoMoreFailsTheRun()
     // Written whole first, then its first photo taken away; a second run meets a full
     // disk (a file size limit below one photo) when it fetches that one again. It says
     // so, stops, and leaves the earlier photos and report as they were.
-    const QString setId = freshSet(3);
+    const QString setId = freshSetId(3);
     RecordingView first;
     first.addressText = FakeSite::setAddress(setId);
     QCOMPARE(SetDownloader(first).getTheSet().ending, RunOutcome::Ending::Finished);

@@ -69,28 +69,18 @@ private slots:
 
 private:
     // A target of this many photos that no earlier case has put fixtures on.
-    Target fresh(bool album, int photos);
+    Target fresh(bool album, int photos)
+    {
+        return {album, album ? freshAlbumId(0, photos) : freshSetId(photos)};
+    }
     RunOutcome run(const Target &target, RecordingView &view, int cancelAtPoll = 0);
     QString file(const Target &target, const QString &name) const
     {
         return sandbox().desktop() + u'/' + target.id + u'/' + name;
     }
-    // The image requests since the log was last cleared, sorted.
-    QStringList imageRequests() const;
     // Every image host connection or request since the log was last cleared.
     QStringList imageHostContacts() const;
-
-    int m_targets = 0;
 };
-
-Target TestSecondRun::fresh(bool album, int photos)
-{
-    const QString serial = QString::number(++m_targets).rightJustified(3, u'0');
-    if (!album)
-        return {false, u"72157600000"_s + serial + QString::number(photos).rightJustified(3, u'0')};
-    // An album id's three digits after its prefix mean nothing to the fake site.
-    return {true, FakeSite::albumId(0, photos).replace(9, 3, serial)};
-}
 
 RunOutcome TestSecondRun::run(const Target &target, RecordingView &view, int cancelAtPoll)
 {
@@ -98,17 +88,6 @@ RunOutcome TestSecondRun::run(const Target &target, RecordingView &view, int can
     if (cancelAtPoll > 0)
         view.onPoll = [cancelAtPoll](int poll) { return poll == cancelAtPoll; };
     return SetDownloader(view).getTheSet();
-}
-
-QStringList TestSecondRun::imageRequests() const
-{
-    QStringList images;
-    for (const QString &request : site().pageRequests()) {
-        if (request.contains(u"://farm"_s) || request.contains(u"://live.staticflickr.com/"_s))
-            images.append(request);
-    }
-    images.sort();
-    return images;
 }
 
 QStringList TestSecondRun::imageHostContacts() const

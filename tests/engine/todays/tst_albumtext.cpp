@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "shell/commandlines.h"
 #include "text/serviceaddress.h"
 #include "todays/albumdata.h"
 #include "todays/albumpages.h"
@@ -473,17 +472,18 @@ void TestAlbumText::pageData_data()
     QTest::newRow("none") << QByteArray() << QString() << false << QString() << -1 << 0 << QString()
                           << QString();
 
-    // The bound counts what the data's pipeline printed: the data and its script's rest.
+    // The bound counts what the data's pipeline printed: the data and its script's rest,
+    // at most 6 MiB.
+    constexpr qsizetype bound = 6 * 1024 * 1024;
     const auto padded = [&](qsizetype size) -> QByteArray {
         const QByteArray head = R"({"main":{"set-models":[{"id":"9","photoCount":1,"title":")";
         const QByteArray tail = "\"}]}}";
         return head + QByteArray(size - head.size() - tail.size(), 'x') + tail;
     };
-    QTest::newRow("as large as the bound") << padded(CommandLines::PageDataBytes) << u"9"_s << true
-                                           << QString() << 1 << 0 << QString() << QString();
+    QTest::newRow("as large as the bound")
+        << padded(bound) << u"9"_s << true << QString() << 1 << 0 << QString() << QString();
     QTest::newRow("larger than the bound")
-        << padded(CommandLines::PageDataBytes + 1) << u"9"_s << false << QString() << -1 << 0
-        << QString() << QString();
+        << padded(bound + 1) << u"9"_s << false << QString() << -1 << 0 << QString() << QString();
 }
 
 void TestAlbumText::pageData()

@@ -26,27 +26,9 @@ private slots:
     void originalFolderMustBeAPlainFolder();
 
 private:
-    // An album of this mode and count that no earlier case has put fixtures on.
-    QString freshAlbum(int mode, int photos);
     RunOutcome run(const QString &address, bool originals, RecordingView &view) const;
     QString folder(const QString &id) const { return sandbox().desktop() + u'/' + id; }
-    QStringList files(const QString &id, const QString &size) const
-    {
-        QStringList names = QDir(folder(id) + u'/' + size).entryList(QDir::Files | QDir::Hidden);
-        names.sort();
-        return names;
-    }
-    QStringList imageRequests() const;
-
-    int m_albums = 0;
 };
-
-QString TestOriginals::freshAlbum(int mode, int photos)
-{
-    // An album id's three digits after its prefix mean nothing to the fake site.
-    return FakeSite::albumId(mode, photos)
-        .replace(9, 3, QString::number(++m_albums).rightJustified(3, u'0'));
-}
 
 RunOutcome TestOriginals::run(const QString &address, bool originals, RecordingView &view) const
 {
@@ -54,17 +36,6 @@ RunOutcome TestOriginals::run(const QString &address, bool originals, RecordingV
     SetDownloader engine(view);
     engine.options.originals = originals;
     return engine.getTheSet();
-}
-
-QStringList TestOriginals::imageRequests() const
-{
-    QStringList images;
-    for (const QString &request : site().pageRequests()) {
-        if (request.contains(u"://live.staticflickr.com/"_s) || request.contains(u"://farm"_s))
-            images.append(request);
-    }
-    images.sort();
-    return images;
 }
 
 void TestOriginals::originalsInTheirOwnFormats_data()
@@ -78,7 +49,7 @@ void TestOriginals::originalsInTheirOwnFormats()
 {
     // Photos 1 to 4 offer a jpg, png, gif and webp original, photo 5 none, photo 6 a jpg.
     QFETCH(int, mode);
-    const QString id = freshAlbum(mode, 6);
+    const QString id = freshAlbumId(mode, 6);
     RecordingView view;
     const RunOutcome outcome = run(FakeSite::albumAddress(id), true, view);
 
@@ -131,9 +102,7 @@ void TestOriginals::largeImageWhenNoOriginalArrives()
     QFETCH(QString, photo2Original);
     QFETCH(bool, originalFolder);
     // Photo 1 offers a jpg original, photo 2 a png.
-    const QString id =
-        set ? u"72157600000"_s + QString::number(++m_albums).rightJustified(3, u'0') + u"002"_s
-            : freshAlbum(0, 2);
+    const QString id = set ? freshSetId(2) : freshAlbumId(0, 2);
     if (photo2Original == u"not found"_s)
         QVERIFY(site().setPage(FakeSite::albumOriginalAddress(id, 2), QByteArray(), 404));
     if (photo2Original == u"a jpg"_s)
@@ -161,7 +130,7 @@ void TestOriginals::largeImageWhenNoOriginalArrives()
 void TestOriginals::originalFolderMustBeAPlainFolder()
 {
     // A link where the folder would go is not followed: the run stops before any photo.
-    const QString id = freshAlbum(0, 2);
+    const QString id = freshAlbumId(0, 2);
     QVERIFY(QDir().mkpath(folder(id)));
     QVERIFY(QDir().mkpath(sandbox().home() + u"/elsewhere"_s));
     QVERIFY(QFile::link(sandbox().home() + u"/elsewhere"_s, folder(id) + u"/original"_s));

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "client/fakesite.h"
 #include "client/runexpectations.h"
-#include "client/sandbox.h"
 #include "fixtures/pagefixtures.h"
 #include "fixtures/recordingview.h"
+#include "fixtures/sitetestcase.h"
 #include "run/setdownloader.h"
 
 #include <QDir>
@@ -14,24 +14,19 @@
 using namespace Qt::StringLiterals;
 using PageFixtures::apiAddress;
 using PageFixtures::apiReply;
+using RunExpectations::AddressError;
 using RunExpectations::readFile;
 
-namespace {
-
-const QString AddressError = u"ERROR!  Please provide a properly formatted Flickr Set URL!"_s;
-
-} // namespace
-
 // Albums as the service shows them today, from every address form a user pastes to the
-// photos on the Desktop.
-class TestTodaysAlbum final : public QObject
+// photos on the Desktop. Each case on a fake site of its own: they share album ids.
+class TestTodaysAlbum final : public SiteTestCase
 {
     Q_OBJECT
 
+public:
+    TestTodaysAlbum() : SiteTestCase(SiteLife::PerFunction) {}
+
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
     void addressForms_data();
     void addressForms();
     void listings_data();
@@ -58,29 +53,8 @@ private slots:
 
 private:
     RunOutcome run(RecordingView &view);
-    QStringList files(const QString &albumId, const QString &size) const;
     QStringList hostsContacted() const;
-
-    FakeSite m_site;
-    std::unique_ptr<Sandbox> m_sandbox;
 };
-
-void TestTodaysAlbum::initTestCase()
-{
-    QVERIFY(m_site.start());
-}
-
-void TestTodaysAlbum::init()
-{
-    m_sandbox = std::make_unique<Sandbox>(m_site);
-    QVERIFY(m_sandbox->isValid());
-    m_site.clearRequests();
-}
-
-void TestTodaysAlbum::cleanup()
-{
-    m_sandbox.reset();
-}
 
 RunOutcome TestTodaysAlbum::run(RecordingView &view)
 {
@@ -88,18 +62,10 @@ RunOutcome TestTodaysAlbum::run(RecordingView &view)
     return engine.getTheSet();
 }
 
-QStringList TestTodaysAlbum::files(const QString &albumId, const QString &size) const
-{
-    QStringList names = QDir(m_sandbox->desktop() + u'/' + albumId + u'/' + size)
-                            .entryList(QDir::Files | QDir::Hidden);
-    names.sort();
-    return names;
-}
-
 QStringList TestTodaysAlbum::hostsContacted() const
 {
     QStringList hosts;
-    for (const QString &request : m_site.requests()) {
+    for (const QString &request : site().requests()) {
         if (request.startsWith(u"CONNECT "_s))
             hosts.append(request.mid(8));
     }
@@ -148,15 +114,14 @@ void TestTodaysAlbum::addressForms()
              QStringList{RunExpectations::completionSentence(albumId, photos, address.trimmed())});
     QCOMPARE(files(albumId, u"large"_s).size(), photos);
     QCOMPARE(files(albumId, u"medium"_s), QStringList());
-    QCOMPARE(readFile(m_sandbox->desktop() + u'/' + albumId + u"/large/"_s +
+    QCOMPARE(readFile(sandbox().desktop() + u'/' + albumId + u"/large/"_s +
                       FakeSite::albumFileName(albumId, 1, u"b"_s)),
              FakeSite::imageBytes(FakeSite::albumImageAddress(albumId, 1, u"b"_s)));
-    QCOMPARE(
-        readFile(m_sandbox->desktop() + u'/' + albumId + u"/README.TXT"_s),
-        (RunExpectations::completionSentence(albumId, photos, address.trimmed()) + u'\n').toUtf8());
+    QCOMPARE(readFile(sandbox().desktop() + u'/' + albumId + u"/README.TXT"_s),
+             (RunExpectations::completionSentence(albumId, photos, address.trimmed()) + u'\n').toUtf8());
     // The page the 2008 route found no set on is read by today's route, not asked again.
     QStringList pages;
-    for (const QString &request : m_site.pageRequests()) {
+    for (const QString &request : site().pageRequests()) {
         if (!request.contains(u"api.flickr.com"_s) && !request.contains(u"staticflickr.com"_s))
             pages.append(request);
     }
@@ -169,17 +134,14 @@ void TestTodaysAlbum::listings_data()
     QTest::addColumn<QString>("albumId");
     QTest::addColumn<int>("photos");
     QTest::addColumn<QString>("note");
-    // Whether the album was asked of the API, whatever it answered.
-    QTest::addColumn<bool>("apiUsed");
     QTest::newRow("over several API pages' worth of HTML")
-        << FakeSite::albumId(0, 230) << 230 << QString() << true;
-    QTest::newRow("page lists part, the API all")
-        << FakeSite::albumId(1, 54) << 54 << QString() << true;
+        << FakeSite::albumId(0, 230) << 230 << QString();
+    QTest::newRow("page lists part, the API all") << FakeSite::albumId(1, 54) << 54 << QString();
     // Its data lists one photo more than its cards show.
     QTest::newRow("API refuses, page lists part")
         << FakeSite::albumId(4, 54) << 25
-        << u"  Only 25 of the album's 54 photos could be listed without signing in."_s << true;
-    QTest::newRow("empty album") << FakeSite::albumId(0, 0) << 0 << QString() << true;
+        << u"  Only 25 of the album's 54 photos could be listed without signing in."_s;
+    QTest::newRow("empty album") << FakeSite::albumId(0, 0) << 0 << QString();
 }
 
 void TestTodaysAlbum::listings()
@@ -187,7 +149,6 @@ void TestTodaysAlbum::listings()
     QFETCH(QString, albumId);
     QFETCH(int, photos);
     QFETCH(QString, note);
-    QFETCH(bool, apiUsed);
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
     QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
@@ -195,12 +156,12 @@ void TestTodaysAlbum::listings()
         RunExpectations::completionSentence(albumId, photos, view.addressText) + note;
     QCOMPARE(view.messages, QStringList{message});
     QCOMPARE(files(albumId, u"large"_s).size(), photos);
-    QCOMPARE(readFile(m_sandbox->desktop() + u'/' + albumId + u"/README.TXT"_s),
+    QCOMPARE(readFile(sandbox().desktop() + u'/' + albumId + u"/README.TXT"_s),
              (message + u'\n').toUtf8());
-    // Every image asked for once.
+    // Every image asked for once; the album asked of the API, whatever it answered.
     QStringList images;
     bool albumAskedOfApi = false;
-    for (const QString &request : m_site.pageRequests()) {
+    for (const QString &request : site().pageRequests()) {
         if (request.contains(u"staticflickr.com"_s))
             images.append(request);
         if (request.startsWith(u"GET https://api.flickr.com/"_s) &&
@@ -209,7 +170,7 @@ void TestTodaysAlbum::listings()
     }
     QCOMPARE(images.size(), photos);
     QCOMPARE(images.removeDuplicates(), 0);
-    QCOMPARE(albumAskedOfApi, apiUsed);
+    QVERIFY(albumAskedOfApi);
 }
 
 void TestTodaysAlbum::pageForms_data()
@@ -252,7 +213,7 @@ void TestTodaysAlbum::pageForms()
     const QString message =
         RunExpectations::completionSentence(albumId, photos, view.addressText) + note;
     QCOMPARE(view.messages, QStringList{message});
-    QCOMPARE(readFile(m_sandbox->desktop() + u'/' + albumId + u"/README.TXT"_s),
+    QCOMPARE(readFile(sandbox().desktop() + u'/' + albumId + u"/README.TXT"_s),
              (message + u'\n').toUtf8());
     QStringList large;
     for (int k = 1; k <= photos; ++k)
@@ -260,10 +221,10 @@ void TestTodaysAlbum::pageForms()
     large.sort();
     QCOMPARE(files(albumId, u"large"_s), large);
     QCOMPARE(files(albumId, u"medium"_s), QStringList());
-    QCOMPARE(readFile(m_sandbox->desktop() + u'/' + albumId + u"/large/"_s + large.last()),
+    QCOMPARE(readFile(sandbox().desktop() + u'/' + albumId + u"/large/"_s + large.last()),
              FakeSite::imageBytes(u"https://live.staticflickr.com/65535/"_s + large.last()));
 
-    const QStringList requests = m_site.pageRequests();
+    const QStringList requests = site().pageRequests();
     int calls = 0;
     QStringList furtherPages;
     for (const QString &request : requests) {
@@ -307,7 +268,7 @@ void TestTodaysAlbum::unreadableDataLeavesTheCards()
                 ")\"><div class=\"interaction-view\"></div></div>\n";
     }
     QVERIFY(
-        m_site.setPage(address, page + "<script class=\"modelExport\">\nmodelExport: " + data +
+        site().setPage(address, page + "<script class=\"modelExport\">\nmodelExport: " + data +
                                     ",\npageName: \"albums-album\"\n</script></body></html>\n"));
 
     RecordingView view;
@@ -341,9 +302,9 @@ void TestTodaysAlbum::pageWrittenOtherwiseIsStillRead()
     const QByteArray tail = "<script class=\"modelExport\">modelExport: {\"main\":{\"set-models\":"
                             "[{\"data\":{\"photoCount\":3,\"owner\":{\"data\":{\"id\":"
                             "\"12345678@N02\"}}}}]}},</script></body></html>\n";
-    QVERIFY(m_site.setPage(address, head + card(1) + card(2) + "<a href=\"" + address.toUtf8() +
+    QVERIFY(site().setPage(address, head + card(1) + card(2) + "<a href=\"" + address.toUtf8() +
                                         "/page2\" rel=\"next\">2</a>\n" + tail));
-    QVERIFY(m_site.setPage(address + u"/page2"_s, head + card(3) + tail));
+    QVERIFY(site().setPage(address + u"/page2"_s, head + card(3) + tail));
 
     RecordingView view;
     view.addressText = address;
@@ -363,7 +324,7 @@ void TestTodaysAlbum::expiredKeyIsRenewedOnce()
     QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
     QCOMPARE(files(albumId, u"large"_s).size(), 12);
     QStringList apiCalls;
-    for (const QString &request : m_site.pageRequests()) {
+    for (const QString &request : site().pageRequests()) {
         if (request.contains(u"api.flickr.com"_s))
             apiCalls.append(request);
     }
@@ -383,7 +344,7 @@ void TestTodaysAlbum::usersOwnKeyIsUsedAndNeverShown()
     QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
     QCOMPARE(files(albumId, u"large"_s).size(), 6);
     bool usedTheKey = false;
-    for (const QString &request : m_site.pageRequests()) {
+    for (const QString &request : site().pageRequests()) {
         if (request.contains(u"api.flickr.com"_s)) {
             QVERIFY2(request.contains(u"api_key="_s + key), qPrintable(request));
             usedTheKey = true;
@@ -391,7 +352,7 @@ void TestTodaysAlbum::usersOwnKeyIsUsedAndNeverShown()
     }
     QVERIFY(usedTheKey);
     QVERIFY(!view.messages.join(u' ').contains(key));
-    QDirIterator it(m_sandbox->home(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(sandbox().home(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
         QVERIFY2(!readFile(it.next()).contains(key.toUtf8()), qPrintable(it.filePath()));
 }
@@ -421,7 +382,7 @@ void TestTodaysAlbum::albumThatLeadsNowhere()
     view.addressText = address;
     QCOMPARE(run(view).ending, RunOutcome::Ending::Failed);
     QCOMPARE(view.messages, QStringList{error});
-    QVERIFY(QDir(m_sandbox->desktop()).isEmpty());
+    QVERIFY(QDir(sandbox().desktop()).isEmpty());
 }
 
 void TestTodaysAlbum::imagesThatDoNotArrive_data()
@@ -453,7 +414,7 @@ void TestTodaysAlbum::imagesThatDoNotArrive()
     const QString stem = u"https://live.staticflickr.com/65535/77_ab"_s +
                          (largeMarker.isEmpty() ? QString() : u'-' + largeMarker) +
                          (mediumMarker.isEmpty() ? QString() : u'-' + mediumMarker);
-    QVERIFY(m_site.setPage(apiAddress(FakeSite::siteKey(), albumId),
+    QVERIFY(site().setPage(apiAddress(FakeSite::siteKey(), albumId),
                            apiReply({{stem + u"_b.jpg"_s, stem + u"_z.jpg"_s}}), 200,
                            "application/json"));
     RecordingView view;
@@ -463,7 +424,7 @@ void TestTodaysAlbum::imagesThatDoNotArrive()
     const QString message = RunExpectations::completionSentence(albumId, 1, view.addressText) +
                             (lost ? RunExpectations::notDownloadedNote(1) : QString());
     QCOMPARE(view.messages, QStringList{message});
-    QCOMPARE(RunExpectations::readFile(m_sandbox->desktop() + u'/' + albumId + u"/README.TXT"_s),
+    QCOMPARE(RunExpectations::readFile(sandbox().desktop() + u'/' + albumId + u"/README.TXT"_s),
              (message + (lost ? u"\nNot downloaded: "_s + stem + u"_b.jpg"_s : QString()) + u'\n')
                  .toUtf8());
     const QString large = stem.mid(stem.lastIndexOf(u'/') + 1) + u"_b.jpg"_s;
@@ -476,7 +437,7 @@ void TestTodaysAlbum::repliedAddressesOutsideTheServiceAreSkipped()
 {
     const QString albumId = FakeSite::albumId(0, 5);
     const QString good = u"https://live.staticflickr.com/65535/"_s;
-    QVERIFY(m_site.setPage(
+    QVERIFY(site().setPage(
         apiAddress(FakeSite::siteKey(), albumId),
         apiReply({{u"https://evil.example/1_a_b.jpg"_s, u"https://evil.example/1_a_z.jpg"_s},
                   {u"http://live.staticflickr.com/65535/2_a_b.jpg"_s, QString()},
@@ -495,7 +456,7 @@ void TestTodaysAlbum::repliedAddressesOutsideTheServiceAreSkipped()
     QCOMPARE(files(albumId, u"medium"_s), QStringList());
     for (const QString &host : hostsContacted())
         QVERIFY2(host.endsWith(u"flickr.com:443"_s), qPrintable(host));
-    QVERIFY(!QFile::exists(m_sandbox->workDir() + u"/CANARY"_s));
+    QVERIFY(!QFile::exists(sandbox().workDir() + u"/CANARY"_s));
 }
 
 void TestTodaysAlbum::redirectsOutsideTheServiceAreNotFollowed_data()
@@ -512,7 +473,7 @@ void TestTodaysAlbum::redirectsOutsideTheServiceAreNotFollowed()
 {
     QFETCH(QString, location);
     const QString address = u"https://flic.kr/s/hostile"_s;
-    QVERIFY(m_site.setPage(address, "<html>moved</html>", 302, "text/html",
+    QVERIFY(site().setPage(address, "<html>moved</html>", 302, "text/html",
                            {{"Location", location.toUtf8()}}));
     RecordingView view;
     view.addressText = address;
@@ -540,7 +501,7 @@ void TestTodaysAlbum::progressAndCancelByBatch()
                          RunExpectations::StoppedNote});
     QCOMPARE(files(albumId, u"large"_s).size(), 10);
     // The images fetched ahead of the batch under way went with the run, parts and all.
-    QCOMPARE(QDir(m_sandbox->desktop() + u'/' + albumId)
+    QCOMPARE(QDir(sandbox().desktop() + u'/' + albumId)
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
              (QStringList{u"README.TXT"_s, u"large"_s, u"medium"_s}));
 }
@@ -551,7 +512,8 @@ void TestTodaysAlbum::wholeAlbumThroughOneCurl_data()
     QTest::addColumn<int>("curls");
     QTest::addColumn<int>("apiPages");
     QTest::newRow("30 photos") << 30 << 1 << 1;
-    // Two pages of the API's listing, asked for side by side.
+    // Two pages of the API's listing, asked for side by side: the first is answered only
+    // once the second has been.
     QTest::newRow("600 photos") << 600 << 1 << 2;
     // One curl is given at most a thousand images: a second takes the rest.
     QTest::newRow("1010 photos") << 1010 << 2 << 1;
@@ -575,13 +537,17 @@ void TestTodaysAlbum::wholeAlbumThroughOneCurl()
             listed.append({stem + u"_b.jpg"_s, stem + u"_z.jpg"_s});
             expected.append(QString::number(k) + u"_ab_b.jpg"_s);
         }
-        QVERIFY(m_site.setPage(apiAddress(FakeSite::siteKey(), albumId), apiReply(listed), 200,
+        QVERIFY(site().setPage(apiAddress(FakeSite::siteKey(), albumId), apiReply(listed), 200,
                                "application/json"));
     } else {
         for (int k = 1; k <= photos; ++k)
             expected.append(FakeSite::albumFileName(albumId, k, u"b"_s));
     }
     expected.sort();
+    // Asked one after the other, the first page would wait for the last, in vain.
+    for (int page = 1; page < apiPages; ++page)
+        QVERIFY(site().holdAnswer(apiAddress(FakeSite::siteKey(), albumId, page),
+                                  apiAddress(FakeSite::siteKey(), albumId, apiPages)));
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
     QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
@@ -593,7 +559,7 @@ void TestTodaysAlbum::wholeAlbumThroughOneCurl()
     QVERIFY2(tunnels >= 1 && tunnels <= 4 * curls, qPrintable(QString::number(tunnels)));
     // Listed by the API alone, each of its pages asked for once.
     QStringList api;
-    for (const QString &request : m_site.pageRequests()) {
+    for (const QString &request : site().pageRequests()) {
         if (request.contains(u"api.flickr.com"_s))
             api.append(request);
         QVERIFY2(!request.contains(u"/albums/"_s + albumId + u"/page"_s), qPrintable(request));
@@ -619,7 +585,7 @@ void TestTodaysAlbum::fallbacksKeepTheOrderOfProgress()
     }
     large.sort();
     medium.sort();
-    QVERIFY(m_site.setPage(apiAddress(FakeSite::siteKey(), albumId), apiReply(listed), 200,
+    QVERIFY(site().setPage(apiAddress(FakeSite::siteKey(), albumId), apiReply(listed), 200,
                            "application/json"));
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
@@ -641,7 +607,7 @@ void TestTodaysAlbum::cancelEndsARetryWait()
     const QString albumId = FakeSite::albumId(0, 1);
     const QString stem =
         u"https://live.staticflickr.com/65535/88_ab-large429always-medium429always"_s;
-    QVERIFY(m_site.setPage(apiAddress(FakeSite::siteKey(), albumId),
+    QVERIFY(site().setPage(apiAddress(FakeSite::siteKey(), albumId),
                            apiReply({{stem + u"_b.jpg"_s, stem + u"_z.jpg"_s}}), 200,
                            "application/json"));
     RecordingView view;
@@ -651,8 +617,8 @@ void TestTodaysAlbum::cancelEndsARetryWait()
     QCOMPARE(view.messages,
              QStringList{RunExpectations::completionSentence(albumId, 0, view.addressText) +
                          RunExpectations::StoppedNote});
-    QCOMPARE(m_site.pageRequests().count(u"GET "_s + stem + u"_b.jpg"_s), 1);
-    QCOMPARE(m_site.pageRequests().count(u"GET "_s + stem + u"_z.jpg"_s), 0);
+    QCOMPARE(site().pageRequests().count(u"GET "_s + stem + u"_b.jpg"_s), 1);
+    QCOMPARE(site().pageRequests().count(u"GET "_s + stem + u"_z.jpg"_s), 0);
 }
 
 QTEST_GUILESS_MAIN(TestTodaysAlbum)

@@ -78,4 +78,23 @@ std::optional<Fixture> read(const QString &root, const QByteArray &absoluteUrl)
     return fixture;
 }
 
+bool writeHold(const QString &root, const QByteArray &absoluteUrl, const QByteArray &untilEndOf)
+{
+    QSaveFile file(pathFor(root, absoluteUrl, QStringLiteral(".hold")));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(untilEndOf);
+    return file.commit();
+}
+
+std::optional<QByteArray> readHold(const QString &root, const QByteArray &absoluteUrl)
+{
+    if (root.isEmpty())
+        return std::nullopt;
+    QFile file(pathFor(root, absoluteUrl, QStringLiteral(".hold")));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
 } // namespace FixtureStore

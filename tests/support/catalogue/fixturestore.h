@@ -26,4 +26,9 @@ struct Fixture
 bool write(const QString &root, const QByteArray &absoluteUrl, const Fixture &fixture);
 std::optional<Fixture> read(const QString &root, const QByteArray &absoluteUrl);
 
+// A hold on an address's answer, whatever it is, until the answer to another address
+// has ended: its file ".hold" holds that other address.
+bool writeHold(const QString &root, const QByteArray &absoluteUrl, const QByteArray &untilEndOf);
+std::optional<QByteArray> readHold(const QString &root, const QByteArray &absoluteUrl);
+
 } // namespace FixtureStore

@@ -4,12 +4,15 @@
 #include "catalogue/catalogueids.h"
 #include "catalogue/fixturestore.h"
 #include "catalogue/imagebytes.h"
+#include "client/processreaper.h"
 
+#include <csignal>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -50,8 +53,12 @@ bool FakeSite::start()
     if (!m_dir->isValid() || !QDir(m_dir->path()).mkdir(QStringLiteral("root")))
         return false;
 
+    // Whatever this test starts from here on ends with it, however it ends.
+    ProcessReaper::guardThisProcess();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The server goes the moment the test does, without waiting for the reaper.
+    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_process->start(QString::fromUtf8(ALBUMHAUL_FAKESITE_PATH),
                      {QStringLiteral("--root"), rootPath(), QStringLiteral("--log"), logPath(),
                       QStringLiteral("--lifetime"), QString::number(m_lifetimeSeconds),
@@ -121,6 +128,13 @@ bool FakeSite::setPage(const QString &absoluteUrl, const QByteArray &body, int s
         return false;
     return FixtureStore::write(rootPath(), absoluteUrl.toUtf8(),
                                {status, contentType, body, headers});
+}
+
+bool FakeSite::holdAnswer(const QString &absoluteUrl, const QString &untilEndOf)
+{
+    if (!m_dir || !isAbsoluteWebAddress(absoluteUrl) || !isAbsoluteWebAddress(untilEndOf))
+        return false;
+    return FixtureStore::writeHold(rootPath(), absoluteUrl.toUtf8(), untilEndOf.toUtf8());
 }
 
 QStringList FakeSite::requests() const

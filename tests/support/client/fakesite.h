@@ -140,7 +140,7 @@ class QTemporaryDir;
 // host, pages included.
 //
 // Tests add pages of their own with setPage() and read the request log with
-// requests(); setLatencyMs() delays every answer.
+// requests(); setLatencyMs() delays every answer, holdAnswer() one until another has ended.
 class FakeSite final
 {
 public:
@@ -174,6 +174,11 @@ public:
     [[nodiscard]] bool setPage(const QString &absoluteUrl, const QByteArray &body, int status = 200,
                                const QByteArray &contentType = "text/html",
                                const Headers &headers = {});
+    // From now on the answer to the first address, whatever it is, waits until the
+    // answer to the second has ended: written whole, or its connection gone (a client
+    // that gave up on an endless image, say). After 20 seconds without that end it
+    // answers 504, so that a client asking one after the other fails rather than hangs.
+    [[nodiscard]] bool holdAnswer(const QString &absoluteUrl, const QString &untilEndOf);
     // Every request so far, oldest first: "GET http://host/path?query" for plain
     // requests, "CONNECT host:443" for each tunnel, "GET https://host/path?query" for
     // the requests inside.

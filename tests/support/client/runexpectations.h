@@ -21,4 +21,8 @@ QString alreadyThereNote(int photos);
 QString notDownloadedNote(int photos);
 inline const QString StoppedNote = QStringLiteral("  The download was stopped before the end.");
 
+// What a run says of an address that leads to no set or album of the service.
+inline const QString AddressError =
+    QStringLiteral("ERROR!  Please provide a properly formatted Flickr Set URL!");
+
 } // namespace RunExpectations

@@ -5,7 +5,19 @@
 
 #include <QDir>
 
-Sandbox::Sandbox(const FakeSite &site, Desktop desktop) : m_previousDir(QDir::currentPath())
+namespace {
+
+// Every path under the home folder then needs quoting wherever a command line or a
+// curl configuration names it.
+QString homeTemplate()
+{
+    return QDir::tempPath() + QStringLiteral("/home sp'ace-XXXXXX");
+}
+
+} // namespace
+
+Sandbox::Sandbox(const FakeSite &site, Desktop desktop)
+    : m_home(homeTemplate()), m_previousDir(QDir::currentPath())
 {
     m_valid = m_home.isValid() && m_workDir.isValid();
     if (desktop == Desktop::Create)

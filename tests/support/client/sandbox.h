@@ -9,7 +9,8 @@
 class FakeSite;
 
 // For its lifetime, makes this process and every program it starts see a fresh
-// home folder (so ~/Desktop is a sandbox), reach the web only through the fake
+// home folder (so ~/Desktop is a sandbox) whose name holds a space and a quote, as
+// users' home and output folders do, reach the web only through the fake
 // site (https under its test certificate authority, CURL_CA_BUNDLE), and work in a fresh current
 // directory (where curl keeps its relative cookie jar). Everything is restored on destruction.
 class Sandbox final

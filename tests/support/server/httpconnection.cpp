@@ -12,6 +12,10 @@ constexpr qsizetype TrickleBytes = 2;
 constexpr int TrickleIntervalMs = 1000;
 constexpr qsizetype SlowBytes = 256;
 constexpr int SlowIntervalMs = 100;
+// A held answer waits at most this long, well within a client's stall limit, then
+// answers 504: the test that held it sees its fault rather than a hang.
+constexpr int HoldLimitMs = 20000;
+constexpr int HoldCheckMs = 10;
 
 struct HeadEnd
 {
@@ -33,6 +37,12 @@ HeadEnd endOfHead(const QByteArray &buffer)
 Response badRequest()
 {
     return Response::html(400, "<html><body><h1>Bad Request</h1></body></html>\n");
+}
+
+Response heldTooLong(const QByteArray &untilEndOf)
+{
+    return Response::html(504, "<html><body><h1>Gateway Timeout</h1>\n<p>Held for the end of " +
+                                   untilEndOf + ", which never came.</p></body></html>\n");
 }
 
 Response noTunnels()
@@ -62,6 +72,20 @@ HttpConnection::HttpConnection(QSslSocket *socket, const HttpServer::Settings &s
     connect(m_socket, &QSslSocket::encryptedBytesWritten, this, &HttpConnection::feedEndless);
     if (m_socket->bytesAvailable() > 0)
         readRequests();
+}
+
+HttpConnection::~HttpConnection()
+{
+    noteEnded();
+}
+
+void HttpConnection::noteEnded()
+{
+    if (m_answering.isEmpty())
+        return;
+    if (m_settings.ended)
+        m_settings.ended(m_answering);
+    m_answering.clear();
 }
 
 void HttpConnection::readRequests()
@@ -112,7 +136,31 @@ void HttpConnection::respond(const Request &request)
 {
     if (m_state == State::Finished)
         return;
-    Response response = m_settings.handler(request);
+    const Response response = m_settings.handler(request);
+    if (response.heldUntilEndOf.isEmpty() || !m_settings.hasEnded) {
+        deliver(request, response);
+        return;
+    }
+    m_holdDeadline = QDeadlineTimer(HoldLimitMs);
+    holdOrDeliver(request, response);
+}
+
+void HttpConnection::holdOrDeliver(const Request &request, const Response &response)
+{
+    if (m_state == State::Finished)
+        return;
+    if (m_settings.hasEnded(response.heldUntilEndOf)) {
+        deliver(request, response);
+    } else if (m_holdDeadline.hasExpired()) {
+        deliver(request, heldTooLong(response.heldUntilEndOf));
+    } else {
+        QTimer::singleShot(HoldCheckMs, this,
+                           [this, request, response] { holdOrDeliver(request, response); });
+    }
+}
+
+void HttpConnection::deliver(const Request &request, Response response)
+{
     if (request.isConnect() && response.status == 200) {
         if (m_settings.tls) {
             openTunnel();
@@ -120,6 +168,8 @@ void HttpConnection::respond(const Request &request)
         }
         response = noTunnels();
     }
+    if (!request.isConnect())
+        m_answering = request.absoluteUrl;
     answer(response, request.method != "HEAD", request.keepAlive && !request.isConnect());
 }
 
@@ -141,6 +191,8 @@ void HttpConnection::answer(const Response &response, bool withBody, bool keepAl
     m_socket->write(response.head(staysOpen));
     if (withBody)
         deliverBody(response);
+    else
+        noteEnded();
     if (!staysOpen) {
         if (m_state != State::Finished)
             finish();
@@ -158,6 +210,7 @@ void HttpConnection::deliverBody(const Response &response)
     switch (response.delivery) {
     case Response::Delivery::Whole:
         m_socket->write(response.body);
+        noteEnded();
         return;
     case Response::Delivery::CutShort:
     case Response::Delivery::CloseDelimited:

@@ -4,6 +4,7 @@
 #include "server/httpserver.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 
 class QSslSocket;
@@ -19,6 +20,7 @@ class HttpConnection final : public QObject
 
 public:
     HttpConnection(QSslSocket *socket, const HttpServer::Settings &settings, QObject *parent);
+    ~HttpConnection() override;
 
 private:
     enum class State { Reading, Answering, Finished };
@@ -26,6 +28,9 @@ private:
     void readRequests();
     bool takeRequest(Request &request);
     void respond(const Request &request);
+    void holdOrDeliver(const Request &request, const Response &response);
+    void deliver(const Request &request, Response response);
+    void noteEnded();
     void openTunnel();
     void answer(const Response &response, bool withBody, bool keepAlive);
     void deliverBody(const Response &response);
@@ -43,4 +48,7 @@ private:
     qsizetype m_streamPosition = 0;
     qsizetype m_trickleBytes = 0;
     QTimer *m_trickleTimer = nullptr;
+    // The address whose answer is under way, until its end is told.
+    QByteArray m_answering;
+    QDeadlineTimer m_holdDeadline;
 };

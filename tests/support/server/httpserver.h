@@ -24,6 +24,11 @@ public:
         Handler handler;
         // Told of each request as it arrives, before any latency.
         std::function<void(const Request &)> arrived;
+        // Told of each answer's end, by the absolute address asked for: a whole answer
+        // once written, a broken one when its connection goes.
+        std::function<void(const QByteArray &)> ended;
+        // Whether the answer to an address has ended, for the answers held until then.
+        std::function<bool(const QByteArray &)> hasEnded;
         // Without it CONNECT is refused.
         std::optional<QSslConfiguration> tls;
         // Every answer waits this long.

@@ -100,6 +100,10 @@ int main(int argc, char *argv[])
     Site site(parser.value(rootOption), parser.value(logOption));
     settings.arrived = [&site](const Request &request) { site.log(request); };
     settings.handler = [&site](const Request &request) { return site.respond(request); };
+    settings.ended = [&site](const QByteArray &absoluteUrl) { site.noteEnded(absoluteUrl); };
+    settings.hasEnded = [&site](const QByteArray &absoluteUrl) {
+        return site.hasEnded(absoluteUrl);
+    };
     HttpServer server(std::move(settings));
     if (!server.listenOnLocalHost()) {
         std::fputs("fakesite: cannot listen on 127.0.0.1\n", stderr);

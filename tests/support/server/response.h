@@ -36,6 +36,9 @@ struct Response
     Delivery delivery = Delivery::Whole;
     // The Content-Length sent; the body's own size unless the transfer is broken.
     qsizetype announcedLength = -1;
+    // When set, the answer waits until the answer to this absolute address has ended
+    // (see HttpServer::Settings::hasEnded).
+    QByteArray heldUntilEndOf;
 
     static Response html(int status, const QByteArray &body);
     static Response broken(Delivery delivery, const QByteArray &sentPart,

@@ -75,7 +75,15 @@ Response Site::respond(const Request &request)
 {
     if (request.isConnect())
         return tunnel(request);
+    Response response = unheld(request);
+    if (const std::optional<QByteArray> until =
+            FixtureStore::readHold(m_fixtureRoot, request.absoluteUrl))
+        response.heldUntilEndOf = *until;
+    return response;
+}
 
+Response Site::unheld(const Request &request)
+{
     if (const std::optional<FixtureStore::Fixture> fixture =
             FixtureStore::read(m_fixtureRoot, request.absoluteUrl))
         return fixtureResponse(*fixture);

@@ -6,6 +6,7 @@
 #include "server/response.h"
 #include "server/todayssite.h"
 
+#include <QSet>
 #include <QString>
 
 // Routes a request: serves a fixture page when the tests put one there, else the
@@ -20,8 +21,11 @@ public:
     // request while its answer is still delayed.
     void log(const Request &request) const;
     Response respond(const Request &request);
+    void noteEnded(const QByteArray &absoluteUrl) { m_ended.insert(absoluteUrl); }
+    bool hasEnded(const QByteArray &absoluteUrl) const { return m_ended.contains(absoluteUrl); }
 
 private:
+    Response unheld(const Request &request);
     Response builtIn(const Request &request);
     Response webHost(const Request &request);
     Response overHttps(const Request &request);
@@ -31,4 +35,5 @@ private:
     TodaysSite m_todaysSite;
     ImageHost m_farmImages{ImageHost::Era::Classic};
     ImageHost m_liveImages{ImageHost::Era::Today};
+    QSet<QByteArray> m_ended;
 };

@@ -11,16 +11,11 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using RunExpectations::AddressError;
 using RunExpectations::readFile;
 
-namespace {
-
-const QString AddressError = u"ERROR!  Please provide a properly formatted Flickr Set URL!"_s;
-
-} // namespace
-
 // Whole runs from an address to a set folder, README.TXT and the completion message.
-class TestSetRun final : public SiteTestCase
+class TestSetDownloader final : public SiteTestCase
 {
     Q_OBJECT
 
@@ -49,12 +44,12 @@ private:
     QStringList filesUnderHome() const;
 };
 
-void TestSetRun::run(RecordingView &view)
+void TestSetDownloader::run(RecordingView &view)
 {
     SetDownloader(view).getTheSet();
 }
 
-QStringList TestSetRun::filesUnderHome() const
+QStringList TestSetDownloader::filesUnderHome() const
 {
     QStringList files;
     QDirIterator it(sandbox().home(), QDir::Files | QDir::Hidden | QDir::System,
@@ -69,7 +64,7 @@ QStringList TestSetRun::filesUnderHome() const
     return files;
 }
 
-void TestSetRun::wholeSetOverTwoPages()
+void TestSetDownloader::wholeSetOverTwoPages()
 {
     const QString setId = u"72157600000000023"_s;
     RecordingView view;
@@ -103,7 +98,7 @@ void TestSetRun::wholeSetOverTwoPages()
     QVERIFY(!requests.contains(u"GET http://www.flickr.com"_s));
 }
 
-void TestSetRun::progressEveryFifthPhoto_data()
+void TestSetDownloader::progressEveryFifthPhoto_data()
 {
     QTest::addColumn<QString>("setId");
     QTest::addColumn<QList<int>>("values");
@@ -112,7 +107,7 @@ void TestSetRun::progressEveryFifthPhoto_data()
     QTest::newRow("23 photos") << u"72157600000000023"_s << QList<int>{21, 43, 65, 86};
 }
 
-void TestSetRun::progressEveryFifthPhoto()
+void TestSetDownloader::progressEveryFifthPhoto()
 {
     QFETCH(QString, setId);
     QFETCH(QList<int>, values);
@@ -129,7 +124,7 @@ void TestSetRun::progressEveryFifthPhoto()
     QCOMPARE(view.polls, setId.right(3).toInt());
 }
 
-void TestSetRun::cancelDuringSeventhPhoto()
+void TestSetDownloader::cancelDuringSeventhPhoto()
 {
     const QString setId = u"72157600000000010"_s;
     RecordingView view;
@@ -148,7 +143,7 @@ void TestSetRun::cancelDuringSeventhPhoto()
     QVERIFY(readFile(setFolder(setId) + u"/README.TXT"_s).contains(" with 6 photos "));
 }
 
-void TestSetRun::readmeKeepsTheAddressByteForByte()
+void TestSetDownloader::readmeKeepsTheAddressByteForByte()
 {
     const QString setId = u"72157600000000002"_s;
     RecordingView view;
@@ -161,7 +156,7 @@ void TestSetRun::readmeKeepsTheAddressByteForByte()
     QVERIFY(!QFile::exists(sandbox().workDir() + u"/CANARY"_s));
 }
 
-void TestSetRun::messageNamesTheAddressAsItIsAtTheEnd()
+void TestSetDownloader::messageNamesTheAddressAsItIsAtTheEnd()
 {
     RecordingView view;
     view.addressText = FakeSite::setAddress(u"72157600000000003"_s);
@@ -174,7 +169,7 @@ void TestSetRun::messageNamesTheAddressAsItIsAtTheEnd()
         u"from url 'edited meanwhile' by Albumhaul.  Why not donate a dollar?"_s));
 }
 
-void TestSetRun::emptyAddressRunsNothing()
+void TestSetDownloader::emptyAddressRunsNothing()
 {
     RecordingView view;
     run(view);
@@ -184,7 +179,7 @@ void TestSetRun::emptyAddressRunsNothing()
     QVERIFY(filesUnderHome().isEmpty());
 }
 
-void TestSetRun::addressWithoutSetWritesNothing_data()
+void TestSetDownloader::addressWithoutSetWritesNothing_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QByteArray>("page");
@@ -203,7 +198,7 @@ void TestSetRun::addressWithoutSetWritesNothing_data()
         << fixture << PageFixtures::setPage({u"/photos/x/1/in/set--rf/"_s});
 }
 
-void TestSetRun::addressWithoutSetWritesNothing()
+void TestSetDownloader::addressWithoutSetWritesNothing()
 {
     QFETCH(QString, address);
     QFETCH(QByteArray, page);
@@ -218,7 +213,7 @@ void TestSetRun::addressWithoutSetWritesNothing()
     QVERIFY(QDir(sandbox().desktop()).isEmpty());
 }
 
-void TestSetRun::guestPassLeadsToItsSet()
+void TestSetDownloader::guestPassLeadsToItsSet()
 {
     RecordingView view;
     view.addressText = u"http://www.flickr.com/gp/12345678@N00/AbCdEf"_s;
@@ -229,7 +224,7 @@ void TestSetRun::guestPassLeadsToItsSet()
                                               "downloaded with 5 photos from url "_s));
 }
 
-void TestSetRun::pastedAddressWithStrayWhitespace()
+void TestSetDownloader::pastedAddressWithStrayWhitespace()
 {
     const QString setId = u"72157600000000001"_s;
     RecordingView view;
@@ -241,7 +236,7 @@ void TestSetRun::pastedAddressWithStrayWhitespace()
         view.messages.value(0).contains(u"from url '"_s + FakeSite::setAddress(setId) + u"' by"_s));
 }
 
-void TestSetRun::missingDesktopIsCreated()
+void TestSetDownloader::missingDesktopIsCreated()
 {
     QVERIFY(QDir(sandbox().desktop()).removeRecursively());
     RecordingView view;
@@ -252,7 +247,7 @@ void TestSetRun::missingDesktopIsCreated()
              1);
 }
 
-void TestSetRun::desktopFolderOfTheUserDirs_data()
+void TestSetDownloader::desktopFolderOfTheUserDirs_data()
 {
     // The desktop environment's user-dirs file (HOME is the sandbox's, XDG_CONFIG_HOME
     // unset), and where the set folder goes, under HOME.
@@ -281,7 +276,7 @@ void TestSetRun::desktopFolderOfTheUserDirs_data()
         << QByteArray("XDG_DESKTOP_DIR=\"$HOMEDesk5\"\n") << u"Desktop"_s;
 }
 
-void TestSetRun::desktopFolderOfTheUserDirs()
+void TestSetDownloader::desktopFolderOfTheUserDirs()
 {
     QFETCH(QByteArray, userDirs);
     QFETCH(QString, desktop);
@@ -313,7 +308,7 @@ void TestSetRun::desktopFolderOfTheUserDirs()
     QCOMPARE(homeFolders, QStringList());
 }
 
-void TestSetRun::setFolderThatCannotBeMadeStopsTheRun()
+void TestSetDownloader::setFolderThatCannotBeMadeStopsTheRun()
 {
     const QString setId = u"72157600000000003"_s;
     // A file where the set folder would go.
@@ -333,7 +328,7 @@ void TestSetRun::setFolderThatCannotBeMadeStopsTheRun()
         QVERIFY2(!request.contains(u"://farm"_s), qPrintable(request));
 }
 
-void TestSetRun::hostilePageRunsAndWritesNothingElse()
+void TestSetDownloader::hostilePageRunsAndWritesNothingElse()
 {
     const QString web = u"http://www.flickr.com"_s;
     const QString address = web + u"/photos/tester/sets/666/"_s;
@@ -383,7 +378,7 @@ void TestSetRun::hostilePageRunsAndWritesNothingElse()
     }
 }
 
-void TestSetRun::junkLinesAreNeitherFetchedNorCounted()
+void TestSetDownloader::junkLinesAreNeitherFetchedNorCounted()
 {
     const QString address = u"http://www.flickr.com/photos/tester/sets/667/"_s;
     const QString setId = u"72157600000000003"_s;
@@ -405,5 +400,5 @@ void TestSetRun::junkLinesAreNeitherFetchedNorCounted()
                  qPrintable(request));
 }
 
-QTEST_GUILESS_MAIN(TestSetRun)
-#include "tst_setrun.moc"
+QTEST_GUILESS_MAIN(TestSetDownloader)
+#include "tst_setdownloader.moc"
