@@ -54,7 +54,4 @@ bool holdsAnImage(const QString &path, const QString &extension = {});
 // photo an earlier run finished, since a part file never has a photo's name.
 bool alreadyThere(const Job &job);
 
-// Size in bytes of the file at the path, as ls reports it; 0 when there is none.
-qint64 ls_filesize(const QString &path);
-
 } // namespace PhotoFetch

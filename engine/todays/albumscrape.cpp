@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "todays/albumscrape.h"
 
-#include "run/listinglimits.h"
+#include "text/listinglimits.h"
 #include "text/siteprofile.h"
 #include "text/textfields.h"
 

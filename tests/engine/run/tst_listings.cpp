@@ -4,9 +4,9 @@
 #include "client/sandbox.h"
 #include "fetch/privatefolder.h"
 #include "fixtures/recordingview.h"
-#include "run/listinglimits.h"
 #include "run/photolisting.h"
 #include "run/setdownloader.h"
+#include "text/listinglimits.h"
 #include "todays/todaysalbum.h"
 
 #include <QDir>

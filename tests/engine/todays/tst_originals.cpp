@@ -51,9 +51,7 @@ QString TestOriginals::freshAlbum(int mode, int photos)
 RunOutcome TestOriginals::run(const QString &address, bool originals, RecordingView &view) const
 {
     view.addressText = address;
-    SetDownloader engine(view);
-    engine.options.originals = originals;
-    return engine.getTheSet();
+    return SetDownloader(view).getTheSet({QString(), originals});
 }
 
 QStringList TestOriginals::imageRequests() const
