@@ -38,7 +38,7 @@ public:
 
     // The items of the application's menu bar.
     QAction *FileMenu() const;
-    QAction *FileDownloadOriginals() const;
+    QAction *FileDownloadLargest() const;
     QAction *UntitledMenu1() const;
     QAction *FileQuit() const;
     QAction *EditMenu() const;

@@ -110,8 +110,8 @@ void TestApplication::menuBarItems_data()
     QTest::addColumn<QList<QKeySequence>>("shortcuts");
 
     QTest::newRow("File") << "FileMenu"
-                          << strings({"FileDownloadOriginals", "UntitledMenu1", "FileQuit"})
-                          << strings({"Download Originals", "", "Quit"})
+                          << strings({"FileDownloadLargest", "UntitledMenu1", "FileQuit"})
+                          << strings({"Download Largest Size", "", "Quit"})
                           << QList<QKeySequence>{QKeySequence(), QKeySequence(),
                                                  QKeySequence(Qt::CTRL | Qt::Key_Q)};
     QTest::newRow("Edit") << "EditMenu"
@@ -151,7 +151,7 @@ void TestApplication::menuBarItems()
     }
 
     // The window's accessors hand out the same items.
-    const QList<QAction *> fromWindow = {window().FileMenu(),      window().FileDownloadOriginals(),
+    const QList<QAction *> fromWindow = {window().FileMenu(),      window().FileDownloadLargest(),
                                          window().UntitledMenu1(), window().FileQuit(),
                                          window().EditMenu(),      window().EditUndo(),
                                          window().UntitledMenu0(), window().EditCut(),

@@ -35,7 +35,7 @@ private slots:
     void fieldTakesItsColoursFromThePalette();
     void editItems_data();
     void editItems();
-    void downloadOriginalsIsKeptInTheSettings();
+    void downloadLargestIsKeptInTheSettings();
 
 private:
     Window1 &window() { return Window1::instance(); }
@@ -287,16 +287,16 @@ void TestMainWindow::editItems()
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboardAfter);
 }
 
-void TestMainWindow::downloadOriginalsIsKeptInTheSettings()
+void TestMainWindow::downloadLargestIsKeptInTheSettings()
 {
-    QAction *item = window().FileDownloadOriginals();
+    QAction *item = window().FileDownloadLargest();
     QVERIFY(item->isCheckable());
     QVERIFY(window().FileMenu()->menu()->actions().contains(item));
     // Off until the user turns it on; the test's settings start empty.
     QVERIFY(!item->isChecked());
     const auto setting = [] {
         return QSettings(QStringLiteral("Albumhaul"), QStringLiteral("Albumhaul"))
-            .value(QStringLiteral("download/originals"));
+            .value(QStringLiteral("download/largest"));
     };
     QVERIFY(!setting().isValid());
 
