@@ -57,9 +57,7 @@ void MenuBar1::addFileMenu()
     m_fileDownloadLargest = addItem(menu, QStringLiteral("FileDownloadLargest"),
                                     tr("Download Largest Size"), QKeySequence());
     m_fileDownloadLargest->setCheckable(true);
-    const QSettings kept = settings();
-    m_fileDownloadLargest->setChecked(
-        kept.value(DownloadLargestKey, kept.value(DownloadOriginalsKey, false)).toBool());
+    m_fileDownloadLargest->setChecked(largestKept());
     connect(m_fileDownloadLargest, &QAction::toggled, this, &MenuBar1::keepDownloadLargest);
     m_untitledMenu1 = menu->addSeparator();
     m_untitledMenu1->setObjectName(QStringLiteral("UntitledMenu1"));
@@ -107,6 +105,12 @@ QAction *MenuBar1::addEditItem(QMenu *menu, const QString &name, const QString &
     QAction *action = addItem(menu, name, text, shortcut);
     connect(action, &QAction::triggered, this, [command] { FocusedEdit::perform(command); });
     return action;
+}
+
+bool MenuBar1::largestKept()
+{
+    const QSettings kept = settings();
+    return kept.value(DownloadLargestKey, kept.value(DownloadOriginalsKey, false)).toBool();
 }
 
 void MenuBar1::keepDownloadLargest(bool on)

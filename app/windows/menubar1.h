@@ -35,6 +35,8 @@ public:
     {
         return m_fileMenu;
     }
+    // Download Largest Size as the settings keep it: off when they say nothing.
+    static bool largestKept();
     // Checkable: runs save each photo in the largest size its owner allows.
     QAction *fileDownloadLargest() const
     {

@@ -306,6 +306,18 @@ void TestMainWindow::downloadLargestIsKeptInTheSettings()
     item->trigger();
     QVERIFY(!item->isChecked());
     QVERIFY(setting().isValid() && !setting().toBool());
+
+    // The choice an earlier version kept as download/originals stands until the new
+    // key is written, which then holds whatever the old one says.
+    QSettings kept(QStringLiteral("Albumhaul"), QStringLiteral("Albumhaul"));
+    kept.remove(QStringLiteral("download/largest"));
+    kept.setValue(QStringLiteral("download/originals"), true);
+    kept.sync();
+    QVERIFY(MenuBar1::largestKept());
+    kept.setValue(QStringLiteral("download/largest"), false);
+    kept.sync();
+    QVERIFY(!MenuBar1::largestKept());
+    kept.remove(QStringLiteral("download/originals"));
 }
 
 ALBUMHAUL_APP_TEST_MAIN(TestMainWindow)
