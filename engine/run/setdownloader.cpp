@@ -35,15 +35,10 @@ SetDownloader::listSet(const QString &pageAddress, const RunOptions &options) co
     const QString &photoLinks = firstPage.photoLinks;
     const QString setIdentifier = SetText::extractSet(photoLinks);
     if (setIdentifier.isEmpty()) {
-        Failed failure;
         const TodaysAlbum::FetchedPage fetched{firstPage.address, firstPage.status,
                                                firstPage.body ? firstPage.body->fileName()
                                                               : QString()};
-        std::unique_ptr<PhotoListing> album = TodaysAlbum::list(pageAddress, m_view, set.pagesJar(),
-                                                                options.largest, failure, fetched);
-        if (album)
-            return album;
-        return failure.value_or(Failure::noSet());
+        return TodaysAlbum::list(pageAddress, m_view, set.pagesJar(), options.largest, fetched);
     }
     // Whatever a page says, a run writes nowhere but one folder named by digits.
     if (!SetText::isSetIdentifier(setIdentifier))

@@ -28,11 +28,12 @@ QString startAddress(const QString &address)
 
 } // namespace
 
-std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const QString &cookieJar,
-                                   bool largest, Failed &failure, const FetchedPage &fetched)
+std::variant<std::unique_ptr<PhotoListing>, Failure> list(const QString &address, RunView &view,
+                                                          const QString &cookieJar, bool largest,
+                                                          const FetchedPage &fetched)
 {
-    if (PrivateFolder::ensure())
-        return nullptr;
+    if (Failed failed = PrivateFolder::ensure())
+        return *failed;
     const QString scratchFolder = PrivateFolder::location();
     const AlbumPages pages(cookieJar, scratchFolder);
     // Every round trip costs the run its time: a page already here is not asked again.
@@ -42,8 +43,7 @@ std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const 
                                            : pages.fetch(startAddress(address));
     const QString albumId = landing.albumId();
     if (landing.scrape.status != 200 || !SetText::isSetIdentifier(albumId)) {
-        failure = landing.failure();
-        return nullptr;
+        return landing.failure().value_or(Failure::noSet());
     }
 
     const qsizetype albumCount = landing.photoCount();
