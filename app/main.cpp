@@ -45,7 +45,7 @@ int runInTerminal(int argc, char **argv, const CommandLine &commandLine)
     QCoreApplication app(argc, argv);
     describeApplication();
     return TerminalRun::downloadAll(commandLine.addresses(),
-                                    {commandLine.outputFolder(), commandLine.originals()});
+                                    {commandLine.outputFolder(), commandLine.largest()});
 }
 
 QIcon applicationIcon()

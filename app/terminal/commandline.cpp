@@ -106,6 +106,17 @@ QString outputFolderProblem(const QString &given, const QString &absolute)
     return {};
 }
 
+// The option's long name as the user typed it, so that an error names what they wrote.
+QString longNameTyped(const QCommandLineParser &parser, const QCommandLineOption &option)
+{
+    const QStringList typed = parser.optionNames();
+    for (const QString &name : option.names()) {
+        if (name.size() > 1 && typed.contains(name))
+            return name;
+    }
+    return option.names().constLast();
+}
+
 } // namespace
 
 CommandLine::CommandLine(int argc, char **argv) : CommandLine(withoutQtOptions(argc, argv)) {}
@@ -145,12 +156,13 @@ void CommandLine::parse(const QStringList &arguments)
                        "and not be a link, rather than in your Desktop folder."),
         QStringLiteral("folder"));
     parser.addOption(output);
-    const QCommandLineOption originals(
-        QStringLiteral("originals"),
-        QStringLiteral("With --no-window: save each photo's original where its owner allows it "
-                       "(today's albums), into the set folder's original/, in place of its "
-                       "large image."));
-    parser.addOption(originals);
+    // --originals is the option's name from before it took the larger sizes too.
+    const QCommandLineOption largest(
+        {QStringLiteral("largest"), QStringLiteral("originals")},
+        QStringLiteral("With --no-window: save each photo of today's albums in the largest size "
+                       "its owner allows: its original into the set folder's original/, else "
+                       "its largest size (up to 6K) into large/."));
+    parser.addOption(largest);
     parser.addPositionalArgument(QStringLiteral("address"),
                                  QStringLiteral("The address of a set page or of a Guest Pass."),
                                  QStringLiteral("[address...]"));
@@ -164,7 +176,7 @@ void CommandLine::parse(const QStringList &arguments)
     m_version = parser.isSet(version);
     m_noWindow = parser.isSet(noWindow);
     m_addresses = parser.positionalArguments();
-    m_originals = parser.isSet(originals);
+    m_largest = parser.isSet(largest);
     if (m_help || m_version)
         return;
     if (m_noWindow && m_addresses.isEmpty()) {
@@ -172,9 +184,9 @@ void CommandLine::parse(const QStringList &arguments)
         return;
     }
     // The window takes its choices from its menu and always saves to the Desktop folder.
-    for (const QCommandLineOption &terminalOnly : {output, originals}) {
+    for (const QCommandLineOption &terminalOnly : {output, largest}) {
         if (parser.isSet(terminalOnly) && !m_noWindow) {
-            m_error = QStringLiteral("--") + terminalOnly.names().constLast() +
+            m_error = QStringLiteral("--") + longNameTyped(parser, terminalOnly) +
                       QStringLiteral(" needs --no-window.");
             return;
         }

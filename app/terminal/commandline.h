@@ -29,7 +29,8 @@ public:
     // --output as an absolute path, checked to be an existing folder and not a link;
     // empty when not given.
     QString outputFolder() const { return m_outputFolder; }
-    bool originals() const { return m_originals; }
+    // --largest, or its other name --originals.
+    bool largest() const { return m_largest; }
     // False for help, the version and a terminal run, which need no display.
     bool needsWindow() const { return !m_help && !m_version && !m_noWindow; }
 
@@ -49,5 +50,5 @@ private:
     bool m_noWindow = false;
     QStringList m_addresses;
     QString m_outputFolder;
-    bool m_originals = false;
+    bool m_largest = false;
 };

@@ -11,6 +11,8 @@ using FocusedEdit::Command;
 namespace {
 
 // In ~/.config/Albumhaul/Albumhaul.conf, beside the user's API key.
+const QString DownloadLargestKey = QStringLiteral("download/largest");
+// Where the choice was kept while it saved originals only: read until the new key is set.
 const QString DownloadOriginalsKey = QStringLiteral("download/originals");
 
 QSettings settings()
@@ -52,11 +54,11 @@ void MenuBar1::addFileMenu()
 {
     m_fileMenu = addMenuTitled(QStringLiteral("FileMenu"), tr("&File"));
     QMenu *menu = m_fileMenu->menu();
-    m_fileDownloadOriginals = addItem(menu, QStringLiteral("FileDownloadOriginals"),
-                                      tr("Download Originals"), QKeySequence());
-    m_fileDownloadOriginals->setCheckable(true);
-    m_fileDownloadOriginals->setChecked(settings().value(DownloadOriginalsKey, false).toBool());
-    connect(m_fileDownloadOriginals, &QAction::toggled, this, &MenuBar1::keepDownloadOriginals);
+    m_fileDownloadLargest = addItem(menu, QStringLiteral("FileDownloadLargest"),
+                                    tr("Download Largest Size"), QKeySequence());
+    m_fileDownloadLargest->setCheckable(true);
+    m_fileDownloadLargest->setChecked(largestKept());
+    connect(m_fileDownloadLargest, &QAction::toggled, this, &MenuBar1::keepDownloadLargest);
     m_untitledMenu1 = menu->addSeparator();
     m_untitledMenu1->setObjectName(QStringLiteral("UntitledMenu1"));
     m_fileQuit =
@@ -105,9 +107,15 @@ QAction *MenuBar1::addEditItem(QMenu *menu, const QString &name, const QString &
     return action;
 }
 
-void MenuBar1::keepDownloadOriginals(bool on)
+bool MenuBar1::largestKept()
 {
-    settings().setValue(DownloadOriginalsKey, on);
+    const QSettings kept = settings();
+    return kept.value(DownloadLargestKey, kept.value(DownloadOriginalsKey, false)).toBool();
+}
+
+void MenuBar1::keepDownloadLargest(bool on)
+{
+    settings().setValue(DownloadLargestKey, on);
 }
 
 void MenuBar1::updateEditItems()

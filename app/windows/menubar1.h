@@ -8,7 +8,7 @@
 
 class QKeySequence;
 
-// The application's one menu bar: File with Download Originals (kept in the settings)
+// The application's one menu bar: File with Download Largest Size (kept in the settings)
 // and Quit, Edit with the standard editing of the focused text field. Where the
 // platform has a global menu bar it stands alone and serves every window; elsewhere the
 // main window shows it.
@@ -35,12 +35,14 @@ public:
     {
         return m_fileMenu;
     }
-    // Checkable: runs save originals where the owner allows them.
-    QAction *fileDownloadOriginals() const
+    // Download Largest Size as the settings keep it: off when they say nothing.
+    static bool largestKept();
+    // Checkable: runs save each photo in the largest size its owner allows.
+    QAction *fileDownloadLargest() const
     {
-        return m_fileDownloadOriginals;
+        return m_fileDownloadLargest;
     }
-    // The separator between Download Originals and Quit.
+    // The separator between Download Largest Size and Quit.
     QAction *untitledMenu1() const
     {
         return m_untitledMenu1;
@@ -94,10 +96,10 @@ private:
     QAction *addEditItem(QMenu *menu, const QString &name, const QString &text,
                          const QKeySequence &shortcut, FocusedEdit::Command command);
     void updateEditItems();
-    static void keepDownloadOriginals(bool on);
+    static void keepDownloadLargest(bool on);
 
     QAction *m_fileMenu = nullptr;
-    QAction *m_fileDownloadOriginals = nullptr;
+    QAction *m_fileDownloadLargest = nullptr;
     QAction *m_untitledMenu1 = nullptr;
     QAction *m_fileQuit = nullptr;
     QAction *m_editMenu = nullptr;

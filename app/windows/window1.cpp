@@ -53,10 +53,10 @@ Window1::Window1()
     m_runView =
         std::make_unique<WindowRunView>(*this, *m_urlfield, *m_progressBar1, m_inputBlocker);
     m_run = std::make_unique<SetRun>(*m_runView, m_inputBlocker);
-    // Each run saves originals as the menu item says when it starts.
-    QAction *originals = MenuBar1::instance().fileDownloadOriginals();
-    m_run->setOriginals(originals->isChecked());
-    connect(originals, &QAction::toggled, m_run.get(), &SetRun::setOriginals);
+    // Each run saves the largest size or not as the menu item says when it starts.
+    QAction *largest = MenuBar1::instance().fileDownloadLargest();
+    m_run->setLargest(largest->isChecked());
+    connect(largest, &QAction::toggled, m_run.get(), &SetRun::setLargest);
     m_inputBlocker.guardWindow(this);
 }
 

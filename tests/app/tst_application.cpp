@@ -111,8 +111,8 @@ void TestApplication::menuBarItems_data()
     QTest::addColumn<QList<QKeySequence>>("shortcuts");
 
     QTest::newRow("File") << "FileMenu"
-                          << strings({"FileDownloadOriginals", "UntitledMenu1", "FileQuit"})
-                          << strings({"Download Originals", "", "Quit"})
+                          << strings({"FileDownloadLargest", "UntitledMenu1", "FileQuit"})
+                          << strings({"Download Largest Size", "", "Quit"})
                           << QList<QKeySequence>{QKeySequence(), QKeySequence(),
                                                  QKeySequence(Qt::CTRL | Qt::Key_Q)};
     QTest::newRow("Edit") << "EditMenu"

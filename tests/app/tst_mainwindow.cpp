@@ -37,7 +37,7 @@ private slots:
     void fieldTakesItsColoursFromThePalette();
     void editItems_data();
     void editItems();
-    void downloadOriginalsIsKeptInTheSettings();
+    void downloadLargestIsKeptInTheSettings();
 
 private:
     Window1 &window() { return Window1::instance(); }
@@ -287,16 +287,16 @@ void TestMainWindow::editItems()
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboardAfter);
 }
 
-void TestMainWindow::downloadOriginalsIsKeptInTheSettings()
+void TestMainWindow::downloadLargestIsKeptInTheSettings()
 {
-    QAction *item = menuItem(QStringLiteral("FileDownloadOriginals"));
+    QAction *item = menuItem(QStringLiteral("FileDownloadLargest"));
     QVERIFY(item->isCheckable());
     QVERIFY(menuItem(QStringLiteral("FileMenu"))->menu()->actions().contains(item));
     // Off until the user turns it on; the test's settings start empty.
     QVERIFY(!item->isChecked());
     const auto setting = [] {
         return QSettings(QStringLiteral("Albumhaul"), QStringLiteral("Albumhaul"))
-            .value(QStringLiteral("download/originals"));
+            .value(QStringLiteral("download/largest"));
     };
     QVERIFY(!setting().isValid());
 
@@ -306,6 +306,18 @@ void TestMainWindow::downloadOriginalsIsKeptInTheSettings()
     item->trigger();
     QVERIFY(!item->isChecked());
     QVERIFY(setting().isValid() && !setting().toBool());
+
+    // The choice an earlier version kept as download/originals stands until the new
+    // key is written, which then holds whatever the old one says.
+    QSettings kept(QStringLiteral("Albumhaul"), QStringLiteral("Albumhaul"));
+    kept.remove(QStringLiteral("download/largest"));
+    kept.setValue(QStringLiteral("download/originals"), true);
+    kept.sync();
+    QVERIFY(MenuBar1::largestKept());
+    kept.setValue(QStringLiteral("download/largest"), false);
+    kept.sync();
+    QVERIFY(!MenuBar1::largestKept());
+    kept.remove(QStringLiteral("download/originals"));
 }
 
 ALBUMHAUL_APP_TEST_MAIN(TestMainWindow)

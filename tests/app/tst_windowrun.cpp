@@ -86,7 +86,7 @@ private slots:
 
     void wholeRunThroughTheWindow();
     void completionBoxOpensTheSetFolder();
-    void runFollowsDownloadOriginals();
+    void runFollowsDownloadLargest();
     void cancelKeystrokeEndsTheRun_data();
     void cancelKeystrokeEndsTheRun();
     void inputDuringTheRunIsSwallowed_data();
@@ -205,11 +205,11 @@ void TestWindowRun::completionBoxOpensTheSetFolder()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
-void TestWindowRun::runFollowsDownloadOriginals()
+void TestWindowRun::runFollowsDownloadLargest()
 {
     // Photos 1 to 4 offer originals, photo 5 none.
     const QString albumId = FakeSite::albumId(0, 5);
-    QAction *item = menuItem(QStringLiteral("FileDownloadOriginals"));
+    QAction *item = menuItem(QStringLiteral("FileDownloadLargest"));
     item->trigger();
     const auto turnOff = qScopeGuard([item] { item->setChecked(false); });
     QVERIFY(item->isChecked());

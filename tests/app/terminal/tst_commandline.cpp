@@ -174,6 +174,8 @@ void TestCommandLine::answersWithoutADisplay_data()
     QTest::newRow("--originals for the window")
         << QStringList{u"--originals"_s, u"http://x/"_s} << 2 << QString()
         << u"--originals needs --no-window."_s;
+    QTest::newRow("--largest for the window") << QStringList{u"--largest"_s, u"http://x/"_s} << 2
+                                              << QString() << u"--largest needs --no-window."_s;
 }
 
 void TestCommandLine::answersWithoutADisplay()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "client/fakesite.h"
 #include "fetch/imagestream.h"
+#include "fetch/streampool.h"
 #include "fixtures/sitetestcase.h"
 #include "shell/commandlines.h"
 #include "shell/shell.h"
@@ -38,6 +39,7 @@ private slots:
     void askedToSlowDown();
     void retryAfterForms_data();
     void retryAfterForms();
+    void poolEndsAStreamNoJobOfWhichIsWanted();
 
 private:
     QString folder() const { return sandbox().desktop(); }
@@ -172,6 +174,32 @@ void TestImageStream::retryAfterForms()
     } else {
         QCOMPARE(result->retryAfterSeconds, -1);
     }
+}
+
+void TestImageStream::poolEndsAStreamNoJobOfWhichIsWanted()
+{
+    // A stream that lived on once its items were done with would keep its curl, and a
+    // stalled transfer of it, running to the end of the run.
+    StreamPool pool;
+    const QList<StreamPool::Ticket> first =
+        pool.start(folder(), {job(largeImage(1)), job(largeImage(2, u"largestall"_s))}, false);
+    const QList<StreamPool::Ticket> second = pool.start(folder(), {job(largeImage(3))}, false);
+    QCOMPARE(first.size(), 2);
+    QCOMPARE(pool.streamCount(), 2);
+
+    const std::optional<PhotoFetch::Result> one = pool.collect(first.at(0));
+    QVERIFY(one && one->outcome == PhotoFetch::Outcome::Arrived);
+    QCOMPARE(pool.streamCount(), 2);
+    // The stalled one is not waited for: dropping it ends its stream and its part files.
+    pool.drop(first.at(1));
+    QCOMPARE(pool.streamCount(), 1);
+    QVERIFY(pool.collect(second.at(0)).has_value());
+    QCOMPARE(pool.streamCount(), 0);
+    QCOMPARE(entries(), (QStringList{QFileInfo(largeImage(1)).fileName(),
+                                     QFileInfo(largeImage(3)).fileName()}));
+    QVERIFY(!pool.wasThrottled());
+    QVERIFY(pool.start(folder(), {}, false).isEmpty());
+    QCOMPARE(pool.streamCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestImageStream)

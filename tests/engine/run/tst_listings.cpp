@@ -42,9 +42,11 @@ std::unique_ptr<PhotoListing> TestListings::list(const QString &address, Recordi
 {
     if (PrivateFolder::ensure() || PrivateFolder::ensureFile(QStringLiteral("pages.cookies")))
         return nullptr;
-    Failed failure;
-    return TodaysAlbum::list(address, view, PrivateFolder::file(QStringLiteral("pages.cookies")),
-                             false, failure);
+    auto listed = TodaysAlbum::list(address, view,
+                                    PrivateFolder::file(QStringLiteral("pages.cookies")), false);
+    if (auto *listing = std::get_if<std::unique_ptr<PhotoListing>>(&listed))
+        return std::move(*listing);
+    return nullptr;
 }
 
 QStringList TestListings::requestsContaining(const QString &text) const

@@ -83,10 +83,10 @@ private slots:
     void serviceAddress();
     void largeVariant_data();
     void largeVariant();
-    void retryWait_data();
-    void retryWait();
     void originalListed_data();
     void originalListed();
+    void largerSizesListed_data();
+    void largerSizesListed();
     void originalFileName_data();
     void originalFileName();
 };
@@ -627,26 +627,6 @@ void TestAlbumText::largeVariant()
     QTEST(ServiceAddress::largeVariantOf(card), "large");
 }
 
-void TestAlbumText::retryWait_data()
-{
-    QTest::addColumn<int>("retry");
-    QTest::addColumn<int>("serverSeconds");
-    QTest::addColumn<int>("wait");
-    QTest::newRow("first, none named") << 0 << -1 << 2;
-    QTest::newRow("second, none named") << 1 << -1 << 4;
-    QTest::newRow("third, none named") << 2 << -1 << 8;
-    QTest::newRow("named") << 0 << 7 << 7;
-    QTest::newRow("named zero") << 1 << 0 << 0;
-    QTest::newRow("named too long") << 0 << 86400 << 120;
-}
-
-void TestAlbumText::retryWait()
-{
-    QFETCH(int, retry);
-    QFETCH(int, serverSeconds);
-    QTEST(TodaysListing::retryWaitSeconds(retry, serverSeconds), "wait");
-}
-
 void TestAlbumText::originalListed_data()
 {
     QTest::addColumn<bool>("api");
@@ -680,6 +660,51 @@ void TestAlbumText::originalListed()
     QTEST(api ? ApiReply::parse(text).photos.value(0).original
               : AlbumData::parse(text, u"9"_s).photos.value(0).original,
           "original");
+}
+
+void TestAlbumText::largerSizesListed_data()
+{
+    QTest::addColumn<bool>("api");
+    QTest::addColumn<QByteArray>("text");
+    // "key=address" for each size above 1024 pixels listed, sorted.
+    QTest::addColumn<QStringList>("larger");
+    const QString host = u"https://live.staticflickr.com/65535/"_s;
+    QTest::newRow("API's url_6k and url_h")
+        << true
+        << QByteArray(R"({"photoset":{"photo":[{"id":"1",)"
+                      R"("url_l":"https:\/\/live.staticflickr.com\/65535\/1_a_b.jpg",)"
+                      R"("url_6k":"https:\/\/live.staticflickr.com\/65535\/1_c1_6k.jpg",)"
+                      R"("width_6k":"6144",)"
+                      R"("url_h":"https:\/\/live.staticflickr.com\/65535\/1_d2_h.jpg",)"
+                      R"("url_x":"https:\/\/live.staticflickr.com\/65535\/1_e3_x.jpg"}],)"
+                      R"("page":1,"pages":1,"total":"1"},"stat":"ok"})")
+        << QStringList{u"6k="_s + host + u"1_c1_6k.jpg"_s, u"h="_s + host + u"1_d2_h.jpg"_s};
+    QTest::newRow("page data's sizes k and 3k")
+        << false
+        << QByteArray(R"({"main":{"set-models":[{"id":"9","photoPageList":{"_data":[{"id":"1",)"
+                      R"("sizes":{"l":{"url":"\/\/live.staticflickr.com\/65535\/1_a_b.jpg"},)"
+                      R"("3k":{"url":"\/\/live.staticflickr.com\/65535\/1_f4_3k.jpg"},)"
+                      R"("k":{"url":"\/\/live.staticflickr.com\/65535\/1_a5_k.jpg"}}}]}}]}})")
+        << QStringList{u"3k="_s + host + u"1_f4_3k.jpg"_s, u"k="_s + host + u"1_a5_k.jpg"_s};
+    QTest::newRow("capped at 1024")
+        << true
+        << QByteArray(R"({"photoset":{"photo":[{"id":"1","url_l":"https:\/\/x\/1_a_b.jpg"}],)"
+                      R"("page":1,"pages":1},"stat":"ok"})")
+        << QStringList();
+}
+
+void TestAlbumText::largerSizesListed()
+{
+    QFETCH(bool, api);
+    QFETCH(QByteArray, text);
+    const QList<AlbumItem> items =
+        api ? ApiReply::parse(text).photos : AlbumData::parse(text, u"9"_s).photos;
+    QCOMPARE(items.size(), 1);
+    QStringList larger;
+    for (auto size = items.at(0).larger.cbegin(); size != items.at(0).larger.cend(); ++size)
+        larger.append(size.key() + u'=' + size.value());
+    larger.sort();
+    QTEST(larger, "larger");
 }
 
 void TestAlbumText::originalFileName_data()

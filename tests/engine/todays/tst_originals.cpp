@@ -11,9 +11,10 @@
 using namespace Qt::StringLiterals;
 using RunExpectations::readFile;
 
-// Originals, where the owner allows them and the user asked for them: saved under their
-// own name and format into the set folder's "original", the large image in their place
-// when they do not arrive.
+// The largest size, where the user asked for it: originals, where the owner allows them,
+// saved under their own name and format into the set folder's "original"; else the
+// largest size above 1024 pixels offered, under its own name into "large"; the large
+// image in their place when none of them arrives.
 class TestOriginals final : public SiteTestCase
 {
     Q_OBJECT
@@ -24,6 +25,8 @@ private slots:
     void largeImageWhenNoOriginalArrives_data();
     void largeImageWhenNoOriginalArrives();
     void originalFolderMustBeAPlainFolder();
+    void largestSizeThatArrives_data();
+    void largestSizeThatArrives();
 
 private:
     RunOutcome run(const QString &address, bool originals, RecordingView &view) const;
@@ -33,9 +36,7 @@ private:
 RunOutcome TestOriginals::run(const QString &address, bool originals, RecordingView &view) const
 {
     view.addressText = address;
-    SetDownloader engine(view);
-    engine.options.originals = originals;
-    return engine.getTheSet();
+    return SetDownloader(view).getTheSet({QString(), originals});
 }
 
 void TestOriginals::originalsInTheirOwnFormats_data()
@@ -144,6 +145,95 @@ void TestOriginals::originalFolderMustBeAPlainFolder()
                          u"/original\", so no photo was downloaded."_s});
     QCOMPARE(imageRequests(), QStringList());
     QVERIFY(QDir(sandbox().home() + u"/elsewhere"_s).isEmpty());
+}
+
+void TestOriginals::largestSizeThatArrives_data()
+{
+    QTest::addColumn<bool>("largest");
+    QTest::addColumn<int>("photo");
+    // Sizes of the photo that do not arrive: "o" its original, else a size key.
+    QTest::addColumn<QStringList>("broken");
+    // What it is saved as: "o", a size key or "b".
+    QTest::addColumn<QString>("savedAs");
+    // Its images asked for, in order.
+    QTest::addColumn<QStringList>("asked");
+
+    // Photo 7 offers every size and an original, 8 up to 2048, 9 only 1600, 10 none of
+    // them and no original.
+    QTest::newRow("the original first")
+        << true << 7 << QStringList() << u"o"_s << QStringList{u"o"_s};
+    QTest::newRow("original missing: the 6K")
+        << true << 7 << QStringList{u"o"_s} << u"6k"_s << QStringList{u"o"_s, u"6k"_s};
+    QTest::newRow("down the ladder past what does not arrive")
+        << true << 7 << QStringList{u"o"_s, u"6k"_s, u"5k"_s, u"4k"_s} << u"3k"_s
+        << QStringList{u"o"_s, u"6k"_s, u"5k"_s, u"4k"_s, u"3k"_s};
+    QTest::newRow("2048, the largest offered")
+        << true << 8 << QStringList{u"o"_s} << u"k"_s << QStringList{u"o"_s, u"k"_s};
+    QTest::newRow("1600 not an image: the large image")
+        << true << 9 << QStringList{u"o"_s, u"h"_s} << u"b"_s
+        << QStringList{u"o"_s, u"h"_s, u"b"_s};
+    QTest::newRow("capped at 1024") << true << 10 << QStringList() << u"b"_s << QStringList{u"b"_s};
+    QTest::newRow("option off: the large image only")
+        << false << 7 << QStringList() << u"b"_s << QStringList{u"b"_s};
+}
+
+void TestOriginals::largestSizeThatArrives()
+{
+    QFETCH(bool, largest);
+    QFETCH(int, photo);
+    QFETCH(QStringList, broken);
+    QFETCH(QString, savedAs);
+    QFETCH(QStringList, asked);
+    const QString id = freshAlbum(0, 10);
+    const auto address = [&id, photo](const QString &size) {
+        if (size == u"o"_s)
+            return FakeSite::albumOriginalAddress(id, photo);
+        if (size == u"b"_s)
+            return FakeSite::albumImageAddress(id, photo, size);
+        return FakeSite::albumLargerAddress(id, photo, size);
+    };
+    for (const QString &size : broken) {
+        // The 1600 arrives, but as a page: it is checked like any image.
+        const bool asPage = size == u"h"_s;
+        QVERIFY(!address(size).isEmpty());
+        QVERIFY(site().setPage(address(size),
+                               asPage ? "<html><body>Sorry</body></html>"_ba : QByteArray(),
+                               asPage ? 200 : 404, asPage ? "image/jpeg" : "text/html"));
+    }
+    RecordingView view;
+    const RunOutcome outcome = run(FakeSite::albumAddress(id), largest, view);
+    QVERIFY(outcome.isWhole());
+
+    QStringList photoRequests;
+    const QString photoId = FakeSite::albumPhotoId(id, photo);
+    for (const QString &request : site().pageRequests()) {
+        if (request.contains(u'/' + photoId + u'_'))
+            photoRequests.append(request);
+    }
+    QStringList expected;
+    for (const QString &size : asked)
+        expected.append(u"GET "_s + address(size));
+    QCOMPARE(photoRequests, expected);
+
+    const QString saved = address(savedAs);
+    const QString name = saved.mid(saved.lastIndexOf(u'/') + 1);
+    const QString into = savedAs == u"o"_s ? u"original"_s : u"large"_s;
+    QCOMPARE(readFile(folder(id) + u'/' + into + u'/' + name), FakeSite::imageBytes(saved));
+    // Nothing else of the photo is kept.
+    QStringList kept;
+    for (const QString &size : {u"original"_s, u"large"_s, u"medium"_s})
+        kept += files(id, size).filter(photoId + u'_');
+    QCOMPARE(kept, QStringList{name});
+
+    // A second run finds every photo there: a photo whose best size is there is not
+    // fetched again; one whose better sizes did not arrive asks for them once more, and
+    // then finds the one it was saved as.
+    site().clearRequests();
+    RecordingView again;
+    QCOMPARE(run(FakeSite::albumAddress(id), largest, again).alreadyThere, 10);
+    expected.removeLast();
+    expected.sort();
+    QCOMPARE(imageRequests(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestOriginals)

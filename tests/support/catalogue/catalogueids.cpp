@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <QCryptographicHash>
+#include <QStringList>
 
 namespace CatalogueIds {
 
@@ -173,6 +174,23 @@ QString albumOriginalUrl(const QString &albumId, int k)
         return {};
     return QStringLiteral("https://") + LiveImageHost + QLatin1Char('/') + LiveImageServer +
            QLatin1Char('/') + name;
+}
+
+QString albumLargerUrl(const QString &albumId, int k, const QString &key)
+{
+    static const QStringList keys = {QStringLiteral("6k"), QStringLiteral("5k"),
+                                     QStringLiteral("4k"), QStringLiteral("3k"),
+                                     QStringLiteral("k"),  QStringLiteral("h")};
+    const qsizetype rank = keys.indexOf(key);
+    // How many of the sizes, counted from 1600 up, the photo offers.
+    static const int offered[] = {2, 1, 0, 6};
+    if (k < 7 || rank < 0 || keys.size() - rank > offered[k % 4])
+        return {};
+    const QString id = albumPhotoId(albumId, k);
+    const QString sizeSecret = QString::fromLatin1(digestOf(id + key).toHex().left(10));
+    return QStringLiteral("https://") + LiveImageHost + QLatin1Char('/') + LiveImageServer +
+           QLatin1Char('/') + id + QLatin1Char('_') + sizeSecret + QLatin1Char('_') + key +
+           QStringLiteral(".jpg");
 }
 
 QString albumImageUrl(const QString &albumId, int k, const QString &suffix)

@@ -131,6 +131,12 @@ QString albumOriginalFormat(int k);
 QString albumOriginalFileName(const QString &albumId, int k);
 // "https://live.staticflickr.com/65535/" + albumOriginalFileName, empty when none.
 QString albumOriginalUrl(const QString &albumId, int k);
+// Photo k of an album, from the seventh on, offers sizes above 1024 pixels, each under a
+// secret of its own: all of 6K, 5K, 4K, 3K, 2048 and 1600 when k % 4 = 3, 2048 and 1600
+// when k % 4 = 0, 1600 alone when k % 4 = 1, none when k % 4 = 2 (capped at 1024, as
+// free accounts' photos are). Its address for the size key ("6k" ... "h"), empty when
+// the photo does not offer that size.
+QString albumLargerUrl(const QString &albumId, int k, const QString &key);
 // "/photos/tester/albums/ALBUMID", the canonical path without a trailing slash.
 QString albumLink(const QString &albumId);
 

@@ -271,6 +271,11 @@ QString FakeSite::albumOriginalFileName(const QString &albumId, int k)
     return CatalogueIds::albumOriginalFileName(albumId, k);
 }
 
+QString FakeSite::albumLargerAddress(const QString &albumId, int k, const QString &key)
+{
+    return CatalogueIds::albumLargerUrl(albumId, k, key);
+}
+
 QString FakeSite::siteKey()
 {
     return CatalogueIds::SiteKey;

@@ -232,6 +232,9 @@ public:
     static QString albumOriginalAddress(const QString &albumId, int k);
     // "PHOTOID_ORIGINALSECRET_o.FORMAT"
     static QString albumOriginalFileName(const QString &albumId, int k);
+    // Photo k's size above 1024 pixels ("6k" ... "h"), where it offers it (from the
+    // seventh photo on, see CatalogueIds::albumLargerUrl); empty where not.
+    static QString albumLargerAddress(const QString &albumId, int k, const QString &key);
     // The key the album pages hand out, and the expired one.
     static QString siteKey();
     static QString expiredSiteKey();

@@ -30,11 +30,17 @@ struct Size
 };
 
 // What url_X asks for, the file suffix it names and the size it reports.
-constexpr std::array<Size, 5> Sizes = {{{"l", "b", 1024, 683},
-                                        {"c", "c", 800, 533},
-                                        {"z", "z", 640, 427},
-                                        {"m", "m", 240, 160},
-                                        {"o", "o", 2048, 1365}}};
+constexpr std::array<Size, 11> Sizes = {{{"l", "b", 1024, 683},
+                                         {"c", "c", 800, 533},
+                                         {"z", "z", 640, 427},
+                                         {"m", "m", 240, 160},
+                                         {"o", "o", 2048, 1365},
+                                         {"6k", "6k", 6144, 4096},
+                                         {"5k", "5k", 5120, 3413},
+                                         {"4k", "4k", 4096, 2731},
+                                         {"3k", "3k", 3072, 2048},
+                                         {"k", "k", 2048, 1365},
+                                         {"h", "h", 1600, 1067}}};
 
 struct Failure
 {
@@ -112,7 +118,10 @@ QString sizeFields(const QString &albumId, int k, const QStringList &extras)
             continue;
         // The original has a secret and format of its own, and only some photos offer it.
         const QString suffix = QString::fromLatin1(size.suffix);
+        // So have the sizes above 1024 pixels, offered by some photos only.
+        static const QStringList larger = QStringLiteral("6k 5k 4k 3k k h").split(u' ');
         const QString url = suffix == QStringLiteral("o") ? albumOriginalUrl(albumId, k)
+                            : larger.contains(suffix)     ? albumLargerUrl(albumId, k, suffix)
                                                           : albumImageUrl(albumId, k, suffix);
         if (url.isEmpty())
             continue;
