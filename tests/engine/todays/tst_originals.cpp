@@ -184,7 +184,7 @@ void TestOriginals::largestSizeThatArrives()
     QFETCH(QStringList, broken);
     QFETCH(QString, savedAs);
     QFETCH(QStringList, asked);
-    const QString id = freshAlbum(0, 10);
+    const QString id = freshAlbumId(0, 10);
     const auto address = [&id, photo](const QString &size) {
         if (size == u"o"_s)
             return FakeSite::albumOriginalAddress(id, photo);
