@@ -58,6 +58,8 @@ Window1::Window1()
     m_run->setOriginals(originals->isChecked());
     connect(originals, &QAction::toggled, m_run.get(), &SetRun::setOriginals);
     m_inputBlocker.guardWindow(this);
+    // During a run "Get The Set!" is the Stop button: its click is the one the run takes.
+    m_inputBlocker.setStopControl(m_pushButton1);
 }
 
 Window1::~Window1() = default;
@@ -231,7 +233,11 @@ void Window1::urlfield_MouseEnter()
 
 void Window1::PushButton1_Action()
 {
-    if (m_run->run() == SetRun::Afterwards::Quit)
+    const QString caption = m_pushButton1->text();
+    m_pushButton1->setText(tr("Stop"));
+    const SetRun::Afterwards afterwards = m_run->run();
+    m_pushButton1->setText(caption);
+    if (afterwards == SetRun::Afterwards::Quit)
         quitAfterRun();
 }
 

@@ -194,6 +194,7 @@ std::optional<Photos> Lister::byApi()
         }
         for (const ApiReply::Photo &photo : reply.photos)
             appendDistinct(photos, seen, {photo.large, photo.medium, photo.original});
+        m_view.listingProgress(photos.size(), m_landing.photoCount());
         if (reply.photos.isEmpty())
             break;
         // A later reply may say there are fewer pages, never more.

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 
@@ -34,6 +35,12 @@ void MessageBoxAnswerer::answerActiveBox()
     }
     if (!answer)
         return;
-    m_answered.append({box->windowTitle(), box->text(), box->informativeText()});
+    bool plain = box->textFormat() == Qt::PlainText;
+    for (const QLabel *label : box->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty() && label->pixmap().isNull())
+            plain = plain && label->textFormat() == Qt::PlainText;
+    }
+    m_answered.append(
+        {box->windowTitle(), box->text(), box->informativeText(), int(box->icon()), plain});
     QTest::mouseClick(answer, Qt::LeftButton);
 }

@@ -18,6 +18,9 @@ public:
         QString title;
         QString text;
         QString informativeText;
+        int icon = 0;
+        // Both labels' formats plain, so that no text from outside is drawn as markup.
+        bool plainText = false;
     };
 
     explicit MessageBoxAnswerer(QObject *parent = nullptr);

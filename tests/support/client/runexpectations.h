@@ -19,6 +19,7 @@ QString completionSentence(const QString &setId, int count);
 // The sentences that follow it when they apply, each with the two spaces before it.
 QString alreadyThereNote(int photos);
 QString notDownloadedNote(int photos);
-inline const QString StoppedNote = QStringLiteral("  The download was stopped before the end.");
+// The sentence that ends a stopped run's message: what the folder holds of the album.
+QString stoppedNote(qsizetype inFolder, qsizetype listed);
 
 } // namespace RunExpectations
