@@ -444,7 +444,8 @@ void TestCommandLine::firstSignalStopsAtOnce()
         RunExpectations::completionSentence(setId, 2, FakeSite::setAddress(setId)) +
         RunExpectations::stoppedNote(2, 10);
     const QString err = QString::fromUtf8(process.readAllStandardError());
-    QVERIFY2(QString::fromUtf8(process.readAllStandardOutput()) == message + u'\n', qPrintable(err));
+    QVERIFY2(QString::fromUtf8(process.readAllStandardOutput()) == message + u'\n',
+             qPrintable(err));
     QVERIFY2(err.endsWith(u"10 listed, 2 in the folder, 2 saved (2 large, 0 medium), 0 already "
                           "there, 0 not downloaded: "_s +
                           setFolder(setId) + u'\n'),
