@@ -18,6 +18,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -255,7 +256,13 @@ void Window1::PushButton2_Action()
 
 void Window1::PushButton3_Action()
 {
+#ifdef ALBUMHAUL_NO_DONATION_PAGE
+    // Built without a page of the distributor's: the placeholder is no one's page.
+    QMessageBox::information(this, QCoreApplication::applicationName(),
+                             tr("This build of Albumhaul has no donation page."));
+#else
     ScriptRunner::run(DonationScript);
+#endif
 }
 
 bool Window1::eventFilter(QObject *watched, QEvent *event)
