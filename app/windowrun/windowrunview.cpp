@@ -118,12 +118,13 @@ void WindowRunView::showCompletion(const QString &message, const QString &folder
 
 namespace {
 
-// Wide enough that the folder and every address stand whole on a line, up to the screen.
+// Wide enough that the folder and every address (as the word it stands in, quotes and
+// all) stand whole on a line, up to the screen.
 int widthForWholeWords(const QWidget &label, const QString &text, const QString &folder)
 {
     const QFontMetrics metrics(label.font());
     int widest = metrics.horizontalAdvance(QDir::toNativeSeparators(folder));
-    static const QRegularExpression address(QStringLiteral("[A-Za-z][A-Za-z0-9+.-]*://[^\\s']+"));
+    static const QRegularExpression address(QStringLiteral("\\S*://\\S*"));
     for (auto match = address.globalMatch(text); match.hasNext();)
         widest = qMax(widest, metrics.horizontalAdvance(match.next().captured()));
     const QScreen *screen = label.screen();

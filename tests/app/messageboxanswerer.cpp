@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "messageboxanswerer.h"
 
+#include <limits>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -36,11 +37,17 @@ void MessageBoxAnswerer::answerActiveBox()
     if (!answer)
         return;
     bool plain = box->textFormat() == Qt::PlainText;
+    int narrowest = std::numeric_limits<int>::max();
+    int widestWord = 0;
     for (const QLabel *label : box->findChildren<QLabel *>()) {
-        if (!label->text().isEmpty() && label->pixmap().isNull())
-            plain = plain && label->textFormat() == Qt::PlainText;
+        if (label->text().isEmpty() || !label->pixmap().isNull())
+            continue;
+        plain = plain && label->textFormat() == Qt::PlainText;
+        narrowest = qMin(narrowest, label->width());
+        for (const QString &word : label->text().split(u' '))
+            widestWord = qMax(widestWord, label->fontMetrics().horizontalAdvance(word));
     }
-    m_answered.append(
-        {box->windowTitle(), box->text(), box->informativeText(), int(box->icon()), plain});
+    m_answered.append({box->windowTitle(), box->text(), box->informativeText(), int(box->icon()),
+                       plain, narrowest, widestWord});
     QTest::mouseClick(answer, Qt::LeftButton);
 }

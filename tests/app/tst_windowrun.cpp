@@ -445,6 +445,9 @@ void TestWindowRun::boxSaysHowTheRunEnded()
     const MessageBoxAnswerer::Answered box = answerer.answered().constFirst();
     QCOMPARE(box.icon, icon);
     QVERIFY(box.plainText);
+    // The folder and the address stand whole: the box is wide enough for each.
+    QVERIFY2(box.narrowestLabel >= box.widestWord,
+             qPrintable(QStringLiteral("%1 < %2").arg(box.narrowestLabel).arg(box.widestWord)));
     if (icon != int(QMessageBox::Critical))
         QCOMPARE(box.informativeText, QDir::toNativeSeparators(setFolder(setId)));
 }
