@@ -316,6 +316,9 @@ void TestCommandLine::originalsAreCountedApart()
         run({u"--no-window"_s, u"--originals"_s, FakeSite::albumAddress(albumId)});
 
     QCOMPARE(finished.status, 0);
+    // The listing says what it is at as the API's pages arrive.
+    QVERIFY2(finished.err.startsWith(u"Reading the album…\nListing: 6 of 6\n"_s),
+             qPrintable(finished.err));
     QVERIFY2(finished.err.endsWith(u"\n6 listed, 6 saved (1 large, 0 medium, 5 original), "
                                    "0 already there, 0 not downloaded: "_s +
                                    setFolder(albumId) + u'\n'),
