@@ -3,6 +3,7 @@
 #include "terminal/commandline.h"
 #include "terminal/interruptflag.h"
 #include "terminal/terminalrun.h"
+#include "terminal/terminalview.h"
 #include "windows/app.h"
 #include "windows/window1.h"
 
@@ -44,8 +45,32 @@ int runInTerminal(int argc, char **argv, const CommandLine &commandLine)
     }
     QCoreApplication app(argc, argv);
     describeApplication();
-    return TerminalRun::downloadAll(commandLine.addresses(),
-                                    {commandLine.outputFolder(), commandLine.largest()});
+    const TerminalView::Verbosity verbosity = commandLine.quiet() ? TerminalView::Verbosity::Quiet
+                                              : commandLine.verbose()
+                                                  ? TerminalView::Verbosity::Verbose
+                                                  : TerminalView::Verbosity::Normal;
+    const int status = TerminalRun::downloadAll(
+        commandLine.addresses(), {commandLine.outputFolder(), commandLine.largest()}, verbosity);
+    // Asked to end by SIGTERM or SIGHUP, the program ends by it, its run cleaned up.
+    InterruptFlag::endByRaisingSignal();
+    return status;
+}
+
+// True when the window has somewhere to open: a display named, or a platform chosen
+// that needs none (offscreen, a framebuffer).
+bool hasDisplay(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "-platform" || argument == "--platform" || argument == "-display" ||
+            argument == "--display")
+            return true;
+    }
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return true;
+    // A platform of its own (offscreen, a framebuffer) needs no display; xcb and wayland do.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    return !platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland");
 }
 
 QIcon applicationIcon()
@@ -76,6 +101,18 @@ int main(int argc, char *argv[])
     const CommandLine commandLine(argc, argv);
     if (!commandLine.isValid())
         return refuse(commandLine);
+    if (commandLine.needsWindow() && !hasDisplay(argc, argv)) {
+        if (commandLine.addresses().isEmpty()) {
+            printTo(stderr, QStringLiteral("albumhaul: no display to open the window on; give "
+                                           "an address to download it in the terminal.\n"));
+            return 1;
+        }
+        printTo(stderr, QStringLiteral("albumhaul: no display: downloading in the terminal, "
+                                       "as with --no-window.\n"));
+        CommandLine inTerminal = commandLine;
+        inTerminal.runInTerminalForWantOfDisplay();
+        return runInTerminal(argc, argv, inTerminal);
+    }
     if (commandLine.needsWindow())
         return runWindow(argc, argv, commandLine);
     return runInTerminal(argc, argv, commandLine);

@@ -89,16 +89,14 @@ QString namingTheProgram(QString help)
     return help;
 }
 
-// Why the folder given to --output cannot take set folders; empty when it can. A link
-// is refused, as the set folders themselves are, rather than followed.
+// Why the folder given to --output cannot take set folders; empty when it can. A link to
+// a folder is the folder the user means (the set folders themselves are never links).
 QString outputFolderProblem(const QString &given, const QString &absolute)
 {
     const QString named = QStringLiteral("--output: \"") + given + QStringLiteral("\" ");
     const QFileInfo folder(absolute);
     if (given.isEmpty())
         return named + QStringLiteral("does not exist.");
-    if (folder.isSymLink())
-        return named + QStringLiteral("is a link, not a folder.");
     if (!folder.exists())
         return named + QStringLiteral("does not exist.");
     if (!folder.isDir())
@@ -138,7 +136,12 @@ void CommandLine::parse(const QStringList &arguments)
         QStringLiteral("Downloads every photo of a Flickr set into <set number>/ in your Desktop\n"
                        "folder. With an address, opens the window with that address in the\n"
                        "field; with --no-window, downloads each address in turn in the terminal."));
-    const QCommandLineOption help = parser.addHelpOption();
+    // Not addHelpOption(): its --help-all promises Qt's own options, which this program
+    // does not list.
+    const QCommandLineOption help(
+        {QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")},
+        QStringLiteral("Displays help on commandline options."));
+    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption noWindow(
         QString::fromLatin1(NoWindowName),
@@ -152,8 +155,8 @@ void CommandLine::parse(const QStringList &arguments)
     parser.addOption(noWindow);
     const QCommandLineOption output(
         {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("With --no-window: make each set folder in this folder, which must exist "
-                       "and not be a link, rather than in your Desktop folder."),
+        QStringLiteral("With --no-window: make each set folder in this folder (or the folder a "
+                       "link names), which must exist, rather than in your Desktop folder."),
         QStringLiteral("folder"));
     parser.addOption(output);
     // --originals is the option's name from before it took the larger sizes too.
@@ -163,6 +166,15 @@ void CommandLine::parse(const QStringList &arguments)
                        "its owner allows: its original into the set folder's original/, else "
                        "its largest size (up to 6K) into large/."));
     parser.addOption(largest);
+    const QCommandLineOption quiet(
+        {QStringLiteral("q"), QStringLiteral("quiet")},
+        QStringLiteral("With --no-window: print nothing but errors; the exit status tells the "
+                       "rest."));
+    parser.addOption(quiet);
+    const QCommandLineOption verbose(
+        QStringLiteral("verbose"),
+        QStringLiteral("With --no-window: also print a line for each photo as it ends."));
+    parser.addOption(verbose);
     parser.addPositionalArgument(QStringLiteral("address"),
                                  QStringLiteral("The address of a set page or of a Guest Pass."),
                                  QStringLiteral("[address...]"));
@@ -172,11 +184,13 @@ void CommandLine::parse(const QStringList &arguments)
         m_error = parser.errorText();
         return;
     }
-    m_help = parser.isSet(help) || parser.isSet(QStringLiteral("help-all"));
+    m_help = parser.isSet(help);
     m_version = parser.isSet(version);
     m_noWindow = parser.isSet(noWindow);
     m_addresses = parser.positionalArguments();
     m_largest = parser.isSet(largest);
+    m_quiet = parser.isSet(quiet);
+    m_verbose = parser.isSet(verbose);
     if (m_help || m_version)
         return;
     if (m_noWindow && m_addresses.isEmpty()) {
@@ -191,9 +205,14 @@ void CommandLine::parse(const QStringList &arguments)
             return;
         }
     }
+    if (m_quiet && m_verbose) {
+        m_error = QStringLiteral("--quiet and --verbose cannot be used together.");
+        return;
+    }
     if (parser.isSet(output)) {
         const QString given = parser.value(output);
-        m_outputFolder = QDir(given).absolutePath();
-        m_error = outputFolderProblem(given, m_outputFolder);
+        m_error = outputFolderProblem(given, QDir(given).absolutePath());
+        if (m_error.isEmpty())
+            m_outputFolder = QFileInfo(QDir(given).absolutePath()).canonicalFilePath();
     }
 }

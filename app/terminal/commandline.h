@@ -26,11 +26,15 @@ public:
     bool versionRequested() const { return m_version; }
     bool noWindow() const { return m_noWindow; }
     QStringList addresses() const { return m_addresses; }
-    // --output as an absolute path, checked to be an existing folder and not a link;
+    // --output as an absolute path, checked to be an existing folder, links resolved;
     // empty when not given.
     QString outputFolder() const { return m_outputFolder; }
     // --largest, or its other name --originals.
     bool largest() const { return m_largest; }
+    bool quiet() const { return m_quiet; }
+    bool verbose() const { return m_verbose; }
+    // A terminal run in place of the window: no display to open it on, and addresses.
+    void runInTerminalForWantOfDisplay() { m_noWindow = true; }
     // False for help, the version and a terminal run, which need no display.
     bool needsWindow() const { return !m_help && !m_version && !m_noWindow; }
 
@@ -51,4 +55,6 @@ private:
     QStringList m_addresses;
     QString m_outputFolder;
     bool m_largest = false;
+    bool m_quiet = false;
+    bool m_verbose = false;
 };

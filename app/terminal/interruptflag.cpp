@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -12,11 +13,14 @@ namespace {
 constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 std::atomic<bool> raised{false};
-static_assert(std::atomic<bool>::is_always_lock_free,
+std::atomic<int> raisedBy{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
               "a signal handler may only touch lock-free atomics");
 
-void onInterrupt(int)
+void onInterrupt(int signal)
 {
+    int none = 0;
+    raisedBy.compare_exchange_strong(none, signal);
     if (raised.exchange(true)) {
         InFlight::abandonAll();
         _exit(InterruptFlag::CancelledStatus);
@@ -57,6 +61,20 @@ void install()
 bool isRaised()
 {
     return raised.load();
+}
+
+void endByRaisingSignal()
+{
+    const int signal = raisedBy.load();
+    if (signal != SIGTERM && signal != SIGHUP)
+        return;
+    std::fflush(nullptr);
+    ::signal(signal, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(signal);
 }
 
 void installEndAtOnce()

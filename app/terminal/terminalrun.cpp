@@ -15,22 +15,27 @@ namespace {
 
 void printLine(std::FILE *stream, const QString &text)
 {
+    // Standard output first, so that a pipe that joins them keeps their order.
+    std::fflush(stdout);
     std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
     std::fflush(stream);
 }
 
-RunOutcome download(const QString &address, bool interactive, const RunOptions &options)
+RunOutcome download(const QString &address, bool interactive, const RunOptions &options,
+                    TerminalView::Verbosity verbosity)
 {
-    TerminalView view(address, stderr, interactive);
+    TerminalView view(address, stderr, interactive, verbosity);
     const RunOutcome outcome = SetDownloader(view).getTheSet(options);
+    view.clearStatus();
+    const bool quiet = verbosity == TerminalView::Verbosity::Quiet;
     if (outcome.ending == RunOutcome::Ending::Failed) {
         // With several addresses, an error says which one it is about.
         printLine(stderr, OutsideText::address(SetText::withoutPassword(address)) +
                               QStringLiteral(": ") + view.lastMessage());
-    } else {
+    } else if (!quiet) {
         printLine(stdout, view.lastMessage());
     }
-    if (!outcome.folder.isEmpty())
+    if (!outcome.folder.isEmpty() && !quiet)
         printLine(stderr, TerminalRun::summaryLine(outcome));
     return outcome;
 }
@@ -60,12 +65,18 @@ namespace TerminalRun {
 
 QString summaryLine(const RunOutcome &outcome)
 {
+    // A stopped run's own counts leave out the photos it never reached: what the folder
+    // holds of the album comes first.
+    const QString inFolder =
+        outcome.ending == RunOutcome::Ending::Cancelled
+            ? QString::number(outcome.inFolder) + QStringLiteral(" in the folder, ")
+            : QString();
     // Originals are named only when some were saved: most runs save none.
     const QString originals = outcome.savedOriginal > 0
                                   ? QStringLiteral(", ") + QString::number(outcome.savedOriginal) +
                                         QStringLiteral(" original")
                                   : QString();
-    return QString::number(outcome.listed) + QStringLiteral(" listed, ") +
+    return QString::number(outcome.listed) + QStringLiteral(" listed, ") + inFolder +
            QString::number(outcome.saved()) + QStringLiteral(" saved (") +
            QString::number(outcome.savedLarge) + QStringLiteral(" large, ") +
            QString::number(outcome.savedMedium) + QStringLiteral(" medium") + originals +
@@ -74,21 +85,47 @@ QString summaryLine(const RunOutcome &outcome)
            QStringLiteral(" not downloaded: ") + outcome.folder;
 }
 
-int downloadAll(const QStringList &addresses, const RunOptions &options)
+QString totalsLine(const QList<RunOutcome> &outcomes)
+{
+    qsizetype listed = 0;
+    qsizetype saved = 0;
+    qsizetype alreadyThere = 0;
+    qsizetype notDownloaded = 0;
+    for (const RunOutcome &outcome : outcomes) {
+        listed += outcome.listed;
+        saved += outcome.saved();
+        alreadyThere += outcome.alreadyThere;
+        notDownloaded += outcome.notDownloaded.size();
+    }
+    return QStringLiteral("Total: %1 listed, %2 saved, %3 already there, %4 not downloaded, "
+                          "over %5 addresses")
+        .arg(listed)
+        .arg(saved)
+        .arg(alreadyThere)
+        .arg(notDownloaded)
+        .arg(outcomes.size());
+}
+
+int downloadAll(const QStringList &addresses, const RunOptions &options,
+                TerminalView::Verbosity verbosity)
 {
     InterruptFlag::install();
     const bool interactive = isatty(STDERR_FILENO) != 0;
     int status = 0;
+    QList<RunOutcome> outcomes;
     for (const QString &address : addresses) {
-        const int runStatus = statusOf(download(address, interactive, options));
-        if (runStatus == InterruptFlag::CancelledStatus)
-            return runStatus;
+        outcomes.append(download(address, interactive, options, verbosity));
+        const int runStatus = statusOf(outcomes.constLast());
         if (weightOf(runStatus) > weightOf(status))
             status = runStatus;
         // Ctrl+C while a set had nothing left to fetch still stops the addresses after it.
-        if (InterruptFlag::isRaised())
-            return InterruptFlag::CancelledStatus;
+        if (runStatus == InterruptFlag::CancelledStatus || InterruptFlag::isRaised()) {
+            status = InterruptFlag::CancelledStatus;
+            break;
+        }
     }
+    if (addresses.size() > 1 && verbosity != TerminalView::Verbosity::Quiet)
+        printLine(stderr, totalsLine(outcomes));
     return status;
 }
 

@@ -3,6 +3,7 @@
 
 #include "run/runoutcome.h"
 #include "run/setdownloader.h"
+#include "terminal/terminalview.h"
 
 #include <QStringList>
 
@@ -15,8 +16,10 @@ namespace TerminalRun {
 // photos missing or its album only partly listed, 1 when a run stopped on an error
 // (later addresses still run; 1 outweighs 3, which outweighs 0), 130 when Ctrl+C
 // stopped one (later addresses do not run). Completion messages go to standard output;
-// errors, progress and each run's summary to standard error.
-int downloadAll(const QStringList &addresses, const RunOptions &options);
+// errors, progress and each run's summary to standard error; with several addresses, a
+// last line of totals. Quiet: errors alone.
+int downloadAll(const QStringList &addresses, const RunOptions &options,
+                TerminalView::Verbosity verbosity = TerminalView::Verbosity::Normal);
 
 inline constexpr int ErrorStatus = 1;
 inline constexpr int PartialStatus = 3;
@@ -24,5 +27,7 @@ inline constexpr int PartialStatus = 3;
 // "T listed, S saved (L large, M medium), A already there, K not downloaded: FOLDER",
 // with ", O original" after the medium count when originals were saved.
 QString summaryLine(const RunOutcome &outcome);
+// "Total: T listed, S saved, A already there, K not downloaded, over N addresses".
+QString totalsLine(const QList<RunOutcome> &outcomes);
 
 } // namespace TerminalRun

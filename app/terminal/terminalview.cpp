@@ -9,13 +9,14 @@ constexpr int BarWidth = 40;
 
 } // namespace
 
-TerminalView::TerminalView(const QString &address, std::FILE *progress, bool interactive)
-    : m_address(address), m_progress(progress), m_interactive(interactive)
+TerminalView::TerminalView(const QString &address, std::FILE *progress, bool interactive,
+                           Verbosity verbosity)
+    : m_address(address), m_progress(progress), m_interactive(interactive), m_verbosity(verbosity)
 {}
 
 void TerminalView::setBarVisible(bool visible)
 {
-    if (visible == m_barShown)
+    if (visible == m_barShown || m_verbosity == Verbosity::Quiet)
         return;
     m_barShown = visible;
     if (visible) {
@@ -26,6 +27,7 @@ void TerminalView::setBarVisible(bool visible)
         if (m_interactive)
             draw();
     } else if (m_interactive) {
+        std::fflush(stdout);
         std::fputc('\n', m_progress);
         std::fflush(m_progress);
     }
@@ -43,15 +45,68 @@ void TerminalView::photosDone(qsizetype done, qsizetype total)
 
 void TerminalView::waitingForServer(int seconds)
 {
+    printAboveBar(QStringLiteral("waiting %1 s: the service asked to slow down").arg(seconds));
+}
+
+void TerminalView::readingAlbum()
+{
+    printStatus(QStringLiteral("Reading the album…"));
+}
+
+void TerminalView::listingProgress(qsizetype listed, qsizetype total)
+{
+    printStatus(total > 0 ? QStringLiteral("Listing: %1 of %2").arg(listed).arg(total)
+                          : QStringLiteral("Listing: %1").arg(listed));
+}
+
+void TerminalView::photoEnded(const QString &what)
+{
+    if (m_verbosity == Verbosity::Verbose)
+        printAboveBar(what);
+}
+
+void TerminalView::clearStatus()
+{
+    if (!m_statusShown)
+        return;
+    std::fputs("\r\033[K", m_progress);
+    std::fflush(m_progress);
+    m_statusShown = false;
+}
+
+void TerminalView::printStatus(const QString &text)
+{
+    if (m_verbosity == Verbosity::Quiet)
+        return;
+    // What the program printed before stays before what it prints now.
+    std::fflush(stdout);
     if (m_interactive)
-        std::fputc('\n', m_progress);
-    std::fprintf(m_progress, "waiting %d s: the service asked to slow down\n", seconds);
+        std::fprintf(m_progress, "\r%s\033[K", text.toLocal8Bit().constData());
+    else
+        std::fprintf(m_progress, "%s\n", text.toLocal8Bit().constData());
+    m_statusShown = m_interactive;
+    std::fflush(m_progress);
+}
+
+void TerminalView::printAboveBar(const QString &line)
+{
+    if (m_verbosity == Verbosity::Quiet)
+        return;
+    std::fflush(stdout);
+    if (m_interactive && (m_barShown || m_statusShown))
+        std::fputs("\r\033[K", m_progress);
+    std::fprintf(m_progress, "%s\n", line.toLocal8Bit().constData());
     std::fflush(m_progress);
     if (m_interactive && m_barShown)
         draw();
 }
 
 bool TerminalView::UserCancelled()
+{
+    return InterruptFlag::isRaised();
+}
+
+bool TerminalView::stopRequested() const
 {
     return InterruptFlag::isRaised();
 }
@@ -68,9 +123,13 @@ QString TerminalView::barText(qsizetype done, qsizetype total)
 
 void TerminalView::draw()
 {
+    if (m_verbosity == Verbosity::Quiet)
+        return;
+    std::fflush(stdout);
+    m_statusShown = false;
     const QString bar = barText(m_done, m_total);
     if (m_interactive)
-        std::fprintf(m_progress, "\r%s", qPrintable(bar));
+        std::fprintf(m_progress, "\r%s\033[K", qPrintable(bar));
     else
         std::fprintf(m_progress, "%s\n", qPrintable(bar.mid(bar.indexOf(u']') + 1).trimmed()));
     std::fflush(m_progress);

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -110,7 +112,7 @@ void RunInputBlocker::uninstall()
 
 bool RunInputBlocker::eventFilter(QObject *watched, QEvent *event)
 {
-    if (isQuitRequest(watched, *event)) {
+    if (isQuitRequest(watched, *event) || isQuitShortcut(*event)) {
         // Eaten: the run must end first, and once the application has begun to quit no
         // event loop of the run could turn any more.
         requestQuit();
@@ -124,14 +126,38 @@ bool RunInputBlocker::eventFilter(QObject *watched, QEvent *event)
         event->accept();
     }
     noteCancelKeystroke(*event);
+    noteStopClick(watched, *event);
     return true;
+}
+
+void RunInputBlocker::noteStopClick(const QObject *watched, const QEvent &event)
+{
+    if (event.type() != QEvent::MouseButtonRelease || !m_stopControl || watched != m_stopControl)
+        return;
+    const auto &mouse = static_cast<const QMouseEvent &>(event);
+    if (mouse.button() == Qt::LeftButton &&
+        m_stopControl->rect().contains(mouse.position().toPoint()))
+        m_cancelRequested = true;
 }
 
 void RunInputBlocker::noteCancelKeystroke(const QEvent &event)
 {
-    if (event.type() == QEvent::KeyPress &&
-        isCancelKeystroke(static_cast<const QKeyEvent &>(event)))
+    if (event.type() != QEvent::KeyPress)
+        return;
+    const auto &key = static_cast<const QKeyEvent &>(event);
+    if (isCancelKeystroke(key))
         m_cancelRequested = true;
+}
+
+bool RunInputBlocker::isQuitShortcut(const QEvent &event)
+{
+    // The menu's Quit, which the run (or its box) would otherwise keep from the menu: the
+    // run stops after the photos under way, writes its report, and the application quits.
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    const auto &key = static_cast<const QKeyEvent &>(event);
+    return key.matches(QKeySequence::Quit) ||
+           QKeySequence(key.keyCombination()) == QKeySequence(Qt::CTRL | Qt::Key_Q);
 }
 
 bool RunInputBlocker::isQuitRequest(const QObject *watched, const QEvent &event) const

@@ -22,6 +22,8 @@ public:
 
     // The window whose close requests, during a run, mean "stop and quit".
     void guardWindow(QWidget *window) { m_guarded = window; }
+    // The control whose click, during a run, stops it as the cancel keystroke does.
+    void setStopControl(QWidget *control) { m_stopControl = control; }
 
     // Starts eating input and forgets any earlier cancel or quit request.
     void start();
@@ -63,9 +65,12 @@ private:
     void install();
     void uninstall();
     void noteCancelKeystroke(const QEvent &event);
+    void noteStopClick(const QObject *watched, const QEvent &event);
     bool isQuitRequest(const QObject *watched, const QEvent &event) const;
+    static bool isQuitShortcut(const QEvent &event);
 
     QPointer<QWidget> m_guarded;
+    QPointer<QWidget> m_stopControl;
     bool m_active = false;
     bool m_installed = false;
     bool m_paused = false;

@@ -7,10 +7,13 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QUrl>
 
 WindowRunView::WindowRunView(QWidget &window, QLineEdit &field, QProgressBar &bar,
@@ -26,6 +29,35 @@ QString WindowRunView::address() const
 void WindowRunView::setBarVisible(bool visible)
 {
     m_bar.setVisible(visible);
+    if (!visible)
+        m_bar.setTextVisible(false);
+}
+
+void WindowRunView::showStatus(const QString &text)
+{
+    m_bar.setFormat(text);
+    m_bar.setTextVisible(true);
+    m_bar.setVisible(true);
+    m_bar.repaint();
+}
+
+void WindowRunView::readingAlbum()
+{
+    m_bar.setValue(0);
+    showStatus(QCoreApplication::translate("WindowRunView", "Reading the album…"));
+}
+
+void WindowRunView::listingProgress(qsizetype listed, qsizetype total)
+{
+    showStatus(total > 0 ? QCoreApplication::translate("WindowRunView", "Listing: %1 of %2")
+                               .arg(listed)
+                               .arg(total)
+                         : QCoreApplication::translate("WindowRunView", "Listing: %1").arg(listed));
+}
+
+void WindowRunView::photosDone(qsizetype done, qsizetype total)
+{
+    showStatus(QCoreApplication::translate("WindowRunView", "%1 of %2").arg(done).arg(total));
 }
 
 void WindowRunView::setBarEnabled(bool enabled)
@@ -61,6 +93,11 @@ bool WindowRunView::UserCancelled()
     return m_input.cancelRequested();
 }
 
+bool WindowRunView::stopRequested() const
+{
+    return m_input.cancelRequested();
+}
+
 void WindowRunView::Beep()
 {
     if (m_input.quitRequested())
@@ -70,23 +107,57 @@ void WindowRunView::Beep()
 
 void WindowRunView::MsgBox(const QString &text)
 {
-    showBox(text, QString());
+    // The engine's own boxes are its errors.
+    showBox(text, QString(), QMessageBox::Critical);
 }
 
-void WindowRunView::showCompletion(const QString &message, const QString &folder)
+void WindowRunView::showCompletion(const QString &message, const QString &folder, bool whole)
 {
-    showBox(message, folder);
+    showBox(message, folder, whole ? QMessageBox::Information : QMessageBox::Warning);
 }
 
-void WindowRunView::showBox(const QString &text, const QString &folder)
+namespace {
+
+// Wide enough that the folder and every address (as the word it stands in, quotes and
+// all) stand whole on a line, up to the screen.
+int widthForWholeWords(const QWidget &label, const QString &text, const QString &folder)
+{
+    const QFontMetrics metrics(label.font());
+    int widest = metrics.horizontalAdvance(QDir::toNativeSeparators(folder));
+    static const QRegularExpression address(QStringLiteral("\\S*://\\S*"));
+    for (auto match = address.globalMatch(text); match.hasNext();)
+        widest = qMax(widest, metrics.horizontalAdvance(match.next().captured()));
+    const QScreen *screen = label.screen();
+    const int room = screen ? screen->availableGeometry().width() * 4 / 5 : widest;
+    return qMin(widest + metrics.averageCharWidth(), room);
+}
+
+// Text from outside (an address, a redirect, a page's title) is shown as it is, never
+// as markup.
+void showPlain(QMessageBox &box, const QString &text, const QString &folder)
+{
+    box.setTextFormat(Qt::PlainText);
+    for (const char *name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+        if (auto *label = box.findChild<QLabel *>(QLatin1String(name))) {
+            label->setTextFormat(Qt::PlainText);
+            label->setMinimumWidth(widthForWholeWords(*label, text, folder));
+        }
+    }
+}
+
+} // namespace
+
+void WindowRunView::showBox(const QString &text, const QString &folder, int icon)
 {
     // Nothing typed or clicked before the box appeared may answer it.
     m_input.drain();
     if (m_input.quitRequested())
         return;
     const RunInputBlocker::Pause letTheBoxTakeInput(m_input);
-    QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), text,
+    QMessageBox box(QMessageBox::Icon(icon), QCoreApplication::applicationName(), QString(),
                     QMessageBox::Ok, &m_window);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
     QPushButton *openFolder = nullptr;
     if (!folder.isEmpty()) {
         box.setInformativeText(QDir::toNativeSeparators(folder));
@@ -99,6 +170,7 @@ void WindowRunView::showBox(const QString &text, const QString &folder)
             box.accept();
         });
     }
+    showPlain(box, text, folder);
     box.setDefaultButton(QMessageBox::Ok);
     m_box = &box;
     box.exec();

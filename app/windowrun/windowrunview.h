@@ -27,18 +27,26 @@ public:
     void refreshBar() override;
     void UpdateNow() override;
     bool UserCancelled() override;
+    bool stopRequested() const override;
     void Beep() override;
     void MsgBox(const QString &text) override;
     void setClipboardText(const QString &text) override;
-    // The message, the set folder's path, and "Open Folder" beside OK.
-    void showCompletion(const QString &message, const QString &folder) override;
+    // The message, the set folder's path, and "Open Folder" beside OK; the Information
+    // icon only for a whole album, the Warning icon otherwise.
+    void showCompletion(const QString &message, const QString &folder, bool whole) override;
+    // What the run is at, as the bar's text: "Reading the album…", "Listing: 500 of 620",
+    // then "N of T".
+    void readingAlbum() override;
+    void listingProgress(qsizetype listed, qsizetype total) override;
+    void photosDone(qsizetype done, qsizetype total) override;
 
     // Takes down the box MsgBox is showing, if any, as if the user had dismissed it.
     void dismissBox();
 
 private:
     // Folder empty: a plain message.
-    void showBox(const QString &text, const QString &folder);
+    void showBox(const QString &text, const QString &folder, int icon);
+    void showStatus(const QString &text);
 
     QWidget &m_window;
     QLineEdit &m_field;

@@ -35,3 +35,27 @@ QString instructionsText()
     };
     return lines.join(LineEnd) + LineEnd;
 }
+
+QString todaysInstructionsText()
+{
+    const QStringList lines = {
+        QStringLiteral("Today's albums"),
+        QStringLiteral("Albumhaul also takes today's album addresses, such as "
+                       "https://www.flickr.com/photos/NAME/albums/ALBUMID, their short links "
+                       "(https://flic.kr/s/...) and Guest Pass links "
+                       "(https://www.flickr.com/gp/...)."),
+        QString(),
+        QStringLiteral("While a download runs, Escape or the Stop button stops it within a "
+                       "second; the photos already saved stay in the folder and README.TXT "
+                       "says how far it got.  When it ends, Open Folder shows the folder."),
+        QString(),
+        QStringLiteral("Each photo is saved in its large size where there is one, in its "
+                       "medium size otherwise.  File > Download Originals saves the original "
+                       "instead where its owner allows it.  Albumhaul keeps the files as the "
+                       "service sends them, their metadata included."),
+        QString(),
+        QStringLiteral("From a terminal: albumhaul --no-window ADDRESS downloads without a "
+                       "window (albumhaul --help lists the options)."),
+    };
+    return lines.join(LineEnd) + LineEnd;
+}

@@ -18,6 +18,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -58,6 +59,8 @@ Window1::Window1()
     m_run->setLargest(largest->isChecked());
     connect(largest, &QAction::toggled, m_run.get(), &SetRun::setLargest);
     m_inputBlocker.guardWindow(this);
+    // During a run "Get The Set!" is the Stop button: its click is the one the run takes.
+    m_inputBlocker.setStopControl(m_pushButton1);
 }
 
 Window1::~Window1() = default;
@@ -176,7 +179,11 @@ void Window1::urlfield_MouseEnter()
 
 void Window1::PushButton1_Action()
 {
-    if (m_run->run() == SetRun::Afterwards::Quit)
+    const QString caption = m_pushButton1->text();
+    m_pushButton1->setText(tr("Stop"));
+    const SetRun::Afterwards afterwards = m_run->run();
+    m_pushButton1->setText(caption);
+    if (afterwards == SetRun::Afterwards::Quit)
         quitAfterRun();
 }
 
@@ -194,7 +201,13 @@ void Window1::PushButton2_Action()
 
 void Window1::PushButton3_Action()
 {
+#ifdef ALBUMHAUL_NO_DONATION_PAGE
+    // Built without a page of the distributor's: the placeholder is no one's page.
+    QMessageBox::information(this, QCoreApplication::applicationName(),
+                             tr("This build of Albumhaul has no donation page."));
+#else
     ScriptRunner::run(DonationScript);
+#endif
 }
 
 bool Window1::eventFilter(QObject *watched, QEvent *event)

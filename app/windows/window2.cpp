@@ -5,8 +5,12 @@
 #include "windows/instructionstext.h"
 #include "windows/menubar1.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -48,19 +52,42 @@ void Window2::applyWindowProperties()
     setMinimumSize(MinimumSize);
     resize(InitialSize);
     setFont(controlFont());
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, Qt::black);
-    setPalette(colours);
+    // The palette's own colours, so that a dark desktop shows light text on dark.
+    // Ctrl+W closes it as it closes windows everywhere.
+    auto *close = new QShortcut(QKeySequence::Close, this);
+    connect(close, &QShortcut::activated, this, &QWidget::hide);
 }
 
 void Window2::createControls()
 {
-    m_staticText1 = new QLabel(displayedText(instructionsText()), this);
+    m_body = new QScrollArea(this);
+    m_body->setObjectName(QStringLiteral("body"));
+    m_body->setGeometry(BodyArea);
+    m_body->setFrameShape(QFrame::NoFrame);
+    m_body->setWidgetResizable(true);
+    m_body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The window's background shows through, as it did behind the text alone.
+    m_body->viewport()->setAutoFillBackground(false);
+    auto *texts = new QWidget;
+    texts->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(texts);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    m_staticText1 = new QLabel(displayedText(instructionsText()), texts);
     m_staticText1->setObjectName(QStringLiteral("StaticText1"));
-    m_staticText1->setGeometry(BodyArea);
     m_staticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_staticText1->setWordWrap(true);
     m_staticText1->setTextFormat(Qt::PlainText);
+    column->addWidget(m_staticText1);
+
+    m_addedText = new QLabel(displayedText(todaysInstructionsText()), texts);
+    m_addedText->setObjectName(QStringLiteral("addedText"));
+    m_addedText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_addedText->setWordWrap(true);
+    m_addedText->setTextFormat(Qt::PlainText);
+    column->addWidget(m_addedText);
+    column->addStretch();
+    m_body->setWidget(texts);
 
     m_staticText2 = new QLabel(QStringLiteral("Albumhaul"), this);
     m_staticText2->setObjectName(QStringLiteral("StaticText2"));
@@ -99,6 +126,15 @@ void Window2::mousePressEvent(QMouseEvent *event)
     event->setAccepted(Event_MouseDown(event->position().toPoint()));
 }
 
+void Window2::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void Window2::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -107,5 +143,5 @@ void Window2::resizeEvent(QResizeEvent *event)
 
 void Window2::followWindowSize()
 {
-    m_staticText1->setGeometry(rect().marginsRemoved(BodyMargins));
+    m_body->setGeometry(rect().marginsRemoved(BodyMargins));
 }

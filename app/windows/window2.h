@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class QScrollArea;
 
 // The Instructions window: the application's name and a fixed explanation. A click
 // anywhere in it puts it away; it is kept, size and all, for the next time.
@@ -19,6 +20,10 @@ public:
 
     QLabel *StaticText1() const { return m_staticText1; }
     QLabel *StaticText2() const { return m_staticText2; }
+    // What today's service and this version add, below the text of old.
+    QLabel *addedText() const { return m_addedText; }
+    // Holds both texts, scrolled when they do not fit.
+    QScrollArea *body() const { return m_body; }
 
     // Makes the window visible and brings it to the front.
     void Show();
@@ -27,6 +32,8 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    // Escape puts the window away, as a click does.
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -40,4 +47,6 @@ private:
 
     QLabel *m_staticText1 = nullptr;
     QLabel *m_staticText2 = nullptr;
+    QLabel *m_addedText = nullptr;
+    QScrollArea *m_body = nullptr;
 };

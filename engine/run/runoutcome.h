@@ -36,6 +36,8 @@ struct RunOutcome
     qsizetype alreadyThere = 0;
     // Photos gone through of which no image is in the set folder, by address.
     QStringList notDownloaded;
+    // Listed photos in the set folder at the end of a stopped run, earlier runs' included.
+    qsizetype inFolder = 0;
     // False when the album holds photos the listing could not name.
     bool listingComplete = true;
 

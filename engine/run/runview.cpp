@@ -3,10 +3,21 @@
 
 #include <QString>
 
-void RunView::showCompletion(const QString &message, const QString &)
+void RunView::showCompletion(const QString &message, const QString &, bool)
 {
     MsgBox(message);
 }
+
+bool RunView::stopRequested() const
+{
+    return false;
+}
+
+void RunView::readingAlbum() {}
+
+void RunView::listingProgress(qsizetype, qsizetype) {}
+
+void RunView::photoEnded(const QString &) {}
 
 void RunView::photosDone(qsizetype, qsizetype) {}
 

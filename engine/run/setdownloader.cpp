@@ -3,6 +3,7 @@
 
 #include "classic/classicset.h"
 #include "fetch/partfile.h"
+#include "fetch/partfolder.h"
 #include "fetch/setfolder.h"
 #include "run/photolisting.h"
 #include "run/runview.h"
@@ -15,6 +16,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <QDir>
 #include <sys/resource.h>
 
@@ -33,6 +35,27 @@ bool fitsFileSizeLimit(qsizetype bytes)
     rlimit limit{};
     return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
            rlim_t(bytes) <= limit.rlim_cur;
+}
+
+} // namespace
+
+namespace {
+
+QString endingOf(PhotoListing::Saved saved)
+{
+    switch (saved) {
+    case PhotoListing::Saved::Large:
+        return QStringLiteral("saved large");
+    case PhotoListing::Saved::Medium:
+        return QStringLiteral("saved medium");
+    case PhotoListing::Saved::Original:
+        return QStringLiteral("saved original");
+    case PhotoListing::Saved::AlreadyThere:
+        return QStringLiteral("already there");
+    case PhotoListing::Saved::Nothing:
+        break;
+    }
+    return QStringLiteral("not downloaded");
 }
 
 } // namespace
@@ -99,12 +122,17 @@ Failed SetDownloader::fetchAll(PhotoListing &listing, const SetFolder &folder, R
         outcome.savedLarge += saved.count(PhotoListing::Saved::Large);
         outcome.savedMedium += saved.count(PhotoListing::Saved::Medium);
         outcome.savedOriginal += saved.count(PhotoListing::Saved::Original);
-        // A folder that takes nothing more would fail every photo after this one.
-        if (saved.count(PhotoListing::Saved::Nothing) > 0) {
+        // A folder that takes nothing more would fail every photo after this one. Photos
+        // ended by a stop say nothing of the folder.
+        if (saved.count(PhotoListing::Saved::Nothing) > 0 && !Shell::stopNoted()) {
             if (Failed failed = SetFolder::checkWritable(folder.large()))
                 return failed;
         }
         const qsizetype done = first + n;
+        for (qsizetype k = 0; k < n; ++k)
+            m_view.photoEnded(endingOf(saved.value(k, PhotoListing::Saved::Nothing)) +
+                              QStringLiteral(": ") +
+                              shownAddress(listing.photoAddress(first + k)));
         m_view.photosDone(done, total);
         if (done % 5 == 0)
             reportProgress(done, total);
@@ -166,6 +194,30 @@ RunOutcome SetDownloader::fail(const Failure &failure, RunOutcome outcome)
     return outcome;
 }
 
+RunOutcome SetDownloader::stoppedBeforeAnyPhoto()
+{
+    // Nothing was fetched: no folder and no report are made for it.
+    m_view.showCompletion(SetText::stoppedSentence(), QString(), false);
+    RunOutcome outcome;
+    outcome.ending = RunOutcome::Ending::Cancelled;
+    return outcome;
+}
+
+qsizetype SetDownloader::photosInFolder(const PhotoListing &listing, const SetFolder &folder)
+{
+    qsizetype found = 0;
+    for (qsizetype i = 0; i < listing.photoCount(); ++i)
+        found += listing.isInFolder(folder, i) ? 1 : 0;
+    if (found > 0)
+        return found;
+    // A listing that cannot tell (the classic pages name a photo's file only once it is
+    // fetched) is counted by the images in the folders of sizes.
+    qsizetype files = 0;
+    for (const QString &sizeFolder : {folder.large(), folder.medium(), folder.original()})
+        files += QDir(sizeFolder).entryList(QDir::Files | QDir::NoSymLinks).size();
+    return qMin(files, listing.photoCount());
+}
+
 RunOutcome SetDownloader::getTheSet(const RunOptions &options)
 {
     m_view.forgetCancel();
@@ -176,36 +228,50 @@ RunOutcome SetDownloader::getTheSet(const RunOptions &options)
     if (Failed failed = ClassicSet::prepareCookieJars())
         return fail(*failed);
 
-    // Pasted addresses often carry a stray space or line end, which curl refuses.
-    auto listed = listSet(m_view.address().trimmed(), options);
-    if (const Failure *why = std::get_if<Failure>(&listed))
-        return fail(*why);
-    const std::unique_ptr<PhotoListing> listing =
-        std::move(std::get<std::unique_ptr<PhotoListing>>(listed));
-    const QString setIdentifier = listing->setIdentifier();
-    const SetFolder folder(options.parentFolder.isEmpty() ? SetFolder::desktop()
-                                                          : options.parentFolder,
-                           setIdentifier);
-    if (Failed failed = folder.make(listing->savesOriginals()))
-        return fail(*failed);
-
     RunOutcome outcome;
-    outcome.folder = folder.path();
-    showBar(true);
-    const Failed unwritable = fetchAll(*listing, folder, outcome);
-    listing->stopFetching();
-    showBar(false);
-    if (unwritable)
-        return fail(*unwritable, outcome);
+    std::unique_ptr<PhotoListing> listing;
+    std::optional<SetFolder> folder;
+    {
+        // A stop ends the commands under way within a second, whatever they wait for.
+        const Shell::StopScope stops([this] { return m_view.stopRequested(); });
+        m_view.readingAlbum();
+        // Pasted addresses often carry a stray space or line end, which curl refuses.
+        auto listed = listSet(m_view.address().trimmed(), options);
+        // A listing cut short by the user is neither an error nor a partial album.
+        if (Shell::stopNoted() || m_view.stopRequested())
+            return stoppedBeforeAnyPhoto();
+        if (const Failure *why = std::get_if<Failure>(&listed))
+            return fail(*why);
+        listing = std::move(std::get<std::unique_ptr<PhotoListing>>(listed));
+        folder.emplace(options.parentFolder.isEmpty() ? SetFolder::desktop() : options.parentFolder,
+                       listing->setIdentifier());
+        if (Failed failed = folder->make(listing->savesOriginals()))
+            return fail(*failed);
+        // Part folders of runs killed outright are never removed by those runs.
+        PartFolder::removeAbandoned(folder->path());
 
-    const QString message = SetText::completionMessage(setIdentifier, outcome.count,
-                                                       shownAddress(m_view.address().trimmed())) +
-                            SetText::completionNotes(
-                                outcome.alreadyThere, listing->note(), outcome.notDownloaded.size(),
-                                outcome.ending == RunOutcome::Ending::Cancelled);
-    if (Failed failed = writeReadme(folder, SetText::readme(message, outcome.notDownloaded)))
+        outcome.folder = folder->path();
+        showBar(true);
+        const Failed unwritable = fetchAll(*listing, *folder, outcome);
+        listing->stopFetching();
+        showBar(false);
+        if (unwritable)
+            return fail(*unwritable, outcome);
+    }
+
+    const bool stopped = outcome.ending == RunOutcome::Ending::Cancelled;
+    if (stopped)
+        outcome.inFolder = photosInFolder(*listing, *folder);
+    const QString message =
+        SetText::completionMessage(listing->setIdentifier(), outcome.count,
+                                   shownAddress(m_view.address().trimmed())) +
+        SetText::completionNotes(outcome.alreadyThere, listing->note(),
+                                 outcome.notDownloaded.size(), false) +
+        (stopped ? QStringLiteral("  ") + SetText::stoppedSentence(outcome.inFolder, outcome.listed)
+                 : QString());
+    if (Failed failed = writeReadme(*folder, SetText::readme(message, outcome.notDownloaded)))
         return fail(*failed, outcome);
     m_view.Beep();
-    m_view.showCompletion(message, outcome.folder);
+    m_view.showCompletion(message, outcome.folder, outcome.isWhole());
     return outcome;
 }

@@ -44,6 +44,9 @@ private:
                                                                  const RunOptions &options) const;
     // Fails when the set folder stopped taking photos.
     Failed fetchAll(PhotoListing &listing, const SetFolder &folder, RunOutcome &outcome);
+    RunOutcome stoppedBeforeAnyPhoto();
+    // Listed photos that stand in the set folder, whichever run saved them.
+    static qsizetype photosInFolder(const PhotoListing &listing, const SetFolder &folder);
     void showBar(bool shown);
     void reportProgress(qsizetype done, qsizetype total);
     Failed writeReadme(const SetFolder &folder, const QString &report) const;

@@ -118,8 +118,9 @@ QString transferStream(const QString &configPath, bool oneAtATime, int seconds, 
 {
     // With SIGXFSZ ignored, a body past the size limit fails its own transfer (curl gets
     // EFBIG); as a signal it would kill the shared curl and every transfer after it.
+    // exec: curl takes the shell's place and, with it, its death with the application.
     QString line = QStringLiteral("trap '' XFSZ; ") + fileSizeLimit(bytes) +
-                   curlHead(seconds, bytes) + protoFor(Scheme::Https) +
+                   QStringLiteral("exec ") + curlHead(seconds, bytes) + protoFor(Scheme::Https) +
                    QStringLiteral(" --no-progress-meter --http2 --max-redirs 0");
     if (!oneAtATime)
         line += QStringLiteral(" --parallel --parallel-max 4");
@@ -210,7 +211,7 @@ QString apiCall(const QString &configPath)
 
 QString apiCalls(const QString &configPath)
 {
-    return QStringLiteral("trap '' XFSZ; ") + fileSizeLimit(PageBytes) +
+    return QStringLiteral("trap '' XFSZ; ") + fileSizeLimit(PageBytes) + QStringLiteral("exec ") +
            curlHead(PageSeconds, PageBytes) +
            QStringLiteral(" --proto =https --max-redirs 0 --no-progress-meter --parallel "
                           "--parallel-max 4 -w '%{urlnum} %{http_code}\\n' -K ") +

@@ -76,8 +76,10 @@ void removeFolderFiles(const char *folder, qsizetype count)
     char path[PATH_MAX];
     const size_t length = std::strlen(folder);
     std::memcpy(path, folder, length + 1);
-    if (appendName(path, length, "transfers"))
-        ::unlink(path);
+    for (const char *name : {"transfers", "lock"}) {
+        if (appendName(path, length, name))
+            ::unlink(path);
+    }
     char digits[24];
     for (qsizetype i = 0; i < count; ++i) {
         writeNumber(i, digits);

@@ -31,7 +31,8 @@ bool addGroup(qint64 groupId);
 void removeGroup(qint64 groupId);
 bool addFile(const QString &path);
 void removeFile(const QString &path);
-// A private folder of numbered files ("0" to count - 1) and one named "transfers", all
+// A private folder of numbered files ("0" to count - 1) and ones named "transfers" and
+// "lock", all
 // of it removed with the folder.
 bool addFolder(const QString &path, qsizetype count);
 void removeFolder(const QString &path);

@@ -5,9 +5,12 @@
 
 #include <csignal>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTimer>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -34,19 +37,38 @@ void killPipeline(qint64 group)
         ::kill(-pid_t(group), SIGKILL);
 }
 
-void waitForEnd(QProcess &process)
+// The stop check of the live scope. The engine runs its commands on one thread.
+struct StopState
 {
-    // A nested loop keeps the window painting; once the application is quitting no
-    // loop can run any more and a plain wait has to do.
-    if (QCoreApplication::instance() && process.state() != QProcess::NotRunning) {
-        QEventLoop loop;
-        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    process.waitForFinished(-1);
+    std::function<bool()> check;
+    bool noted = false;
+    QDeadlineTimer graceEnd;
+};
+
+StopState &stopState()
+{
+    static StopState state;
+    return state;
 }
 
 } // namespace
+
+Shell::StopScope::StopScope(std::function<bool()> check)
+{
+    StopState &state = stopState();
+    state = StopState{};
+    state.check = std::move(check);
+}
+
+Shell::StopScope::~StopScope()
+{
+    stopState() = StopState{};
+}
+
+bool Shell::stopNoted()
+{
+    return stopState().noted;
+}
 
 Shell::Shell() = default;
 
@@ -81,6 +103,7 @@ void Shell::start(const QString &commandLine)
     m_output.clear();
     m_result.clear();
     m_outputFitted = true;
+    m_stopped = false;
     m_exitStatus = -1;
     QProcess &process = *m_process;
     process.setProgram(QStringLiteral("/bin/bash"));
@@ -91,8 +114,14 @@ void Shell::start(const QString &commandLine)
     process.setStandardErrorFile(QProcess::nullDevice());
     // A process group of its own: a Ctrl+C in the terminal is the application's to
     // answer (after the photo under way), and an over-long command is killed whole.
-    process.setChildProcessModifier([] {
+    // The command dies with the application, also when it is killed outright; a
+    // command whose last stage is curl starts it by exec, so that curl dies with it too.
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
         ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
         InFlight::releaseSignalsInChild();
     });
     QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
@@ -103,6 +132,38 @@ void Shell::start(const QString &commandLine)
     m_group = process.processId();
     if (m_group > 0)
         InFlight::addGroup(m_group);
+}
+
+void Shell::checkStop()
+{
+    StopState &state = stopState();
+    if (!state.check || !m_process || m_process->state() == QProcess::NotRunning)
+        return;
+    if (!state.noted && state.check()) {
+        state.noted = true;
+        state.graceEnd = QDeadlineTimer(StopGraceMs);
+    }
+    if (state.noted && state.graceEnd.hasExpired() && !m_stopped) {
+        m_stopped = true;
+        killPipeline(m_group);
+    }
+}
+
+void Shell::waitInLoop(bool forOutput)
+{
+    QProcess &process = *m_process;
+    checkStop();
+    if (process.state() == QProcess::NotRunning)
+        return;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    if (forOutput)
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+    QTimer poll;
+    poll.setInterval(StopPollMs);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [this] { checkStop(); });
+    poll.start();
+    loop.exec();
 }
 
 void Shell::readOutput()
@@ -148,16 +209,13 @@ void Shell::waitForOutput()
     if (process.state() == QProcess::NotRunning)
         return;
     const qsizetype before = m_output.size();
-    if (QCoreApplication::instance()) {
-        QEventLoop loop;
-        QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
-        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    if (QCoreApplication::instance())
+        waitInLoop(true);
     // Without a loop, or once the application is quitting and loops return at once, a
-    // plain wait has to do.
-    if (m_output.size() == before && process.state() != QProcess::NotRunning)
-        process.waitForReadyRead(-1);
+    // plain wait has to do; it still asks the stop check.
+    while (m_output.size() == before && process.state() != QProcess::NotRunning &&
+           !process.waitForReadyRead(StopPollMs))
+        checkStop();
     readOutput();
 }
 
@@ -165,8 +223,13 @@ void Shell::finish()
 {
     if (!m_process)
         return;
-    // No time limit here: the commands bound their own network waits.
-    waitForEnd(*m_process);
+    // No time limit here: the commands bound their own network waits. A nested loop keeps
+    // the window painting; once the application is quitting no loop can run any more
+    // and a plain wait has to do.
+    if (QCoreApplication::instance())
+        waitInLoop(false);
+    while (!m_process->waitForFinished(StopPollMs) && m_process->state() != QProcess::NotRunning)
+        checkStop();
     readOutput();
     if (m_outputFitted && m_process->error() != QProcess::FailedToStart &&
         m_process->exitStatus() == QProcess::NormalExit)

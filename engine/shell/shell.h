@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <QByteArray>
 #include <QList>
@@ -18,6 +19,26 @@ public:
     // More output than this from one command is a failed command: nothing the engine
     // runs legitimately prints this much, and a hostile page must not fill memory.
     static constexpr qsizetype MaxOutputBytes = 8 * 1024 * 1024;
+
+    // How long a command may go on once a stop was noted: what ends within it (a photo
+    // that was nearly there) is kept, and the whole stop still takes under a second.
+    static constexpr int StopGraceMs = 600;
+    // How often a running command asks whether the run was stopped.
+    static constexpr int StopPollMs = 50;
+
+    // While one is alive, every command asks its check every StopPollMs; once it has
+    // said true, commands still running at the end of the grace are killed, and
+    // commands begun later are killed at once. One at a time; not nested.
+    class StopScope final
+    {
+    public:
+        explicit StopScope(std::function<bool()> check);
+        ~StopScope();
+        StopScope(const StopScope &) = delete;
+        StopScope &operator=(const StopScope &) = delete;
+    };
+    // True once the live scope's check said true.
+    static bool stopNoted();
 
     Shell();
     // A command still running is killed, every stage of it.
@@ -48,6 +69,8 @@ public:
     QString Result() const { return m_result; }
     // False when the last command was stopped for printing too much.
     bool outputFitted() const { return m_outputFitted; }
+    // True when the last command was killed because the run was stopped.
+    bool wasStopped() const { return m_stopped; }
     // The exit status of the last command line (of its last stage, as the shell gives
     // it); -1 when it did not end by itself (killed, or never started).
     int exitStatus() const { return m_exitStatus; }
@@ -56,11 +79,17 @@ private:
     void readOutput();
     void waitForOutput();
     void forgetGroup();
+    // Kills the command when the run was stopped and its grace is over.
+    void checkStop();
+    // Turns the event loop until the process ends, or until more output when
+    // forOutput; asking the stop check as it goes.
+    void waitInLoop(bool forOutput);
 
     std::unique_ptr<QProcess> m_process;
     qint64 m_group = 0;
     QByteArray m_output;
     QString m_result;
     bool m_outputFitted = true;
+    bool m_stopped = false;
     int m_exitStatus = -1;
 };

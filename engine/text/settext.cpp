@@ -224,7 +224,7 @@ QString completionNotes(qsizetype alreadyThere, const QString &listingNote, qsiz
         notes +=
             gap + Str(notDownloaded) + QStringLiteral(" of these photos could not be downloaded.");
     if (stopped)
-        notes += gap + QStringLiteral("The download was stopped before the end.");
+        notes += gap + stoppedSentence();
     return notes;
 }
 
@@ -240,6 +240,19 @@ QString shortListingSentence(qsizetype listed, qsizetype albumTotal)
 {
     return QStringLiteral("Only ") + Str(listed) + QStringLiteral(" of the album's ") +
            Str(albumTotal) + QStringLiteral(" photos could be listed without signing in.");
+}
+
+QString stoppedSentence()
+{
+    return QStringLiteral("The download was stopped before the end.");
+}
+
+QString stoppedSentence(qsizetype inFolder, qsizetype listed)
+{
+    return QStringLiteral("The download was stopped before the end: ") + Str(inFolder) +
+           QStringLiteral(" of the album's ") + Str(listed) +
+           (listed == 1 ? QStringLiteral(" photo is in the folder.")
+                        : QStringLiteral(" photos are in the folder."));
 }
 
 } // namespace SetText

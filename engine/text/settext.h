@@ -70,5 +70,10 @@ QString readme(const QString &message, const QStringList &notDownloaded);
 
 // The sentence added when a listing holds fewer photos than the album has.
 QString shortListingSentence(qsizetype listed, qsizetype albumTotal);
+// "The download was stopped before the end." alone, for a run stopped before any photo.
+QString stoppedSentence();
+// "The download was stopped before the end: S of the album's T photos are in the
+// folder." ("1 photo is" for one).
+QString stoppedSentence(qsizetype inFolder, qsizetype listed);
 
 } // namespace SetText

@@ -156,6 +156,7 @@ std::optional<QList<AlbumItem>> ApiListing::list()
         }
         for (const AlbumItem &item : reply->photos)
             items.add(item);
+        m_view.listingProgress(items.size(), m_album.count);
         if (reply->photos.isEmpty())
             break;
         // A later reply may say there are fewer pages, never more.

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "messageboxanswerer.h"
 
+#include <limits>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 
@@ -34,6 +36,18 @@ void MessageBoxAnswerer::answerActiveBox()
     }
     if (!answer)
         return;
-    m_answered.append({box->windowTitle(), box->text(), box->informativeText()});
+    bool plain = box->textFormat() == Qt::PlainText;
+    int narrowest = std::numeric_limits<int>::max();
+    int widestWord = 0;
+    for (const QLabel *label : box->findChildren<QLabel *>()) {
+        if (label->text().isEmpty() || !label->pixmap().isNull())
+            continue;
+        plain = plain && label->textFormat() == Qt::PlainText;
+        narrowest = qMin(narrowest, label->width());
+        for (const QString &word : label->text().split(u' '))
+            widestWord = qMax(widestWord, label->fontMetrics().horizontalAdvance(word));
+    }
+    m_answered.append({box->windowTitle(), box->text(), box->informativeText(), int(box->icon()),
+                       plain, narrowest, widestWord});
     QTest::mouseClick(answer, Qt::LeftButton);
 }

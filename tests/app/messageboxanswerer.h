@@ -18,6 +18,13 @@ public:
         QString title;
         QString text;
         QString informativeText;
+        int icon = 0;
+        // Both labels' formats plain, so that no text from outside is drawn as markup.
+        bool plainText = false;
+        // The narrowest of the box's text labels, and the width its widest word needs
+        // there (an address, the folder): a word wider than its label is broken.
+        int narrowestLabel = 0;
+        int widestWord = 0;
     };
 
     explicit MessageBoxAnswerer(QObject *parent = nullptr);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "apptestmain.h"
 #include "menuitem.h"
+#include "messageboxanswerer.h"
 #include "windows/menubar1.h"
 #include "windows/scriptrunner.h"
 #include "windows/window1.h"
@@ -155,7 +156,15 @@ void TestApplication::menuBarItems()
 void TestApplication::donateADollarOpensTheDonationPage()
 {
     BrowserDouble browser;
+    MessageBoxAnswerer answerer;
     QTest::mouseClick(window().PushButton3(), Qt::LeftButton);
+    // The placeholder a build without a page of its own carries is no one's page.
+    if (QStringLiteral(ALBUMHAUL_EXPECTED_DONATION_URL) == u"https://example.org/donate") {
+        QCOMPARE(browser.opened, QList<QUrl>());
+        QTRY_COMPARE(answerer.texts(),
+                     QStringList{QStringLiteral("This build of Albumhaul has no donation page.")});
+        return;
+    }
     QCOMPARE(browser.opened, QList<QUrl>{QUrl(QStringLiteral(ALBUMHAUL_EXPECTED_DONATION_URL))});
 }
 

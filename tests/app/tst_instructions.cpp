@@ -3,8 +3,11 @@
 #include "windows/window1.h"
 #include "windows/window2.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 class TestInstructions final : public QObject
@@ -20,6 +23,10 @@ private slots:
     void bodyFollowsTheWindowSize_data();
     void bodyFollowsTheWindowSize();
     void clickHidesItAndReopeningShowsTheSameWindowAsLeft();
+    void keysCloseIt_data();
+    void keysCloseIt();
+    void textIsReadableOnADarkDesktop();
+    void addedSectionCoversTodaysUse();
 
 private:
     Window1 &mainWindow() { return Window1::instance(); }
@@ -62,7 +69,7 @@ void TestInstructions::windowProperties()
     QVERIFY(instructions().windowFlags().testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(instructions().windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(instructions().windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    QCOMPARE(instructions().StaticText1()->geometry(), QRect(20, 36, 470, 297));
+    QCOMPARE(instructions().body()->geometry(), QRect(20, 36, 470, 297));
     QCOMPARE(instructions().StaticText2()->geometry(), QRect(20, 4, 452, 20));
 }
 
@@ -123,7 +130,7 @@ void TestInstructions::bodyFollowsTheWindowSize()
     openInstructions();
     instructions().resize(size);
     QTRY_COMPARE(instructions().size(), size);
-    QCOMPARE(instructions().StaticText1()->geometry(), body);
+    QCOMPARE(instructions().body()->geometry(), body);
     QCOMPARE(instructions().StaticText2()->geometry(), QRect(20, 4, 452, 20));
 }
 
@@ -147,6 +154,59 @@ void TestInstructions::clickHidesItAndReopeningShowsTheSameWindowAsLeft()
     QLabel *body = first->StaticText1();
     QTest::mouseClick(body, Qt::LeftButton, {}, body->rect().center());
     QVERIFY(!first->isVisible());
+}
+
+void TestInstructions::keysCloseIt_data()
+{
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::newRow("Escape") << QKeyCombination(Qt::Key_Escape);
+    QTest::newRow("Ctrl+W") << QKeyCombination(Qt::ControlModifier, Qt::Key_W);
+}
+
+void TestInstructions::keysCloseIt()
+{
+    QFETCH(QKeyCombination, key);
+    openInstructions();
+    QVERIFY(QTest::qWaitForWindowActive(&instructions()));
+
+    QTest::keyClick(&instructions(), key.key(), key.keyboardModifiers());
+
+    QVERIFY(!instructions().isVisible());
+}
+
+void TestInstructions::textIsReadableOnADarkDesktop()
+{
+    // A dark desktop's palette (Breeze Dark's): the text was near-black on #31363B.
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(0x31, 0x36, 0x3b));
+    dark.setColor(QPalette::WindowText, QColor(0xef, 0xf0, 0xf1));
+    dark.setColor(QPalette::Base, QColor(0x23, 0x26, 0x29));
+    dark.setColor(QPalette::Text, QColor(0xef, 0xf0, 0xf1));
+    QApplication::setPalette(dark);
+    openInstructions();
+
+    const QImage shot = instructions().grab().toImage();
+    for (QLabel *label :
+         {instructions().StaticText1(), instructions().addedText(), instructions().StaticText2()}) {
+        const QColor text = label->palette().color(label->foregroundRole());
+        const QPoint where = label->mapTo(&instructions(), QPoint(1, 1));
+        const QColor behind = shot.pixelColor(where * shot.devicePixelRatio());
+        QVERIFY2(qAbs(text.lightness() - behind.lightness()) > 128,
+                 qPrintable(label->objectName() + u' ' + text.name() + u' ' + behind.name()));
+    }
+    QApplication::setPalette(before);
+}
+
+void TestInstructions::addedSectionCoversTodaysUse()
+{
+    openInstructions();
+    const QString added = instructions().addedText()->text();
+    for (const char *topic : {"albums/", "flic.kr/s/", "/gp/", "Escape", "Stop", "Open Folder",
+                              "Download Originals", "albumhaul --no-window ADDRESS"})
+        QVERIFY2(added.contains(QLatin1String(topic)), topic);
+    // The text of old stands as it was, above.
+    QVERIFY(instructions().StaticText1()->text().startsWith(u"Albumhaul is a very simple app"));
 }
 
 ALBUMHAUL_APP_TEST_MAIN(TestInstructions)

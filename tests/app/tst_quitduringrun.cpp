@@ -28,7 +28,7 @@
 
 using RunExpectations::completionSentence;
 using RunExpectations::readFile;
-using RunExpectations::StoppedNote;
+using RunExpectations::stoppedNote;
 
 namespace {
 
@@ -151,6 +151,10 @@ void TestQuitDuringRun::requestStopsTheRunAndQuits_data()
     QTest::newRow("close button") << Request(closeButton);
     QTest::newRow("window closed") << Request([](Window1 &w) { w.close(); });
     QTest::newRow("application asked to quit") << Request(applicationQuit);
+    // The menu's Quit, whose shortcut is the one key besides the cancel keystroke that a
+    // run takes.
+    QTest::newRow("File > Quit (Ctrl+Q)")
+        << Request([](Window1 &w) { QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier); });
 }
 
 void TestQuitDuringRun::requestStopsTheRunAndQuits()
@@ -172,7 +176,7 @@ void TestQuitDuringRun::requestStopsTheRunAndQuits()
     QVERIFY(!window().isVisible());
     // As the cancel keystroke: the photo under way is finished but not counted.
     QCOMPARE(readFile(setFolder(TenPhotoSet) + QStringLiteral("/README.TXT")),
-             (completionSentence(TenPhotoSet, 2) + StoppedNote).toUtf8() + '\n');
+             (completionSentence(TenPhotoSet, 2) + stoppedNote(3, 10)).toUtf8() + '\n');
     verifyPhotosWhole(TenPhotoSet, 3);
     QVERIFY(!m_site.requests().contains(QStringLiteral("GET ") +
                                         FakeSite::photoPageAddress(TenPhotoSet, 4)));
@@ -221,8 +225,6 @@ void TestQuitDuringRun::inputDuringAWaitIsDroppedButCancelCounts()
     DuringRun userInput(m_site, FakeSite::photoPageAddress(TenPhotoSet, 2), [&] {
         QTest::keyClicks(window().urlfield(), QStringLiteral("xyz"));
         QTest::keyClick(window().urlfield(), Qt::Key_Return);
-        QTest::mouseClick(window().PushButton1(), Qt::LeftButton);
-        QTest::keyClick(&window(), Qt::Key_Q, Qt::ControlModifier);
         QTest::keyClick(&window(), Qt::Key_Escape);
     });
 
@@ -231,7 +233,8 @@ void TestQuitDuringRun::inputDuringAWaitIsDroppedButCancelCounts()
     QCoreApplication::processEvents();
 
     QVERIFY(userInput.actedInsideRun());
-    QCOMPARE(answerer.texts(), QStringList{completionSentence(TenPhotoSet, 1) + StoppedNote});
+    QCOMPARE(answerer.texts(),
+             QStringList{completionSentence(TenPhotoSet, 1) + stoppedNote(2, 10)});
     QCOMPARE(clicks.size(), 1);
     QCOMPARE(quits.size(), 0);
     QCOMPARE(window().urlfield()->text(), address);

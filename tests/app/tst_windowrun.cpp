@@ -4,34 +4,43 @@
 #include "client/runexpectations.h"
 #include "client/sandbox.h"
 #include "duringrun.h"
+#include "fixtures/pagefixtures.h"
 #include "menuitem.h"
 #include "messageboxanswerer.h"
 #include "windows/window1.h"
 #include "windows/window2.h"
 
+#include <algorithm>
 #include <memory>
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
+using namespace Qt::StringLiterals;
 using RunExpectations::completionSentence;
 using RunExpectations::readFile;
-using RunExpectations::StoppedNote;
+using RunExpectations::stoppedNote;
 
 namespace {
 
 const QString TwoPageSet = QStringLiteral("72157600000000023");
 const QString TenPhotoSet = QStringLiteral("72157600000000010");
 const QString SixPhotoSet = QStringLiteral("72157600000000006");
+// Ten photos, the third of whose large image stalls (set up by the test that uses it).
+const QString StallingSet = QStringLiteral("72157600000002010");
 
 // Stands in for the desktop's file manager: QDesktopServices hands it what it opens.
 class FolderOpener final : public QObject
@@ -91,6 +100,10 @@ private slots:
     void cancelKeystrokeEndsTheRun();
     void inputDuringTheRunIsSwallowed_data();
     void inputDuringTheRunIsSwallowed();
+    void stopTakesEffectAtOnce_data();
+    void stopTakesEffectAtOnce();
+    void boxSaysHowTheRunEnded_data();
+    void boxSaysHowTheRunEnded();
 
 private:
     Window1 &window() { return Window1::instance(); }
@@ -233,50 +246,59 @@ void TestWindowRun::runFollowsDownloadLargest()
 
 void TestWindowRun::cancelKeystrokeEndsTheRun_data()
 {
-    QTest::addColumn<Qt::Key>("key");
-    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<std::function<void(Window1 &)>>("stop");
 
-    QTest::newRow("Escape") << Qt::Key_Escape << Qt::KeyboardModifiers();
+    QTest::newRow("Escape") << std::function<void(Window1 &)>(
+        [](Window1 &w) { QTest::keyClick(&w, Qt::Key_Escape); });
     // Command-period where the keyboard has a Command key.
-    QTest::newRow("Ctrl+period") << Qt::Key_Period << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("Ctrl+period") << std::function<void(Window1 &)>(
+        [](Window1 &w) { QTest::keyClick(&w, Qt::Key_Period, Qt::ControlModifier); });
+    // "Get The Set!" reads "Stop" while the run goes, and stops it.
+    QTest::newRow("Stop button") << std::function<void(Window1 &)>([](Window1 &w) {
+        QCOMPARE(w.PushButton1()->text(), QStringLiteral("Stop"));
+        QTest::mouseClick(w.PushButton1(), Qt::LeftButton);
+    });
 }
 
 void TestWindowRun::cancelKeystrokeEndsTheRun()
 {
-    QFETCH(Qt::Key, key);
-    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(std::function<void(Window1 &)>, stop);
 
     typeAddress(FakeSite::setAddress(TenPhotoSet));
     MessageBoxAnswerer answerer;
-    DuringRun pressCancel(m_site, FakeSite::photoPageAddress(TenPhotoSet, 3),
-                          [&] { QTest::keyClick(&window(), key, modifiers); });
+    QString barText;
+    DuringRun pressCancel(m_site, FakeSite::photoPageAddress(TenPhotoSet, 3), [&] {
+        barText = window().ProgressBar1()->text();
+        stop(window());
+    });
 
     window().PushButton1()->click();
 
     QVERIFY(pressCancel.actedInsideRun());
-    // The photo in progress when the key was seen is fetched but not counted.
-    const QString message = completionSentence(TenPhotoSet, 2) + StoppedNote;
+    // Two photos were through when the third page was asked for.
+    QCOMPARE(barText, QStringLiteral("2 of 10"));
+    // The photo in progress when the stop was seen is fetched but not counted; the
+    // folder holds it all the same.
+    const QString message = completionSentence(TenPhotoSet, 2) + stoppedNote(3, 10);
     QCOMPARE(answerer.texts(), QStringList{message});
+    QCOMPARE(answerer.answered().constFirst().icon, int(QMessageBox::Warning));
     QCOMPARE(readme(TenPhotoSet), message.toUtf8() + '\n');
     QCOMPARE(largeFiles(TenPhotoSet).size(), 3);
     QVERIFY(!m_site.requests().contains(QStringLiteral("GET ") +
                                         FakeSite::photoPageAddress(TenPhotoSet, 4)));
+    QCOMPARE(window().PushButton1()->text(), QStringLiteral("Get The Set!"));
 }
 
 void TestWindowRun::inputDuringTheRunIsSwallowed_data()
 {
     QTest::addColumn<std::function<void(Window1 &)>>("input");
 
-    QTest::newRow("click on Get The Set!") << std::function<void(Window1 &)>(
-        [](Window1 &w) { QTest::mouseClick(w.PushButton1(), Qt::LeftButton); });
     QTest::newRow("Return") << std::function<void(Window1 &)>(
         [](Window1 &w) { QTest::keyClick(w.urlfield(), Qt::Key_Return); });
     QTest::newRow("typing in the field") << std::function<void(Window1 &)>([](Window1 &w) {
         QTest::keyClicks(w.urlfield(), QStringLiteral("xyz"));
         QTest::keyClick(w.urlfield(), Qt::Key_Backspace);
     });
-    QTest::newRow("Quit shortcut") << std::function<void(Window1 &)>(
-        [](Window1 &w) { QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier); });
     QTest::newRow("Instructions click") << std::function<void(Window1 &)>(
         [](Window1 &w) { QTest::mouseClick(w.PushButton2(), Qt::LeftButton); });
 }
@@ -308,6 +330,127 @@ void TestWindowRun::inputDuringTheRunIsSwallowed()
     // Asked of the Instructions window itself: the check above sees it only while it is
     // modal.
     QVERIFY(!Window2::existing() || !Window2::existing()->isVisible());
+}
+
+void TestWindowRun::stopTakesEffectAtOnce_data()
+{
+    QTest::addColumn<QString>("address");
+    // The request that never gets its answer; the stop comes once it was made.
+    QTest::addColumn<QString>("stalled");
+    QTest::addColumn<QByteArray>("apiKey");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("photosKept");
+
+    const QString page = u"http://www.flickr.com/stall/photos/tester/sets/1/"_s;
+    QTest::newRow("a page") << page << u"GET "_s + page << QByteArray() << QString() << 0;
+    const QString album = FakeSite::albumAddress(FakeSite::albumId(0, 5));
+    QTest::newRow("an API call") << album << u"GET https://api.flickr.com/"_s
+                                 << QByteArrayLiteral("stall") << QString() << 0;
+    // Photo 3's image stalls; photos 1 and 2 are in the folder.
+    QTest::newRow("an image") << FakeSite::setAddress(StallingSet)
+                              << u"GET http://farm4.static.flickr.com/7/3_ab-largestall_b.jpg"_s
+                              << QByteArray()
+                              << completionSentence(StallingSet, 2) + stoppedNote(2, 10) << 2;
+}
+
+void TestWindowRun::stopTakesEffectAtOnce()
+{
+    // Each of these waited out the stall limit (a minute and more) before the stop.
+    QFETCH(QString, address);
+    QFETCH(QString, stalled);
+    QFETCH(QByteArray, apiKey);
+    QFETCH(QString, message);
+    QFETCH(int, photosKept);
+    QVERIFY(m_site.setPage(
+        FakeSite::photoPageAddress(StallingSet, 3),
+        PageFixtures::photoPage({u"http://farm4.static.flickr.com/7/3_ab-largestall.jpg"_s})));
+    if (!apiKey.isEmpty())
+        qputenv("ALBUMHAUL_API_KEY", apiKey);
+    const auto keyGoes = qScopeGuard([] { qunsetenv("ALBUMHAUL_API_KEY"); });
+    typeAddress(address);
+    MessageBoxAnswerer answerer;
+    QElapsedTimer sinceTheStop;
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        const QStringList requests = m_site.requests();
+        if (sinceTheStop.isValid() ||
+            !std::any_of(requests.cbegin(), requests.cend(),
+                         [&](const QString &request) { return request.startsWith(stalled); }))
+            return;
+        QTest::mouseClick(window().PushButton1(), Qt::LeftButton);
+        sinceTheStop.start();
+    });
+    watch.start();
+
+    window().PushButton1()->click();
+
+    QVERIFY(sinceTheStop.isValid());
+    // Within a second in fact; generous here, far below the stall limit it used to wait.
+    QVERIFY2(sinceTheStop.elapsed() < 10'000, qPrintable(QString::number(sinceTheStop.elapsed())));
+    QCOMPARE(answerer.answered().size(), 1);
+    const MessageBoxAnswerer::Answered box = answerer.answered().constFirst();
+    QCOMPARE(box.icon, int(QMessageBox::Warning));
+    if (message.isEmpty()) {
+        // Stopped before any photo: no folder, no report, the stop alone.
+        QCOMPARE(box.text, u"The download was stopped before the end."_s);
+        QCOMPARE(QDir(m_sandbox->desktop()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList());
+    } else {
+        QCOMPARE(box.text, message);
+        QCOMPARE(largeFiles(StallingSet).size(), photosKept);
+    }
+    // No part file and no private folder of parts is left behind.
+    QDirIterator parts(m_sandbox->home(), {u".albumhaul-*"_s},
+                       QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    QVERIFY2(!parts.hasNext(), qPrintable(parts.hasNext() ? parts.next() : QString()));
+}
+
+void TestWindowRun::boxSaysHowTheRunEnded_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("losePhoto");
+    QTest::addColumn<int>("icon");
+
+    QTest::newRow("whole set") << FakeSite::setAddress(SixPhotoSet) << false
+                               << int(QMessageBox::Information);
+    QTest::newRow("a photo not downloaded")
+        << FakeSite::setAddress(SixPhotoSet) << true << int(QMessageBox::Warning);
+    QTest::newRow("an error") << u"http://www.flickr.com/photos/tester/"_s << false
+                              << int(QMessageBox::Critical);
+    // Markup in what the user pasted is shown as written, not drawn.
+    QTest::newRow("markup in the address")
+        << u"http://www.flickr.com/photos/<h1>Big</h1>/"_s << false << int(QMessageBox::Critical);
+}
+
+void TestWindowRun::boxSaysHowTheRunEnded()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, losePhoto);
+    QFETCH(int, icon);
+    // A set of its own for the lost photo, so that the others keep theirs.
+    const QString setId = losePhoto ? u"72157600000001006"_s : SixPhotoSet;
+    if (losePhoto) {
+        address = FakeSite::setAddress(setId);
+        for (const QString &image :
+             {FakeSite::largeImageAddress(setId, 2), FakeSite::imageAddress(setId, 2)})
+            QVERIFY(m_site.setPage(image, QByteArray(), 404));
+    }
+    typeAddress(address);
+    MessageBoxAnswerer answerer;
+
+    window().PushButton1()->click();
+
+    QCOMPARE(answerer.answered().size(), 1);
+    const MessageBoxAnswerer::Answered box = answerer.answered().constFirst();
+    QCOMPARE(box.icon, icon);
+    QVERIFY(box.plainText);
+    // The folder and the address stand whole: the box is wide enough for each.
+    QVERIFY2(box.narrowestLabel >= box.widestWord,
+             qPrintable(QStringLiteral("%1 < %2").arg(box.narrowestLabel).arg(box.widestWord)));
+    if (icon != int(QMessageBox::Critical))
+        QCOMPARE(box.informativeText, QDir::toNativeSeparators(setFolder(setId)));
 }
 
 ALBUMHAUL_APP_TEST_MAIN(TestWindowRun)

@@ -46,11 +46,12 @@ status=0
 wait "$app_pid" || status=$?
 [[ $status -eq 0 ]] || fail "the application exited with status $status"
 
-# The second photo, under way when the request came, is finished but not counted.
+# The second photo's page, under way when the request came, does not answer within the
+# second a stop allows (the site answers after 2 s): it is ended, and not counted.
 photos=$(find "$set_folder/large" -type f | wc -l)
-((photos == 2)) || fail "large/ holds $photos files, not the 2 fetched before the run stopped"
+((photos == 1)) || fail "large/ holds $photos files, not the 1 fetched before the run stopped"
 count=1
-expected_readme="The Flickr Set '${set_id}' was downloaded with ${count} photos from url '${set_address}' by Albumhaul.  Why not donate a dollar?  The download was stopped before the end."
+expected_readme="The Flickr Set '${set_id}' was downloaded with ${count} photos from url '${set_address}' by Albumhaul.  Why not donate a dollar?  The download was stopped before the end: 1 of the album's 10 photos are in the folder."
 [[ $(cat "$set_folder/README.TXT") == "$expected_readme" ]] ||
     fail "README.TXT says: $(cat "$set_folder/README.TXT")"
 

@@ -29,6 +29,12 @@ start_application "$app" "$set_address"
 
 wait_for 20 "the main window" window_count_is Albumhaul 1
 main_window=$(visible_windows_named Albumhaul)
+# Docks match the running window to its launcher by the desktop entry's StartupWMClass.
+desktop_entry="$(dirname "${BASH_SOURCE[0]}")/../../data/albumhaul.desktop"
+wm_class=$(grep -m 1 '^StartupWMClass=' "$desktop_entry" | cut -d= -f2)
+[[ -n $wm_class ]] || fail "the desktop entry names no StartupWMClass"
+xprop -id "$main_window" WM_CLASS | grep -q ", \"$wm_class\"\$" ||
+    fail "the window's WM_CLASS is not $wm_class: $(xprop -id "$main_window" WM_CLASS)"
 xdotool windowfocus --sync "$main_window"
 # The address waits in the field, selected; nothing may have asked the site for it yet.
 [[ ! -s $work/requests.txt ]] || fail "the run started before Return: $(head -n 1 "$work/requests.txt")"

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -89,15 +90,23 @@ private slots:
     void partialRunsExitThreeUnlessAnErrorOutweighs();
     void errorExits_data();
     void errorExits();
-    void firstSignalStopsAfterThePhotoUnderWay_data();
-    void firstSignalStopsAfterThePhotoUnderWay();
+    void firstSignalStopsAtOnce_data();
+    void firstSignalStopsAtOnce();
+    void stopDuringTheListingMakesNoFolder();
+    void quietAndVerbose_data();
+    void quietAndVerbose();
+    void messageComesBeforeTheSummaryThroughAPipe();
+    void addressWithoutADisplayDownloadsInTheTerminal();
+    void killedRunLeavesNothingRunningAndTheNextRunTidiesUp();
     void endingAtOnceLeavesNothing_data();
     void endingAtOnceLeavesNothing();
 
 private:
     void start(QProcess &process, const QStringList &arguments,
-               const QProcessEnvironment &extra = {}) const;
-    Finished run(const QStringList &arguments) const;
+               const QProcessEnvironment &extra = {},
+               const QString &program = QStringLiteral(ALBUMHAUL_BINARY)) const;
+    Finished run(const QStringList &arguments,
+                 const QString &program = QStringLiteral(ALBUMHAUL_BINARY)) const;
     QString setFolder(const QString &setId) const { return m_sandbox->desktop() + u'/' + setId; }
 
     std::unique_ptr<FakeSite> m_site;
@@ -119,7 +128,7 @@ void TestCommandLine::cleanup()
 }
 
 void TestCommandLine::start(QProcess &process, const QStringList &arguments,
-                            const QProcessEnvironment &extra) const
+                            const QProcessEnvironment &extra, const QString &program) const
 {
     // The sandbox's home and proxies, and no way at all to reach a display.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -127,13 +136,13 @@ void TestCommandLine::start(QProcess &process, const QStringList &arguments,
         environment.remove(name);
     environment.insert(extra);
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(ALBUMHAUL_BINARY), arguments);
+    process.start(program, arguments);
 }
 
-Finished TestCommandLine::run(const QStringList &arguments) const
+Finished TestCommandLine::run(const QStringList &arguments, const QString &program) const
 {
     QProcess process;
-    start(process, arguments);
+    start(process, arguments, {}, program);
     if (!process.waitForFinished(RunTimeoutMs)) {
         process.kill();
         process.waitForFinished();
@@ -171,6 +180,11 @@ void TestCommandLine::answersWithoutADisplay_data()
         << QStringList{u"-platform"_s, u"offscreen"_s, u"-v"_s} << 0 << version << QString();
     QTest::newRow("--output for the window") << QStringList{u"-o"_s, u"."_s, u"http://x/"_s} << 2
                                              << QString() << u"--output needs --no-window."_s;
+    QTest::newRow("--help-all is not offered")
+        << QStringList{u"--help-all"_s} << 2 << QString() << u"Unknown option 'help-all'"_s;
+    QTest::newRow("--quiet with --verbose")
+        << QStringList{u"--no-window"_s, u"-q"_s, u"--verbose"_s, u"x"_s} << 2 << QString()
+        << u"--quiet and --verbose cannot be used together."_s;
     QTest::newRow("--originals for the window")
         << QStringList{u"--originals"_s, u"http://x/"_s} << 2 << QString()
         << u"--originals needs --no-window."_s;
@@ -215,7 +229,8 @@ void TestCommandLine::downloadsAWholeSet()
         steps += QStringLiteral("%1%  %2/23\n").arg(k * 100 / 23).arg(k);
     QCOMPARE(
         finished.err,
-        steps + u"23 listed, 23 saved (23 large, 0 medium), 0 already there, 0 not downloaded: "_s +
+        u"Reading the album…\n"_s + steps +
+            u"23 listed, 23 saved (23 large, 0 medium), 0 already there, 0 not downloaded: "_s +
             setFolder(setId) + u'\n');
 }
 
@@ -250,8 +265,8 @@ void TestCommandLine::outputFolder_data()
     QTest::newRow("a folder, its path absolute") << u"folder"_s << u"ABSOLUTE"_s << QString();
     QTest::newRow("a missing folder")
         << QString() << u"photos"_s << u"--output: \"photos\" does not exist."_s;
-    QTest::newRow("a link to a folder")
-        << u"link"_s << u"photos/"_s << u"--output: \"photos/\" is a link, not a folder."_s;
+    // The user who names a link to a folder means that folder.
+    QTest::newRow("a link to a folder") << u"link"_s << u"photos/"_s << QString();
     QTest::newRow("a file") << u"file"_s << u"photos"_s
                             << u"--output: \"photos\" is not a folder."_s;
 }
@@ -289,7 +304,7 @@ void TestCommandLine::outputFolder()
         return;
     }
     QCOMPARE(finished.status, 0);
-    const QString folder = photos + u'/' + setId;
+    const QString folder = QFileInfo(photos).canonicalFilePath() + u'/' + setId;
     QVERIFY2(finished.err.endsWith(u": "_s + folder + u'\n'), qPrintable(finished.err));
     QCOMPARE(QDir(folder + u"/large"_s).entryList(QDir::Files),
              (QStringList{FakeSite::largeFileName(setId, 1), FakeSite::largeFileName(setId, 2)}));
@@ -304,6 +319,9 @@ void TestCommandLine::originalsAreCountedApart()
         run({u"--no-window"_s, u"--originals"_s, FakeSite::albumAddress(albumId)});
 
     QCOMPARE(finished.status, 0);
+    // The listing says what it is at as the API's pages arrive.
+    QVERIFY2(finished.err.startsWith(u"Reading the album…\nListing: 6 of 6\n"_s),
+             qPrintable(finished.err));
     QVERIFY2(finished.err.endsWith(u"\n6 listed, 6 saved (1 large, 0 medium, 5 original), "
                                    "0 already there, 0 not downloaded: "_s +
                                    setFolder(albumId) + u'\n'),
@@ -327,7 +345,9 @@ void TestCommandLine::severalAddressesRunInTurnPastAnError()
     const qsizetype error = lines.indexOf(u": "_s + AddressError);
     QVERIFY2(error > 0, qPrintable(finished.err));
     QVERIFY(lines.at(error - 1).endsWith(setFolder(first)));
-    QVERIFY(lines.at(lines.size() - 2).endsWith(setFolder(last)));
+    QVERIFY(lines.at(lines.size() - 3).endsWith(setFolder(last)));
+    QCOMPARE(lines.at(lines.size() - 2),
+             u"Total: 5 listed, 5 saved, 0 already there, 0 not downloaded, over 3 addresses"_s);
     QCOMPARE(QDir(m_sandbox->desktop()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
              (QStringList{first, last}));
 }
@@ -414,8 +434,14 @@ void TestCommandLine::errorExits()
         for (const char *name : {"http_proxy", "https_proxy", "all_proxy"})
             qputenv(name, proxy.toUtf8());
     }
-    const Finished finished = run({u"--no-window"_s, address});
+    Finished finished = run({u"--no-window"_s, address});
     QCOMPARE(finished.status, 1);
+    // The listing's line, then the error alone.
+    const QString reading = u"Reading the album…\n"_s;
+    if (!address.isEmpty()) {
+        QVERIFY2(finished.err.startsWith(reading), qPrintable(finished.err));
+        finished.err.remove(0, reading.size());
+    }
     QVERIFY2(finished.err.startsWith(address + u": "_s + error), qPrintable(finished.err));
     QVERIFY2(finished.err.endsWith(u'\n') && finished.err.count(u'\n') == 1,
              qPrintable(finished.err));
@@ -423,7 +449,7 @@ void TestCommandLine::errorExits()
     QVERIFY(QDir(m_sandbox->desktop()).isEmpty());
 }
 
-void TestCommandLine::firstSignalStopsAfterThePhotoUnderWay_data()
+void TestCommandLine::firstSignalStopsAtOnce_data()
 {
     QTest::addColumn<int>("signal");
     QTest::newRow("Ctrl+C") << SIGINT;
@@ -432,9 +458,10 @@ void TestCommandLine::firstSignalStopsAfterThePhotoUnderWay_data()
     QTest::newRow("HUP") << SIGHUP;
 }
 
-void TestCommandLine::firstSignalStopsAfterThePhotoUnderWay()
+void TestCommandLine::firstSignalStopsAtOnce()
 {
-    // Photo 3's large image stalls, so that the signal lands while it is being fetched.
+    // Photo 3's large image stalls: the signal lands while it is being fetched, and used
+    // to wait for the stall limit.
     QFETCH(int, signal);
     const QString setId = u"72157600000000010"_s;
     const QString stalled = u"http://farm4.static.flickr.com/7/3_ab-largestall_b.jpg"_s;
@@ -447,20 +474,159 @@ void TestCommandLine::firstSignalStopsAfterThePhotoUnderWay()
     QVERIFY(process.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(m_site->requests().contains(u"GET "_s + stalled), RunTimeoutMs);
     QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
-    // Ends the stall: the photo under way fails as fast as a dropped connection would.
-    m_site->stop();
-    QVERIFY(process.waitForFinished(RunTimeoutMs));
+    // Within a second in fact; generous here, far below the stall limit.
+    QVERIFY(process.waitForFinished(10'000));
+
+    // Ctrl+C ends with 130; TERM and HUP end the program by themselves, as a shell
+    // expects (143, 129), once the run is cleaned up.
+    if (signal == SIGINT) {
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 130);
+    } else {
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(process.exitCode(), signal);
+    }
+    const QString message =
+        RunExpectations::completionSentence(setId, 2, FakeSite::setAddress(setId)) +
+        RunExpectations::stoppedNote(2, 10);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(QString::fromUtf8(process.readAllStandardOutput()) == message + u'\n',
+             qPrintable(err));
+    QVERIFY2(err.endsWith(u"10 listed, 2 in the folder, 2 saved (2 large, 0 medium), 0 already "
+                          "there, 0 not downloaded: "_s +
+                          setFolder(setId) + u'\n'),
+             qPrintable(err));
+    QCOMPARE(readFile(setFolder(setId) + u"/README.TXT"_s), message.toUtf8() + '\n');
+    QCOMPARE(QDir(setFolder(setId) + u"/large"_s).entryList(QDir::Files).size(), 2);
+    QCOMPARE(processesNaming(m_sandbox->home()), QStringList());
+    QCOMPARE(partFilesUnder(m_sandbox->home()), QStringList());
+}
+
+void TestCommandLine::stopDuringTheListingMakesNoFolder()
+{
+    // The API call stalls: Ctrl+C during the listing is a stop, not a partial listing.
+    const QString albumId = FakeSite::albumId(0, 5);
+    QProcessEnvironment extra;
+    extra.insert(u"ALBUMHAUL_API_KEY"_s, u"stall"_s);
+    QProcess process;
+    start(process, {u"--no-window"_s, FakeSite::albumAddress(albumId)}, extra);
+    QVERIFY(process.waitForStarted());
+    const auto asked = [&] {
+        const QStringList requests = m_site->requests();
+        return std::any_of(requests.begin(), requests.end(), [](const QString &request) {
+            return request.startsWith(u"GET https://api.flickr.com/"_s);
+        });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(asked(), RunTimeoutMs);
+    QCOMPARE(::kill(pid_t(process.processId()), SIGINT), 0);
+    QVERIFY(process.waitForFinished(10'000));
 
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 130);
-    const QString message =
-        RunExpectations::completionSentence(setId, 2, FakeSite::setAddress(setId)) +
-        RunExpectations::StoppedNote;
-    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), message + u'\n');
-    QCOMPARE(readFile(setFolder(setId) + u"/README.TXT"_s), message.toUtf8() + '\n');
-    for (int k = 1; k <= 2; ++k)
-        QVERIFY(QFile::exists(setFolder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, k)));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
+             u"The download was stopped before the end.\n"_s);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), u"Reading the album…\n"_s);
+    QVERIFY(QDir(m_sandbox->desktop()).isEmpty());
+    QCOMPARE(processesNaming(m_sandbox->home()), QStringList());
+}
+
+void TestCommandLine::quietAndVerbose_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("-q") << u"-q"_s;
+    QTest::newRow("--quiet") << u"--quiet"_s;
+    QTest::newRow("--verbose") << u"--verbose"_s;
+}
+
+void TestCommandLine::quietAndVerbose()
+{
+    // Photo 2 cannot be downloaded in any size.
+    QFETCH(QString, option);
+    const QString setId = u"72157600000003003"_s;
+    for (const QString &image :
+         {FakeSite::largeImageAddress(setId, 2), FakeSite::imageAddress(setId, 2)})
+        QVERIFY(m_site->setPage(image, QByteArray(), 404));
+
+    const Finished finished = run({u"--no-window"_s, option, FakeSite::setAddress(setId)});
+
+    QCOMPARE(finished.status, 3);
+    if (option != u"--verbose"_s) {
+        // The exit status tells it all.
+        QCOMPARE(finished.out, QString());
+        QCOMPARE(finished.err, QString());
+        return;
+    }
+    QVERIFY(!finished.out.isEmpty());
+    const QStringList lines = finished.err.split(u'\n');
+    QCOMPARE(lines.filter(u"saved large: "_s),
+             (QStringList{u"saved large: "_s + FakeSite::photoPageAddress(setId, 1),
+                          u"saved large: "_s + FakeSite::photoPageAddress(setId, 3)}));
+    QCOMPARE(lines.filter(u"not downloaded: http"_s),
+             QStringList{u"not downloaded: "_s + FakeSite::photoPageAddress(setId, 2)});
+}
+
+void TestCommandLine::messageComesBeforeTheSummaryThroughAPipe()
+{
+    const QString setId = u"72157600000000002"_s;
+    const Finished finished = run({u"-c"_s, u"\"$0\" --no-window \"$1\" 2>&1 | cat"_s,
+                                   QStringLiteral(ALBUMHAUL_BINARY), FakeSite::setAddress(setId)},
+                                  u"/bin/bash"_s);
+
+    QCOMPARE(finished.status, 0);
+    const QStringList lines = finished.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    QVERIFY2(lines.at(3).startsWith(u"The Flickr Set '"_s), qPrintable(finished.out));
+    QVERIFY2(lines.at(4).startsWith(u"2 listed, 2 saved"_s), qPrintable(finished.out));
+}
+
+void TestCommandLine::addressWithoutADisplayDownloadsInTheTerminal()
+{
+    // It used to abort in Qt's platform plugin (exit 134).
+    const QString setId = u"72157600000000002"_s;
+    const Finished finished = run({FakeSite::setAddress(setId)});
+
+    QCOMPARE(finished.status, 0);
+    QVERIFY2(finished.err.startsWith(
+                 u"albumhaul: no display: downloading in the terminal, as with --no-window.\n"_s),
+             qPrintable(finished.err));
+    QCOMPARE(finished.out,
+             RunExpectations::completionSentence(setId, 2, FakeSite::setAddress(setId)) + u'\n');
     QCOMPARE(QDir(setFolder(setId) + u"/large"_s).entryList(QDir::Files).size(), 2);
+}
+
+void TestCommandLine::killedRunLeavesNothingRunningAndTheNextRunTidiesUp()
+{
+    // Killed outright (a stop timeout, the out-of-memory killer), the run used to leave
+    // curl downloading for minutes and its folder of parts in the set folder for good.
+    const QString albumId = FakeSite::albumId(0, 5);
+    const QString apiPage = PageFixtures::apiAddress(FakeSite::siteKey(), albumId);
+    QList<std::pair<QString, QString>> photos;
+    for (int k = 1; k <= 5; ++k) {
+        photos.append({u"https://live.staticflickr.com/65535/8"_s + QString::number(k) +
+                           u"_ab-largestall_b.jpg"_s,
+                       QString()});
+    }
+    QVERIFY(m_site->setPage(apiPage, PageFixtures::apiReply(photos), 200, "application/json"));
+    QProcess process;
+    start(process, {u"--no-window"_s, FakeSite::albumAddress(albumId)});
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(m_site->requests().contains(u"GET "_s + photos.first().first),
+                             RunTimeoutMs);
+    const QString home = m_sandbox->home();
+    QVERIFY(!partFilesUnder(setFolder(albumId)).isEmpty());
+
+    QCOMPARE(::kill(pid_t(process.processId()), SIGKILL), 0);
+    QVERIFY(process.waitForFinished(RunTimeoutMs));
+    // Every command goes with it, curl included.
+    QTRY_COMPARE_WITH_TIMEOUT(processesNaming(home), QStringList(), 10'000);
+    QVERIFY(!partFilesUnder(setFolder(albumId)).isEmpty());
+
+    for (auto &[large, medium] : photos)
+        large.replace(u"-largestall"_s, QString());
+    QVERIFY(m_site->setPage(apiPage, PageFixtures::apiReply(photos), 200, "application/json"));
+    QCOMPARE(run({u"--no-window"_s, FakeSite::albumAddress(albumId)}).status, 0);
+    QCOMPARE(partFilesUnder(home), QStringList());
+    QCOMPARE(QDir(setFolder(albumId) + u"/large"_s).entryList(QDir::Files).size(), 5);
 }
 
 void TestCommandLine::endingAtOnceLeavesNothing_data()

@@ -99,9 +99,9 @@ void TestListings::cancelStopsTheListing()
     QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Cancelled);
     QCOMPARE(requestsContaining(u"//api.flickr.com/"_s).size(), 3);
     QCOMPARE(requestsContaining(u"staticflickr.com"_s), QStringList());
-    QCOMPARE(view.messages,
-             QStringList{RunExpectations::completionSentence(albumId, 0, view.addressText) +
-                         RunExpectations::StoppedNote});
+    // A stop before any photo: no folder, no report, and no word of a partial listing.
+    QCOMPARE(view.messages, QStringList{u"The download was stopped before the end."_s});
+    QVERIFY(QDir(sandbox().desktop()).isEmpty());
 }
 
 void TestListings::pageLinksPastTheCapAreIgnored()

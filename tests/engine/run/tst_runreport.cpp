@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 using RunExpectations::completionSentence;
 using RunExpectations::notDownloadedNote;
 using RunExpectations::readFile;
-using RunExpectations::StoppedNote;
+using RunExpectations::stoppedNote;
 
 namespace {
 
@@ -109,8 +109,9 @@ void TestRunReport::photosThatDidNotArrive()
     QString message = completionSentence(setId, counted);
     if (!lost.isEmpty())
         message += notDownloadedNote(int(lost.size()));
+    // A stopped run says what the folder holds of the album, not what it went through.
     if (cancelAtPoll > 0)
-        message += StoppedNote;
+        message += stoppedNote(saved, photos);
     QCOMPARE(view.messages, QStringList{message});
     QString readme = message;
     for (const int k : lost)

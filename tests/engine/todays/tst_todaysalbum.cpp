@@ -498,7 +498,7 @@ void TestTodaysAlbum::progressAndCancelByBatch()
     QCOMPARE(view.barValues, (QList<int>{41, 83}));
     QCOMPARE(view.messages,
              QStringList{RunExpectations::completionSentence(albumId, 5, view.addressText) +
-                         RunExpectations::StoppedNote});
+                         RunExpectations::stoppedNote(10, 12)});
     QCOMPARE(files(albumId, u"large"_s).size(), 10);
     // The images fetched ahead of the batch under way went with the run, parts and all.
     QCOMPARE(QDir(sandbox().desktop() + u'/' + albumId)
@@ -616,7 +616,7 @@ void TestTodaysAlbum::cancelEndsARetryWait()
     QCOMPARE(run(view).ending, RunOutcome::Ending::Cancelled);
     QCOMPARE(view.messages,
              QStringList{RunExpectations::completionSentence(albumId, 0, view.addressText) +
-                         RunExpectations::StoppedNote});
+                         RunExpectations::stoppedNote(0, 1)});
     QCOMPARE(site().pageRequests().count(u"GET "_s + stem + u"_b.jpg"_s), 1);
     QCOMPARE(site().pageRequests().count(u"GET "_s + stem + u"_z.jpg"_s), 0);
 }

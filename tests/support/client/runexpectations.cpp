@@ -30,6 +30,15 @@ QString alreadyThereNote(int photos)
     return QStringLiteral("  %1 of them were already in the folder.").arg(photos);
 }
 
+QString stoppedNote(qsizetype inFolder, qsizetype listed)
+{
+    return QStringLiteral("  The download was stopped before the end: %1 of the album's %2 %3 "
+                          "in the folder.")
+        .arg(inFolder)
+        .arg(listed)
+        .arg(listed == 1 ? QStringLiteral("photo is") : QStringLiteral("photos are"));
+}
+
 QString notDownloadedNote(int photos)
 {
     return QStringLiteral("  %1 of these photos could not be downloaded.").arg(photos);

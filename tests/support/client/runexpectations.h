@@ -19,7 +19,8 @@ QString completionSentence(const QString &setId, int count);
 // The sentences that follow it when they apply, each with the two spaces before it.
 QString alreadyThereNote(int photos);
 QString notDownloadedNote(int photos);
-inline const QString StoppedNote = QStringLiteral("  The download was stopped before the end.");
+// The sentence that ends a stopped run's message: what the folder holds of the album.
+QString stoppedNote(qsizetype inFolder, qsizetype listed);
 
 // What a run says of an address that leads to no set or album of the service.
 inline const QString AddressError =
