@@ -131,8 +131,7 @@ Failed SetDownloader::fetchAll(PhotoListing &listing, const SetFolder &folder, R
         const qsizetype done = first + n;
         for (qsizetype k = 0; k < n; ++k)
             m_view.photoEnded(endingOf(saved.value(k, PhotoListing::Saved::Nothing)) +
-                              QStringLiteral(": ") +
-                              shownAddress(listing.photoAddress(first + k)));
+                              QStringLiteral(": ") + shownAddress(listing.photoAddress(first + k)));
         m_view.photosDone(done, total);
         if (done % 5 == 0)
             reportProgress(done, total);
