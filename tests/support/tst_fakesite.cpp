@@ -1166,7 +1166,7 @@ void TestFakeSite::largerSizesArePerPhoto()
 {
     QFETCH(int, k);
     QFETCH(QStringList, sizes);
-    const QString album = FakeSite::albumId(0, 8);
+    const QString album = FakeSite::albumId(6, 8);
     const QJsonObject item =
         listedItems(album, QStringLiteral("&extras=url_l,url_h,url_k,url_3k,url_4k,url_5k,url_6k"))
             .at(k - 1)

@@ -120,6 +120,9 @@ QString sizeFields(const QString &albumId, int k, const QStringList &extras)
         const QString suffix = QString::fromLatin1(size.suffix);
         // So have the sizes above 1024 pixels, offered by some photos only.
         static const QStringList larger = QStringLiteral("6k 5k 4k 3k k h").split(u' ');
+        // The albums of media offer theirs on their own terms (TodaysMedia).
+        if (larger.contains(suffix) && albumMode(albumId) == AlbumMode::WithMedia)
+            continue;
         const QString url = suffix == QStringLiteral("o") ? albumOriginalUrl(albumId, k)
                             : larger.contains(suffix)     ? albumLargerUrl(albumId, k, suffix)
                                                           : albumImageUrl(albumId, k, suffix);
@@ -149,8 +152,11 @@ QString photo(const QString &albumId, int k, const QStringList &extras)
         json += QStringLiteral(",\"originalsecret\":") +
                 quoted(original.section(QLatin1Char('_'), 1, 1)) +
                 QStringLiteral(",\"originalformat\":") + quoted(albumOriginalFormat(k));
+    const QString mediaSizes = albumMode(albumId) == AlbumMode::WithMedia
+                                   ? TodaysMedia::largerSizeFields(albumId, k, extras)
+                                   : QString();
     return json + TodaysMedia::factFields(albumId, k, extras) + sizeFields(albumId, k, extras) +
-           TodaysMedia::largerSizeFields(albumId, k, extras) + QLatin1Char('}');
+           mediaSizes + QLatin1Char('}');
 }
 
 // A video: its frames in the sizes asked for, never its stream.
