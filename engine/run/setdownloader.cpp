@@ -2,17 +2,20 @@
 #include "run/setdownloader.h"
 
 #include "classic/classicset.h"
+#include "fetch/pagefetch.h"
 #include "fetch/partfile.h"
 #include "fetch/setfolder.h"
 #include "run/photolisting.h"
 #include "run/runview.h"
 #include "shell/commandlines.h"
 #include "shell/shell.h"
+#include "text/serviceaddress.h"
 #include "text/settext.h"
 #include "text/textfields.h"
 #include "todays/todaysalbum.h"
 
 #include <QDir>
+#include <QHash>
 
 SetDownloader::SetDownloader(RunView &view) : m_view(view) {}
 
@@ -27,28 +30,54 @@ Failed SetDownloader::checkTools() const
     return Failure{Failure::Cause::NoCurl, {}, {}};
 }
 
+namespace {
+
+// What a page of the service that is no set or album is, as the user is told it.
+Failure notAnAlbum(const QString &landedOn, const QString &typed)
+{
+    using Kind = ServiceAddress::PageKind;
+    static const QHash<Kind, Failure::Cause> causes = {
+        {Kind::Photo, Failure::Cause::PhotoPage},
+        {Kind::Photostream, Failure::Cause::Photostream},
+        {Kind::AlbumsList, Failure::Cause::AlbumsList},
+        {Kind::Gallery, Failure::Cause::Gallery},
+        {Kind::Group, Failure::Cause::Group},
+        {Kind::Favorites, Failure::Cause::Favorites},
+        {Kind::SignIn, Failure::Cause::SignInWall},
+    };
+    const auto cause = causes.constFind(ServiceAddress::kindOf(landedOn));
+    if (cause == causes.constEnd())
+        return Failure::noSet();
+    return {*cause, typed, {}};
+}
+
+} // namespace
+
 std::unique_ptr<PhotoListing> SetDownloader::listSet(const QString &pageAddress, Failure &why) const
 {
     const ClassicSet set(m_view);
-    const ClassicSet::FirstPage firstPage = set.openFirstPage(pageAddress);
-    const QString &photoLinks = firstPage.photoLinks;
+    const PageFetch pages(set.pagesJar());
+    // Asked for once, whichever route reads it.
+    const Landing landing = pages.fetch(pageAddress);
+    if (landing.failure) {
+        why = *landing.failure;
+        return nullptr;
+    }
+    const QString photoLinks = set.photoLinksOf(landing);
     const QString setIdentifier = SetText::extractSet(photoLinks);
     if (setIdentifier.isEmpty()) {
         Failed failure;
-        const TodaysAlbum::FetchedPage fetched{firstPage.address, firstPage.status,
-                                               firstPage.body ? firstPage.body->fileName()
-                                                              : QString()};
-        std::unique_ptr<PhotoListing> album = TodaysAlbum::list(
-            pageAddress, m_view, set.pagesJar(), options.originals, failure, fetched);
-        if (!album && failure)
-            why = *failure;
+        std::unique_ptr<PhotoListing> album =
+            TodaysAlbum::list(landing, pages, m_view, options.originals, failure);
+        if (!album)
+            why = failure ? *failure : notAnAlbum(landing.address, pageAddress);
         return album;
     }
-    // Whatever a page says, a run writes nowhere but one folder inside ~/Desktop.
+    // Whatever a page says, a run writes nowhere but one folder inside the parent folder.
     if (!SetText::isSetIdentifier(setIdentifier))
         return nullptr;
     return std::make_unique<ClassicListing>(set, setIdentifier,
-                                            set.walkPages(photoLinks, pageAddress), largePhoto);
+                                            set.walkPages(photoLinks, landing.address), largePhoto);
 }
 
 void SetDownloader::showBar(bool shown)

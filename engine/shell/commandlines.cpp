@@ -70,7 +70,8 @@ QString pageFetch(const QString &configPath, Scheme scheme, const QString &cooki
     return fileSizeLimit(PageBytes) + curlHead(PageSeconds, PageBytes) + protoFor(scheme) +
            QStringLiteral(" --max-redirs 0 -b ") + quotePath(cookieJar) + QStringLiteral(" -c ") +
            quotePath(cookieJar) + QStringLiteral(" -o ") + quotePath(bodyPath) +
-           QStringLiteral(" -w '%{http_code} %{redirect_url}\\n' -K ") + quotePath(configPath);
+           QStringLiteral(" -w '%{http_code} %{exitcode} %{redirect_url} %{errormsg}\\n' -K ") +
+           quotePath(configPath);
 }
 
 QString photoLinksIn(const QString &bodyPath)
@@ -125,19 +126,6 @@ QString downloadStream(const QString &configPath, bool oneAtATime)
            QStringLiteral(" -w '%{stderr}%{urlnum} %{http_code} %{exitcode} "
                           "%header{retry-after}\n' -K ") +
            quotePath(configPath) + QStringLiteral(" 2>&1");
-}
-
-QString albumPageScrape(const QString &configPath, bool typedHttp, const QString &cookieJar,
-                        const QString &bodyPath)
-{
-    const QString body = quotePath(bodyPath);
-    return fileSizeLimit(PageBytes) + curlHead(PageSeconds, PageBytes) +
-           (typedHttp ? QStringLiteral(" --proto =http,https")
-                      : QStringLiteral(" --proto =https")) +
-           QStringLiteral(" --max-redirs 0 -b ") + quotePath(cookieJar) + QStringLiteral(" -c ") +
-           quotePath(cookieJar) + QStringLiteral(" -o ") + body +
-           QStringLiteral(" -w '%{http_code} %{exitcode} %{redirect_url} %{errormsg}\\n' -K ") +
-           quotePath(configPath) + QStringLiteral("; ") + albumPageTags(bodyPath);
 }
 
 QString albumPageTags(const QString &bodyPath)
@@ -215,7 +203,8 @@ QString removeFile(const QString &path)
 
 QString makeFolder(const QString &path)
 {
-    return QStringLiteral("mkdir -p -- ") + quotePath(path);
+    // The shell's own complaint (a read-only file system) is the output.
+    return QStringLiteral("{ mkdir -p -- ") + quotePath(path) + QStringLiteral("; } 2>&1");
 }
 
 QString writeProbe(const QString &path)

@@ -164,6 +164,34 @@ QString statusLine(int status)
     return phrase.isEmpty() ? QString::number(status) : QString::number(status) + u' ' + phrase;
 }
 
+namespace {
+
+// "ERROR!  ADDRESS" and what it is: the address as the user typed it, but for its password
+// and anything that could break the line it stands on.
+QString notAnAlbum(const Failure &failure, const QString &what)
+{
+    return QStringLiteral("ERROR!  ") + shownAddress(failure.subject) + what;
+}
+
+} // namespace
+
+QString shownAddress(const QString &address)
+{
+    // As a browser's address bar shows them: controls and invisible format characters
+    // (line ends, bidirectional overrides) percent-encoded, the rest as it is.
+    QString shown;
+    for (const QChar c : withoutPassword(address)) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+            c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            for (const char byte : QString(c).toUtf8())
+                shown += u'%' + QString::number(uchar(byte), 16).toUpper().rightJustified(2, u'0');
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 QString failureMessage(const Failure &failure)
 {
     switch (failure.cause) {
@@ -181,10 +209,23 @@ QString failureMessage(const Failure &failure)
     case Failure::Cause::TimedOut:
         return QStringLiteral("ERROR!  The service did not answer ") +
                withoutPassword(failure.subject) + QStringLiteral(" in time.");
+    case Failure::Cause::PhotoPage:
+        return notAnAlbum(failure, QStringLiteral(" is the page of one photo, not of an album."));
+    case Failure::Cause::Photostream:
+        return notAnAlbum(failure, QStringLiteral(" is a photostream, not an album."));
+    case Failure::Cause::AlbumsList:
+        return notAnAlbum(failure,
+                          QStringLiteral(" lists albums: paste the address of one of them."));
+    case Failure::Cause::Gallery:
+        return notAnAlbum(failure, QStringLiteral(" is a gallery, not an album."));
+    case Failure::Cause::Group:
+        return notAnAlbum(failure, QStringLiteral(" is a group, not an album."));
+    case Failure::Cause::Favorites:
+        return notAnAlbum(failure, QStringLiteral(" is favorites, not an album."));
+    case Failure::Cause::SignInWall:
+        return notAnAlbum(failure,
+                          QStringLiteral(" can be seen only by signing in to the service."));
     case Failure::Cause::CannotCreate:
-        return QStringLiteral("ERROR!  Albumhaul could not create the folder \"") +
-               QDir::toNativeSeparators(failure.subject) +
-               QStringLiteral("\", so no photo was downloaded.");
     case Failure::Cause::CannotWrite:
         return QStringLiteral("ERROR!  Albumhaul could not write to ") +
                QDir::toNativeSeparators(failure.subject) + QStringLiteral(": ") + failure.detail +

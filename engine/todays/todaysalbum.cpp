@@ -118,8 +118,7 @@ void appendDistinct(Photos &photos, QSet<QString> &seen, const TodaysListing::Ph
 class Lister
 {
 public:
-    Lister(RunView &view, const AlbumPages &pages, QString scratchFolder,
-           AlbumPages::Landing landing)
+    Lister(RunView &view, const AlbumPages &pages, QString scratchFolder, AlbumPages::Page landing)
         : m_view(view), m_pages(pages), m_scratchFolder(std::move(scratchFolder)),
           m_landing(std::move(landing)), m_albumId(m_landing.albumId())
     {}
@@ -130,7 +129,7 @@ public:
     bool cancelled() const { return m_cancelled; }
 
 private:
-    static void addPhotos(const AlbumPages::Landing &page, Photos &photos, QSet<QString> &seen);
+    static void addPhotos(const AlbumPages::Page &page, Photos &photos, QSet<QString> &seen);
     // Asked before each further page: a long listing stops when the user cancels.
     bool goOn();
 
@@ -138,7 +137,7 @@ private:
     bool m_cancelled = false;
     const AlbumPages &m_pages;
     QString m_scratchFolder;
-    AlbumPages::Landing m_landing;
+    AlbumPages::Page m_landing;
     QString m_albumId;
 };
 
@@ -215,7 +214,7 @@ bool Lister::goOn()
 
 // The page's data lists its photos with their sizes named; its cards, read only when
 // the data cannot be, show one size of each.
-void Lister::addPhotos(const AlbumPages::Landing &page, Photos &photos, QSet<QString> &seen)
+void Lister::addPhotos(const AlbumPages::Page &page, Photos &photos, QSet<QString> &seen)
 {
     if (page.data.readable && !page.data.photos.isEmpty()) {
         for (const AlbumData::Photo &photo : page.data.photos)
@@ -255,8 +254,8 @@ Photos Lister::byPages()
     for (qsizetype i = 0; i < queue.size() && photos.size() < ListingLimits::Photos; ++i) {
         if (!goOn())
             break;
-        const AlbumPages::Landing page = m_pages.fetch(TodaysSiteRoot + queue.at(i));
-        if (page.scrape.status != 200)
+        const AlbumPages::Page page = m_pages.fetch(TodaysSiteRoot + queue.at(i));
+        if (!page.arrived())
             continue;
         addPhotos(page, photos, seen);
         // A paginator may show only the pages near the current one.
@@ -265,37 +264,26 @@ Photos Lister::byPages()
     return photos;
 }
 
-// What the user pasted, as the address to start from: one without a scheme is taken
-// to be https.
-QString startAddress(const QString &address)
-{
-    if (address.contains(QStringLiteral("://")))
-        return address;
-    return QStringLiteral("https://") + address;
-}
-
 } // namespace
 
-std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const QString &cookieJar,
-                                   bool originals, Failed &failure, const FetchedPage &fetched)
+std::unique_ptr<PhotoListing> list(const Landing &landing, const PageFetch &fetch, RunView &view,
+                                   bool originals, Failed &failure)
 {
-    if (PrivateFolder::ensure())
+    if (Failed failed = PrivateFolder::ensure()) {
+        failure = failed;
         return nullptr;
+    }
     const QString scratchFolder = PrivateFolder::location();
-    const AlbumPages pages(cookieJar, scratchFolder);
-    // Every round trip costs the run its time: a page already here is not asked again.
-    const bool readable = fetched.status == 200 && !fetched.bodyPath.isEmpty() &&
-                          ServiceAddress::isServiceHttps(fetched.address);
-    AlbumPages::Landing landing = readable ? pages.read(fetched.address, fetched.bodyPath)
-                                           : pages.fetch(startAddress(address));
-    const QString albumId = landing.albumId();
-    if (landing.scrape.status != 200 || !SetText::isSetIdentifier(albumId)) {
-        failure = landing.failure();
+    const AlbumPages pages(fetch);
+    AlbumPages::Page page = pages.read(landing);
+    const QString albumId = page.albumId();
+    if (!page.arrived() || !SetText::isSetIdentifier(albumId)) {
+        failure = page.failure;
         return nullptr;
     }
 
-    const qsizetype albumCount = landing.photoCount();
-    Lister lister(view, pages, scratchFolder, std::move(landing));
+    const qsizetype albumCount = page.photoCount();
+    Lister lister(view, pages, scratchFolder, std::move(page));
     std::optional<Photos> photos = lister.byApi();
     if (!photos)
         photos = lister.byPages();

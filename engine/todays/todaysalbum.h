@@ -6,31 +6,21 @@
 #include <memory>
 #include <QString>
 
+class PageFetch;
 class PhotoListing;
 class RunView;
+struct Landing;
 
 // Albums as the service shows them today: an https album page whose data names the
 // album and its owner, the service's API to list the photos (the page's HTML when the
 // API will not), and images fetched over connections kept open for the whole album.
 namespace TodaysAlbum {
 
-// A page the run has already fetched, with the cookie jar given: the address that
-// answered it, its status and the file holding it.
-struct FetchedPage
-{
-    QString address;
-    int status = 0;
-    QString bodyPath;
-};
-
-// The album the address leads to, with its photos listed; null when it leads to none,
-// and then failure says why when the page could not be fetched (a page that arrived
-// but shows no album leaves it empty). With originals, the listing saves each photo's
-// original where the service offers one. The address's page is the one fetched, when
-// given and an https page of the service that answered 200: read rather than fetched
-// again.
-std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const QString &cookieJar,
-                                   bool originals, Failed &failure,
-                                   const FetchedPage &fetched = {});
+// The album the run's page fetch landed on, with its photos listed; null when it is
+// none, and then failure says why when it is known (a page over plain http fetched again
+// over https that did not arrive). Further pages go through the same fetch. With
+// originals, the listing saves each photo's original where the service offers one.
+std::unique_ptr<PhotoListing> list(const Landing &landing, const PageFetch &fetch, RunView &view,
+                                   bool originals, Failed &failure);
 
 } // namespace TodaysAlbum

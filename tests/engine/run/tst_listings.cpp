@@ -2,6 +2,7 @@
 #include "client/fakesite.h"
 #include "client/runexpectations.h"
 #include "client/sandbox.h"
+#include "fetch/pagefetch.h"
 #include "fetch/privatefolder.h"
 #include "fixtures/recordingview.h"
 #include "run/listinglimits.h"
@@ -60,9 +61,9 @@ std::unique_ptr<PhotoListing> TestListings::list(const QString &address, Recordi
 {
     if (PrivateFolder::ensure() || PrivateFolder::ensureFile(QStringLiteral("pages.cookies")))
         return nullptr;
+    const PageFetch pages(PrivateFolder::file(QStringLiteral("pages.cookies")));
     Failed failure;
-    return TodaysAlbum::list(address, view, PrivateFolder::file(QStringLiteral("pages.cookies")),
-                             false, failure);
+    return TodaysAlbum::list(pages.fetch(address), pages, view, false, failure);
 }
 
 QStringList TestListings::requestsContaining(const QString &text) const

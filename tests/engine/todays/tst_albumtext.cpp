@@ -19,7 +19,6 @@ class TestAlbumText final : public QObject
 
 private slots:
     void scrapeOfAnAlbumPage();
-    void scrapeOfARedirect();
     void olderCards_data();
     void olderCards();
     void albumNamedBy_data();
@@ -44,10 +43,9 @@ private slots:
 
 void TestAlbumText::scrapeOfAnAlbumPage()
 {
-    // The lines the page scrape prints, in page order, each ended by a carriage return.
+    // The tag lines of a page, in page order, each ended by a carriage return.
     const QString output =
-        u"200 \r"
-        "link   rel=\"canonical\"   "
+        u"link   rel=\"canonical\"   "
         "href=\"https://www.flickr.com/photos/studio/albums/72177720300000001/\"  "
         "data-dynamic=\"true\" /\r"
         "site_key = \"0123456789abcdef0123456789abcdef\"\r"
@@ -66,8 +64,6 @@ void TestAlbumText::scrapeOfAnAlbumPage()
         "\"owner\":{\"data\":{\"id\":\"12345678@N02\"\r"
         "\"nsid\":\"99999999@N01\"\r"_s;
     const AlbumScrape scrape = AlbumScrape::parse(output);
-    QCOMPARE(scrape.status, 200);
-    QCOMPARE(scrape.redirect, QString());
     QCOMPARE(scrape.albumId, u"72177720300000001"_s);
     QCOMPARE(scrape.siteKey, u"0123456789abcdef0123456789abcdef"_s);
     QCOMPARE(scrape.ownerNsid, u"12345678@N02"_s);
@@ -80,28 +76,6 @@ void TestAlbumText::scrapeOfAnAlbumPage()
              u"/photos/studio/52227300002/in/album-72177720300000001"_s);
     QCOMPARE(scrape.pageLinks, (QStringList{u"/photos/studio/albums/72177720300000001/page1"_s,
                                             u"/photos/studio/albums/72177720300000001/page2"_s}));
-}
-
-void TestAlbumText::scrapeOfARedirect()
-{
-    const AlbumScrape scrape =
-        AlbumScrape::parse(u"302 0 https://www.flickr.com/photos/tester/albums/1 \r"_s);
-    QCOMPARE(scrape.status, 302);
-    QCOMPARE(scrape.curlExit, 0);
-    QCOMPARE(scrape.redirect, u"https://www.flickr.com/photos/tester/albums/1"_s);
-    QCOMPARE(scrape.curlError, QString());
-    QCOMPARE(scrape.albumId, QString());
-    QCOMPARE(scrape.photoCount, -1);
-    QCOMPARE(AlbumScrape::parse(QString()).status, 0);
-
-    // No redirect, and curl's own words with their spaces.
-    const AlbumScrape failed = AlbumScrape::parse(
-        u"000 7  Failed to connect to 127.0.0.1 port 1 after 0 ms: Connection refused\r"_s);
-    QCOMPARE(failed.status, 0);
-    QCOMPARE(failed.curlExit, 7);
-    QCOMPARE(failed.redirect, QString());
-    QCOMPARE(failed.curlError,
-             u"Failed to connect to 127.0.0.1 port 1 after 0 ms: Connection refused"_s);
 }
 
 void TestAlbumText::olderCards_data()
@@ -130,7 +104,7 @@ void TestAlbumText::olderCards()
 {
     QFETCH(QString, line);
     QFETCH(QString, image);
-    const AlbumScrape scrape = AlbumScrape::parse(u"200 \r"_s + line + u'\r');
+    const AlbumScrape scrape = AlbumScrape::parse(line + u'\r');
     QCOMPARE(scrape.cards.size(), image.isEmpty() ? 0 : 1);
     if (!image.isEmpty()) {
         QCOMPARE(scrape.cards.at(0).imageSource, image);
@@ -192,8 +166,8 @@ void TestAlbumText::albumNamedBy()
     QFETCH(QString, head);
     QFETCH(QString, address);
     QFETCH(QByteArray, data);
-    AlbumPages::Landing page;
-    page.scrape = AlbumScrape::parse(u"200 \r"_s + head);
+    AlbumPages::Page page;
+    page.scrape = AlbumScrape::parse(head);
     page.address = address;
     page.data = AlbumData::parse(data, page.scrape.albumId);
     QTEST(page.albumId(), "albumId");
