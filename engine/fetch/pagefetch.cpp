@@ -39,6 +39,23 @@ struct Answer
     QString curlError;
 };
 
+// The address a run starts from may carry a user and password (sets of 2008 were shared
+// so); the hops after it may not.
+bool mayStartAt(const QString &address)
+{
+    QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid())
+        return false;
+    url.setUserInfo(QString());
+    const QString bare = url.toString(QUrl::FullyEncoded);
+    return ServiceAddress::isServiceHttps(bare) || ServiceAddress::isServiceHttp(bare);
+}
+
+bool isHttps(const QString &address)
+{
+    return address.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
+}
+
 Answer answerOf(const QString &output)
 {
     QString line;
@@ -76,7 +93,7 @@ Failed failureOf(const Answer &answer, const QString &address)
 
 bool Landing::cameOverHttps() const
 {
-    return address.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
+    return isHttps(address);
 }
 
 PageFetch::PageFetch(QString cookieJar) : m_cookieJar(std::move(cookieJar)) {}
@@ -90,8 +107,7 @@ Landing PageFetch::fetch(const QString &address) const
         return landing;
     }
     landing.failure = Failure::noSet();
-    if (!ServiceAddress::isServiceHttps(landing.address) &&
-        !ServiceAddress::isServiceHttp(landing.address))
+    if (!mayStartAt(landing.address))
         return landing;
     if (Failed failed = PrivateFolder::ensure()) {
         landing.failure = failed;
@@ -110,9 +126,8 @@ Landing PageFetch::fetch(const QString &address) const
             landing.failure = Failure::cannotWrite(scratchFolder);
             return landing;
         }
-        const CommandLines::Scheme scheme = ServiceAddress::isServiceHttps(landing.address)
-                                                ? CommandLines::Scheme::Https
-                                                : CommandLines::Scheme::Http;
+        const CommandLines::Scheme scheme =
+            isHttps(landing.address) ? CommandLines::Scheme::Https : CommandLines::Scheme::Http;
         Shell shell;
         shell.Execute(
             CommandLines::pageFetch(config->fileName(), scheme, m_cookieJar, landing.bodyPath()));
