@@ -43,8 +43,10 @@ struct Answer
 // so); the hops after it may not.
 bool mayStartAt(const QString &address)
 {
-    QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid())
+    if (ServiceAddress::isServiceHttps(address) || ServiceAddress::isServiceHttp(address))
+        return true;
+    QUrl url(address);
+    if (!url.isValid() || url.userInfo().isEmpty())
         return false;
     url.setUserInfo(QString());
     const QString bare = url.toString(QUrl::FullyEncoded);
