@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "classic/classicset.h"
 
-#include "fetch/partfile.h"
+#include "fetch/pagefetch.h"
 #include "fetch/photofetch.h"
 #include "fetch/privatefolder.h"
 #include "fetch/setfolder.h"
@@ -14,14 +14,9 @@
 #include "text/siteprofile.h"
 #include "text/textfields.h"
 
-#include <optional>
 #include <QSet>
 
 namespace {
-
-// The service sends an address through a few hops at most (a Guest Pass, a set address
-// without its last slash, http to https).
-constexpr int MaxRedirects = 5;
 
 QString firstLine(const QString &output)
 {
@@ -32,70 +27,19 @@ QString firstLine(const QString &output)
     return {};
 }
 
-bool isRedirect(int status)
+QString linesOf(const Landing &page, QString (*linesIn)(const QString &bodyPath))
 {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-// The scheme curl speaks for the address; an address typed without one is http to curl.
-std::optional<CommandLines::Scheme> schemeOf(const QString &address)
-{
-    if (address.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive))
-        return CommandLines::Scheme::Https;
-    if (address.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
-        !address.contains(QStringLiteral("://")))
-        return CommandLines::Scheme::Http;
-    return std::nullopt;
-}
-
-// The page the address leads to, saved in a part file of the private folder, with the
-// address it was answered from and its status; no body when it leads nowhere a run may
-// go. Redirects are followed here, one checked hop at a time.
-ClassicSet::FirstPage fetchPage(const QString &address, const QString &cookieJar)
-{
-    if (PrivateFolder::ensure())
-        return {};
-    const QString scratchFolder = PrivateFolder::location();
-    QString current = address;
-    for (int hop = 0; hop <= MaxRedirects; ++hop) {
-        const std::optional<CommandLines::Scheme> scheme = schemeOf(current);
-        const std::unique_ptr<QTemporaryFile> config =
-            PartFile::createHolding(scratchFolder, CommandLines::urlConfig(current).toUtf8());
-        std::unique_ptr<QTemporaryFile> body = PartFile::create(scratchFolder);
-        if (!scheme || !config || !body)
-            return {};
-        Shell shell;
-        shell.Execute(
-            CommandLines::pageFetch(config->fileName(), *scheme, cookieJar, body->fileName()));
-        // "STATUS REDIRECT"; nothing when curl did not end normally.
-        const QString status = firstLine(shell.Result());
-        const int code = status.section(u' ', 0, 0).toInt();
-        if (!isRedirect(code)) {
-            if (code <= 0)
-                return {};
-            return {{}, std::move(body), current, code};
-        }
-        const QString target = status.section(u' ', 1).trimmed();
-        if (!ServiceAddress::mayRedirect(current, target))
-            return {};
-        current = target;
-    }
-    return {};
-}
-
-QString linesOf(const ClassicSet::FirstPage &page, QString (*linesIn)(const QString &bodyPath))
-{
-    if (!page.body)
+    if (!page.arrived())
         return {};
     Shell shell;
-    shell.Execute(linesIn(page.body->fileName()));
+    shell.Execute(linesIn(page.bodyPath()));
     return shell.Result();
 }
 
 QString scrape(const QString &address, const QString &cookieJar,
                QString (*linesIn)(const QString &bodyPath))
 {
-    return linesOf(fetchPage(address, cookieJar), linesIn);
+    return linesOf(PageFetch(cookieJar).fetch(address), linesIn);
 }
 
 // The image saved as `size`, or already there from an earlier run and not fetched again.
@@ -138,11 +82,14 @@ QString ClassicSet::getFirstPage(const QString &pageAddress) const
     return scrape(pageAddress, m_pagesJar, CommandLines::photoLinksIn);
 }
 
-ClassicSet::FirstPage ClassicSet::openFirstPage(const QString &pageAddress) const
+QString ClassicSet::photoLinksOf(const Landing &landing) const
 {
-    FirstPage page = fetchPage(pageAddress, m_pagesJar);
-    page.photoLinks = linesOf(page, CommandLines::photoLinksIn);
-    return page;
+    // A photo page links the sets it is in just as a set page links its photos; an
+    // address the service gives another kind of page is read as that.
+    const ServiceAddress::PageKind kind = ServiceAddress::kindOf(landing.address);
+    if (kind != ServiceAddress::PageKind::Album && kind != ServiceAddress::PageKind::Other)
+        return {};
+    return linesOf(landing, CommandLines::photoLinksIn);
 }
 
 QString ClassicSet::getPages(const QString &pageAddress) const

@@ -4,10 +4,10 @@
 #include "run/photolisting.h"
 #include "text/failure.h"
 
-#include <memory>
+struct Landing;
+
 #include <QString>
 #include <QStringList>
-#include <QTemporaryFile>
 
 class RunView;
 class SetFolder;
@@ -28,19 +28,9 @@ public:
     // The links to photo pages that the page at the address shows, each line ended
     // by a carriage return. Called for the set's first page and every further page.
     QString getFirstPage(const QString &pageAddress) const;
-    // The page a run's address leads to: its photo links as getFirstPage gives them,
-    // and the page itself, so that today's route can read what is no set page rather
-    // than fetch it again.
-    struct FirstPage
-    {
-        QString photoLinks;
-        // Empty when the address led nowhere a run may go.
-        std::shared_ptr<QTemporaryFile> body;
-        // The address that answered, after the redirects, and its status.
-        QString address;
-        int status = 0;
-    };
-    FirstPage openFirstPage(const QString &pageAddress) const;
+    // The photo links of the page a run's address led to, as getFirstPage gives them;
+    // empty unless it arrived and its address is not another kind of page (a photo's).
+    QString photoLinksOf(const Landing &landing) const;
     // The links to the set's further pages that the page at the address shows.
     QString getPages(const QString &pageAddress) const;
     // Every distinct photo link of the set: the first page's, then those of each

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "fetch/privatefolder.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,19 @@ bool isOwnPlainFolder(const QString &path)
     return S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
 }
 
+// The system's words for why the folder is not one of the user's own: what mkdir says
+// where nothing stands (mkpath keeps them to itself), else what stands there.
+QString whyNotOwnFolder(const QString &path)
+{
+    struct stat info
+    {
+    };
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &info) != 0 && ::mkdir(name.constData(), 0700) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return QString::fromLocal8Bit(std::strerror(S_ISDIR(info.st_mode) ? EPERM : EEXIST));
+}
+
 } // namespace
 
 QString location()
@@ -44,8 +59,10 @@ Failed ensure()
     const QString folder = location();
     if (folder.startsWith(u'/') && !QFileInfo::exists(folder))
         QDir().mkpath(folder);
-    if (!isOwnPlainFolder(folder) || !QFile::setPermissions(folder, OwnerOnly))
-        return Failure::cannotCreate(folder);
+    if (!isOwnPlainFolder(folder))
+        return Failure::cannotCreate(folder, whyNotOwnFolder(folder));
+    if (!QFile::setPermissions(folder, OwnerOnly))
+        return Failure::cannotCreate(folder, QString::fromLocal8Bit(std::strerror(errno)));
     return {};
 }
 

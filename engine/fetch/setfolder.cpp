@@ -6,6 +6,8 @@
 #include "shell/shell.h"
 #include "text/settext.h"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <QDir>
 #include <QFile>
@@ -124,14 +126,18 @@ Failed SetFolder::make(bool withOriginal) const
         struct stat info
         {
         };
+        // What mkdir would say of a file or link standing at the name.
+        const QString fileExists = QString::fromLocal8Bit(std::strerror(EEXIST));
         if (standsThere(folder, info)) {
             if (!S_ISDIR(info.st_mode))
-                return Failure::cannotCreate(folder);
+                return Failure::cannotCreate(folder, fileExists);
             continue;
         }
         shell.Execute(CommandLines::makeFolder(folder));
-        if (!isPlainFolder(folder))
-            return Failure::cannotCreate(folder);
+        if (!isPlainFolder(folder)) {
+            const QString complaint = SetText::lastClause(shell.Result());
+            return Failure::cannotCreate(folder, complaint.isEmpty() ? fileExists : complaint);
+        }
     }
     return {};
 }

@@ -2,6 +2,7 @@
 #include "run/setdownloader.h"
 
 #include "classic/classicset.h"
+#include "fetch/pagefetch.h"
 #include "fetch/partfile.h"
 #include "fetch/partfolder.h"
 #include "fetch/setfolder.h"
@@ -10,6 +11,7 @@
 #include "shell/commandlines.h"
 #include "shell/shell.h"
 #include "text/outsidetext.h"
+#include "text/serviceaddress.h"
 #include "text/settext.h"
 #include "text/textfields.h"
 #include "todays/todaysalbum.h"
@@ -59,6 +61,7 @@ QString endingOf(PhotoListing::Saved saved)
 }
 
 } // namespace
+#include <QHash>
 
 SetDownloader::SetDownloader(RunView &view) : m_view(view) {}
 
@@ -73,25 +76,54 @@ Failed SetDownloader::checkTools() const
     return Failure{Failure::Cause::NoCurl, {}, {}};
 }
 
+namespace {
+
+// What a page of the service that is no set or album is, as the user is told it.
+Failure notAnAlbum(const QString &landedOn, const QString &typed)
+{
+    using Kind = ServiceAddress::PageKind;
+    static const QHash<Kind, Failure::Cause> causes = {
+        {Kind::Photo, Failure::Cause::PhotoPage},
+        {Kind::Photostream, Failure::Cause::Photostream},
+        {Kind::AlbumsList, Failure::Cause::AlbumsList},
+        {Kind::Gallery, Failure::Cause::Gallery},
+        {Kind::Group, Failure::Cause::Group},
+        {Kind::Favorites, Failure::Cause::Favorites},
+        {Kind::SignIn, Failure::Cause::SignInWall},
+    };
+    const auto cause = causes.constFind(ServiceAddress::kindOf(landedOn));
+    if (cause == causes.constEnd())
+        return Failure::noSet();
+    return {*cause, typed, {}};
+}
+
+} // namespace
+
 std::variant<std::unique_ptr<PhotoListing>, Failure>
 SetDownloader::listSet(const QString &pageAddress, const RunOptions &options) const
 {
     const ClassicSet set(m_view);
-    const ClassicSet::FirstPage firstPage = set.openFirstPage(pageAddress);
-    const QString &photoLinks = firstPage.photoLinks;
+    const PageFetch pages(set.pagesJar());
+    // Asked for once, whichever route reads it.
+    const Landing landing = pages.fetch(pageAddress);
+    if (landing.failure)
+        return *landing.failure;
+    const QString photoLinks = set.photoLinksOf(landing);
     const QString setIdentifier = SetText::extractSet(photoLinks);
     if (setIdentifier.isEmpty()) {
-        const TodaysAlbum::FetchedPage fetched{firstPage.address, firstPage.status,
-                                               firstPage.body ? firstPage.body->fileName()
-                                                              : QString()};
-        return TodaysAlbum::list(pageAddress, m_view, set.pagesJar(), options.largest, fetched);
+        auto album = TodaysAlbum::list(landing, pages, m_view, options.largest);
+        // A page that is no album is named for what it is, when its address tells.
+        if (const Failure *why = std::get_if<Failure>(&album);
+            why && why->cause == Failure::Cause::NoSet)
+            return notAnAlbum(landing.address, pageAddress);
+        return album;
     }
     // Whatever a page says, a run writes nowhere but one folder named by digits.
     if (!SetText::isSetIdentifier(setIdentifier))
         return Failure::noSet();
     // Every run downloads: the photo fetch's largePhoto is always on.
     return std::make_unique<ClassicListing>(set, setIdentifier,
-                                            set.walkPages(photoLinks, pageAddress), true);
+                                            set.walkPages(photoLinks, landing.address), true);
 }
 
 void SetDownloader::showBar(bool shown)

@@ -72,7 +72,8 @@ QString pageFetch(const QString &configPath, Scheme scheme, const QString &cooki
     return fileSizeLimit(PageBytes) + curlHead(PageSeconds, PageBytes) + protoFor(scheme) +
            QStringLiteral(" --max-redirs 0 -b ") + quotePath(cookieJar) + QStringLiteral(" -c ") +
            quotePath(cookieJar) + QStringLiteral(" -o ") + quotePath(bodyPath) +
-           QStringLiteral(" -w '%{http_code} %{redirect_url}\\n' -K ") + quotePath(configPath);
+           QStringLiteral(" -w '%{http_code} %{exitcode} %{redirect_url} %{errormsg}\\n' -K ") +
+           quotePath(configPath);
 }
 
 QString photoLinksIn(const QString &bodyPath)
@@ -144,19 +145,6 @@ QString videoDownloadStream(const QString &configPath, bool oneAtATime)
     return transferStream(configPath, oneAtATime, 0, VideoBytes);
 }
 
-QString albumPageScrape(const QString &configPath, bool typedHttp, const QString &cookieJar,
-                        const QString &bodyPath)
-{
-    const QString body = quotePath(bodyPath);
-    return fileSizeLimit(PageBytes) + curlHead(PageSeconds, PageBytes) +
-           (typedHttp ? QStringLiteral(" --proto =http,https")
-                      : QStringLiteral(" --proto =https")) +
-           QStringLiteral(" --max-redirs 0 -b ") + quotePath(cookieJar) + QStringLiteral(" -c ") +
-           quotePath(cookieJar) + QStringLiteral(" -o ") + body +
-           QStringLiteral(" -w '%{http_code} %{exitcode} %{redirect_url} %{errormsg}\\n' -K ") +
-           quotePath(configPath) + QStringLiteral("; ") + albumPageTags(bodyPath);
-}
-
 QString albumPageTags(const QString &bodyPath)
 {
     // Every tag on a line of its own, from its name on, whatever quotes its attributes
@@ -225,7 +213,8 @@ QString urlConfig(const QString &address)
 
 QString makeFolder(const QString &path)
 {
-    return QStringLiteral("mkdir -p -- ") + quotePath(path);
+    // The shell's own complaint (a read-only file system) is the output.
+    return QStringLiteral("{ mkdir -p -- ") + quotePath(path) + QStringLiteral("; } 2>&1");
 }
 
 QString writeProbe(const QString &path)

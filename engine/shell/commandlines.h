@@ -36,7 +36,8 @@ QString curlVersion();
 enum class Scheme { Http, Https };
 
 // Fetches a page over the scheme without following redirects, into a file, with the
-// cookie jar; prints the status and the redirect's address. The address comes from a
+// cookie jar; prints one line: the status, curl's exit status, the redirect's address
+// (empty when there is none) and curl's words for a failure. The address comes from a
 // curl config file made with urlConfig.
 QString pageFetch(const QString &configPath, Scheme scheme, const QString &cookieJar,
                   const QString &bodyPath);
@@ -68,18 +69,10 @@ QString downloadStream(const QString &configPath, bool oneAtATime);
 // the time a transfer takes but the stall limit.
 QString videoDownloadStream(const QString &configPath, bool oneAtATime);
 
-// Fetches a page of today's site without following redirects, into a file; prints
-// the status and the redirect's address, then the tag lines of the page a listing
-// needs (see AlbumScrape). Only https, or http too for an address the user typed so.
-// The address comes from a curl config file made with urlConfig.
-QString albumPageScrape(const QString &configPath, bool typedHttp, const QString &cookieJar,
-                        const QString &bodyPath);
-// In an album page already fetched into a file: the tag lines albumPageScrape prints
-// after its status line. Each tag that may be a canonical link, og:url, photo card or
-// paginator link is printed from its name on ("img src='//...' width=612>..."), at
-// most TagLineBytes of it; then the site key and the data's photo count and owner.
+// In an album page already fetched into a file: the tag lines a listing reads
+// (see AlbumScrape).
 QString albumPageTags(const QString &bodyPath);
-// From an album page fetched by albumPageScrape, prints its data (the modelExport
+// From an album page fetched into a file, prints its data (the modelExport
 // script's JSON and the rest of that script's text), one line, at most PageDataBytes + 1
 // bytes; nothing when the page has none.
 QString albumPageData(const QString &bodyPath);

@@ -21,7 +21,18 @@ struct Failure
         HttpStatus,
         // The page fetch ran into its time bound; subject is the address.
         TimedOut,
-        // A folder could not be made as a plain folder; subject is the folder.
+        // The address leads to a page of the service that is no album; subject is the
+        // address as typed.
+        PhotoPage,
+        Photostream,
+        AlbumsList,
+        Gallery,
+        Group,
+        Favorites,
+        // The address leads to the service's sign-in page; subject is the address as typed.
+        SignInWall,
+        // A folder could not be made as a plain folder; subject is the folder, detail the
+        // system's words.
         CannotCreate,
         // A file could not be written; subject is the folder, detail the system's words.
         CannotWrite,
@@ -32,7 +43,10 @@ struct Failure
     QString detail;
 
     static Failure noSet() { return {Cause::NoSet, {}, {}}; }
-    static Failure cannotCreate(const QString &folder) { return {Cause::CannotCreate, folder, {}}; }
+    static Failure cannotCreate(const QString &folder, const QString &reason)
+    {
+        return {Cause::CannotCreate, folder, reason};
+    }
     // The reason is the system's description of errno as it stands.
     static Failure cannotWrite(const QString &folder);
 };

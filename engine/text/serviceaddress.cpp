@@ -3,7 +3,10 @@
 
 #include "text/siteprofile.h"
 
+#include <algorithm>
 #include <QRegularExpression>
+#include <QUrl>
+#include <utility>
 
 namespace ServiceAddress {
 
@@ -79,6 +82,35 @@ bool mayRedirect(const QString &from, const QString &to)
 {
     const bool fromHttps = from.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
     return isServiceHttps(to) || (!fromHttps && isServiceHttp(to));
+}
+
+PageKind kindOf(const QString &address)
+{
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QStringLiteral("https") && scheme != QStringLiteral("http"))
+        return PageKind::Other;
+    const QString host = url.host().toLower();
+    if (host == SignInHost)
+        return PageKind::SignIn;
+    if (!std::ranges::any_of(TodaysWebHosts, [&](const QString &web) { return host == web; }))
+        return PageKind::Other;
+    static const std::pair<QRegularExpression, PageKind> kinds[] = {
+        {QRegularExpression(SignInPathPattern), PageKind::SignIn},
+        {QRegularExpression(AlbumPathPattern), PageKind::Album},
+        {QRegularExpression(AlbumsListPathPattern), PageKind::AlbumsList},
+        {QRegularExpression(PhotoPathPattern), PageKind::Photo},
+        {QRegularExpression(GalleryPathPattern), PageKind::Gallery},
+        {QRegularExpression(FavoritesPathPattern), PageKind::Favorites},
+        {QRegularExpression(GroupPathPattern), PageKind::Group},
+        {QRegularExpression(PhotostreamPathPattern), PageKind::Photostream},
+    };
+    const QString path = url.path(QUrl::FullyEncoded);
+    for (const auto &[pattern, kind] : kinds) {
+        if (pattern.match(path).hasMatch())
+            return kind;
+    }
+    return PageKind::Other;
 }
 
 QString largeVariantOf(const QString &imageAddress)

@@ -8,7 +8,8 @@
 // skipped, never fetched.
 namespace ServiceAddress {
 
-// www.flickr.com, flickr.com, api.flickr.com, flic.kr or a *.staticflickr.com host.
+// www.flickr.com, flickr.com, api.flickr.com, flic.kr or a *.staticflickr.com host
+// (not the sign-in host: see kindOf).
 bool isServiceHttps(const QString &address);
 // The same host rules over plain http: only ever fetched as the user typed it, to be
 // redirected to https.
@@ -26,6 +27,22 @@ bool isVideoStreamHttps(const QString &address);
 // service's hosts, or from plain http to plain http on them (the sets of 2008 lived on
 // http), never from https down to http.
 bool mayRedirect(const QString &from, const QString &to);
+
+// What a page of the service's web hosts is, by its address (http or https).
+enum class PageKind {
+    Album,
+    Photo,
+    Photostream,
+    AlbumsList,
+    Gallery,
+    Favorites,
+    Group,
+    // The sign-in host, or the sign-in path of a web host.
+    SignIn,
+    // Anything else, and every address off the service's web hosts.
+    Other
+};
+PageKind kindOf(const QString &address);
 
 // The large (1024-pixel, "_b") variant of a card's image address: its size suffix
 // replaced, or "_b" added where it has none. Empty when the name is not of the

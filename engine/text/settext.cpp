@@ -165,6 +165,22 @@ QString statusLine(int status)
     return phrase.isEmpty() ? QString::number(status) : QString::number(status) + u' ' + phrase;
 }
 
+namespace {
+
+// "ERROR!  ADDRESS" and what it is: the address as the user typed it, but for its password
+// and anything that could break the line it stands on.
+QString notAnAlbum(const Failure &failure, const QString &what)
+{
+    return QStringLiteral("ERROR!  ") + shownAddress(failure.subject) + what;
+}
+
+} // namespace
+
+QString shownAddress(const QString &address)
+{
+    return OutsideText::address(withoutPassword(address));
+}
+
 QString failureMessage(const Failure &failure)
 {
     switch (failure.cause) {
@@ -184,10 +200,23 @@ QString failureMessage(const Failure &failure)
     case Failure::Cause::TimedOut:
         return QStringLiteral("ERROR!  The service did not answer ") +
                OutsideText::address(withoutPassword(failure.subject)) + QStringLiteral(" in time.");
+    case Failure::Cause::PhotoPage:
+        return notAnAlbum(failure, QStringLiteral(" is the page of one photo, not of an album."));
+    case Failure::Cause::Photostream:
+        return notAnAlbum(failure, QStringLiteral(" is a photostream, not an album."));
+    case Failure::Cause::AlbumsList:
+        return notAnAlbum(failure,
+                          QStringLiteral(" lists albums: paste the address of one of them."));
+    case Failure::Cause::Gallery:
+        return notAnAlbum(failure, QStringLiteral(" is a gallery, not an album."));
+    case Failure::Cause::Group:
+        return notAnAlbum(failure, QStringLiteral(" is a group, not an album."));
+    case Failure::Cause::Favorites:
+        return notAnAlbum(failure, QStringLiteral(" is favorites, not an album."));
+    case Failure::Cause::SignInWall:
+        return notAnAlbum(failure,
+                          QStringLiteral(" can be seen only by signing in to the service."));
     case Failure::Cause::CannotCreate:
-        return QStringLiteral("ERROR!  Albumhaul could not create the folder \"") +
-               QDir::toNativeSeparators(failure.subject) +
-               QStringLiteral("\", so no photo was downloaded.");
     case Failure::Cause::CannotWrite:
         return QStringLiteral("ERROR!  Albumhaul could not write to ") +
                QDir::toNativeSeparators(failure.subject) + QStringLiteral(": ") +

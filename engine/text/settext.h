@@ -43,6 +43,9 @@ bool isClassicImageAddress(const QString &address);
 
 // The address with any password of its user part taken out, for showing and keeping.
 QString withoutPassword(const QString &address);
+// The address as a message shows it: without its password, control and format
+// characters percent-encoded.
+QString shownAddress(const QString &address);
 
 // An HTTP status with its reason phrase, "404 Not Found"; the number alone for one
 // without a standard phrase.

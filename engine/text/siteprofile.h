@@ -37,6 +37,26 @@ inline const QString ApiEndpoint = QStringLiteral("https://api.flickr.com/servic
 inline const QStringList ServiceHosts = {
     QStringLiteral("www.flickr.com"), QStringLiteral("flickr.com"),
     QStringLiteral("api.flickr.com"), QStringLiteral("flic.kr")};
+// The service's sign-in pages: a redirect there means the page can be seen only by
+// signing in. Never fetched: the address alone says all there is to say, and nothing
+// of the user's (a Guest Pass cookie) goes to a host the run has no business with.
+inline const QString SignInHost = QStringLiteral("identity.flickr.com");
+// The sign-in path on the web hosts: "/signin/", "/signin?...".
+inline const QString SignInPathPattern = QStringLiteral("^/signin(?:[/?#]|$)");
+
+// What else an address on the web hosts can be, by its path ("<who>" is an alias or
+// an NSID): the page of one photo "/photos/<who>/<photo id>/...", a photostream
+// "/photos/<who>/" (with "/pageN" or "/with/<photo id>"), a person's list of albums
+// "/photos/<who>/albums/", a gallery or the list of them, favorites, a group.
+inline const QString PhotoPathPattern = QStringLiteral("^/photos/[^/]+/[0-9]+(?:/.*)?$");
+inline const QString PhotostreamPathPattern =
+    QStringLiteral("^/photos/[^/]+(?:/page[0-9]+|/with/[0-9]+)?/?$");
+inline const QString AlbumsListPathPattern =
+    QStringLiteral("^/photos/[^/]+/(?:albums|sets)(?:/page[0-9]+)?/?$");
+inline const QString GalleryPathPattern = QStringLiteral("^/photos/[^/]+/galleries(?:/.*)?$");
+inline const QString FavoritesPathPattern = QStringLiteral("^/photos/[^/]+/favorites(?:/.*)?$");
+inline const QString GroupPathPattern = QStringLiteral("^/groups(?:/.*)?$");
+
 // Today's image hosts: "<name>.staticflickr.com" ("live", "farm66", ...).
 inline const QString ImageHostDomain = QStringLiteral(".staticflickr.com");
 

@@ -26,18 +26,6 @@ QString siteKeyOf(const QString &line)
     return key.match(line).captured(2);
 }
 
-// "status exit redirect words...": the redirect may be empty, curl's words have spaces.
-void readStatusLine(const QString &line, AlbumScrape &scrape)
-{
-    const QStringList fields = line.split(u' ');
-    scrape.status = fields.value(0).toInt();
-    bool ok = false;
-    const int exitCode = fields.value(1).toInt(&ok);
-    scrape.curlExit = ok ? exitCode : -1;
-    scrape.redirect = fields.value(2).trimmed();
-    scrape.curlError = fields.mid(3).join(u' ').trimmed();
-}
-
 // The address in a card's style: "background-image: url(//live...)", the address
 // perhaps quoted.
 QString backgroundImageOf(const HtmlTag &tag)
@@ -152,13 +140,9 @@ void readLine(const QString &line, AlbumScrape &scrape, ReadState &state)
 AlbumScrape AlbumScrape::parse(const QString &output)
 {
     AlbumScrape scrape;
-    const QStringList lines = Fields(output, LineEnd);
-    if (lines.isEmpty())
-        return scrape;
-    readStatusLine(lines.first(), scrape);
     ReadState state;
-    for (qsizetype i = 1; i < lines.size(); ++i)
-        readLine(lines.at(i), scrape, state);
+    for (const QString &line : Fields(output, LineEnd))
+        readLine(line, scrape, state);
     scrape.albumId = albumIdOf(state.head.canonical);
     if (scrape.albumId.isEmpty())
         scrape.albumId = albumIdOf(state.head.openGraphUrl);

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-// What the scrape of one of today's album pages printed (CommandLines::albumPageScrape),
+// What the tag lines of one of today's album pages say (CommandLines::albumPageTags),
 // read once into what a listing needs.
 struct AlbumScrape
 {
@@ -18,12 +18,6 @@ struct AlbumScrape
         QString photoLink;
     };
 
-    int status = 0;
-    // curl's exit code and its own words for a failed transfer; -1 when it did not say.
-    int curlExit = -1;
-    QString curlError;
-    // Where a redirect leads; empty when there is none.
-    QString redirect;
     // The album the page names in its head: its canonical link, absolute or
     // site-relative, else its og:url; empty when neither names an album.
     QString albumId;
@@ -37,7 +31,7 @@ struct AlbumScrape
     // ListingLimits::PageLinks of them.
     QStringList pageLinks;
 
-    // Reads the scrape's output, its lines ended by carriage returns.
+    // Reads the tag lines, each ended by a carriage return.
     static AlbumScrape parse(const QString &output);
 
     // The album id of an album's address, absolute or site-relative ("/photos/<owner>/

@@ -16,11 +16,11 @@ constexpr int MaxListingPages = 1000;
 
 } // namespace
 
-PageListing::PageListing(RunView &view, const AlbumPages &pages, const AlbumPages::Landing &landing)
+PageListing::PageListing(RunView &view, const AlbumPages &pages, const AlbumPages::Page &landing)
     : m_view(view), m_pages(pages), m_landing(landing)
 {}
 
-void PageListing::addItems(const AlbumPages::Landing &page, AlbumItems &items)
+void PageListing::addItems(const AlbumPages::Page &page, AlbumItems &items)
 {
     if (page.data.readable && !page.data.photos.isEmpty()) {
         for (const AlbumItem &item : page.data.photos)
@@ -56,8 +56,8 @@ QList<AlbumItem> PageListing::list()
     for (qsizetype i = 0; i < queue.size() && !items.isFull(); ++i) {
         if (m_view.cancelRequested())
             break;
-        const AlbumPages::Landing page = m_pages.fetch(TodaysSiteRoot + queue.at(i));
-        if (page.scrape.status != 200)
+        const AlbumPages::Page page = m_pages.fetch(TodaysSiteRoot + queue.at(i));
+        if (!page.arrived())
             continue;
         addItems(page, items);
         // A paginator may show only the pages near the current one.

@@ -13,7 +13,7 @@ class RunView;
 class PageListing final
 {
 public:
-    PageListing(RunView &view, const AlbumPages &pages, const AlbumPages::Landing &landing);
+    PageListing(RunView &view, const AlbumPages &pages, const AlbumPages::Page &landing);
 
     // A long listing stops early when the user cancels.
     QList<AlbumItem> list();
@@ -21,9 +21,9 @@ public:
 private:
     // The page's data lists its items with their sizes named; its cards, read only when
     // the data cannot be, show one size of each.
-    static void addItems(const AlbumPages::Landing &page, AlbumItems &items);
+    static void addItems(const AlbumPages::Page &page, AlbumItems &items);
 
     RunView &m_view;
     const AlbumPages &m_pages;
-    const AlbumPages::Landing &m_landing;
+    const AlbumPages::Page &m_landing;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "todays/todaysalbum.h"
 
+#include "fetch/pagefetch.h"
 #include "fetch/privatefolder.h"
 #include "text/serviceaddress.h"
 #include "text/settext.h"
@@ -15,46 +16,27 @@
 
 namespace TodaysAlbum {
 
-namespace {
-
-// What the user pasted, as the address to start from: one without a scheme is taken
-// to be https.
-QString startAddress(const QString &address)
-{
-    if (address.contains(QStringLiteral("://")))
-        return address;
-    return QStringLiteral("https://") + address;
-}
-
-} // namespace
-
-std::variant<std::unique_ptr<PhotoListing>, Failure> list(const QString &address, RunView &view,
-                                                          const QString &cookieJar, bool largest,
-                                                          const FetchedPage &fetched)
+std::variant<std::unique_ptr<PhotoListing>, Failure>
+list(const Landing &landing, const PageFetch &fetch, RunView &view, bool largest)
 {
     if (Failed failed = PrivateFolder::ensure())
         return *failed;
     const QString scratchFolder = PrivateFolder::location();
-    const AlbumPages pages(cookieJar, scratchFolder);
-    // Every round trip costs the run its time: a page already here is not asked again.
-    const bool readable = fetched.status == 200 && !fetched.bodyPath.isEmpty() &&
-                          ServiceAddress::isServiceHttps(fetched.address);
-    AlbumPages::Landing landing = readable ? pages.read(fetched.address, fetched.bodyPath)
-                                           : pages.fetch(startAddress(address));
-    const QString albumId = landing.albumId();
-    if (landing.scrape.status != 200 || !SetText::isSetIdentifier(albumId)) {
-        return landing.failure().value_or(Failure::noSet());
-    }
+    const AlbumPages pages(fetch);
+    const AlbumPages::Page page = pages.read(landing);
+    const QString albumId = page.albumId();
+    if (!page.arrived() || !SetText::isSetIdentifier(albumId))
+        return page.failure.value_or(Failure::noSet());
 
-    const qsizetype albumCount = landing.photoCount();
+    const qsizetype albumCount = page.photoCount();
     const QString usersKey = ApiKey::usersOwn();
     ApiListing byApi(
-        view, scratchFolder, {albumId, landing.ownerNsid(), albumCount},
-        usersKey.isEmpty() ? landing.scrape.siteKey : usersKey, !usersKey.isEmpty(),
-        [&pages, &landing] { return pages.fetch(landing.address).scrape.siteKey; }, largest);
+        view, scratchFolder, {albumId, page.ownerNsid(), albumCount},
+        usersKey.isEmpty() ? page.scrape.siteKey : usersKey, !usersKey.isEmpty(),
+        [&pages, &page] { return pages.fetch(page.address).scrape.siteKey; }, largest);
     std::optional<QList<AlbumItem>> items = byApi.list();
     if (!items)
-        items = PageListing(view, pages, landing).list();
+        items = PageListing(view, pages, page).list();
     QList<ItemPlan> plans;
     plans.reserve(items->size());
     for (const AlbumItem &item : std::as_const(*items))

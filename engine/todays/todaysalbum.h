@@ -7,31 +7,22 @@
 #include <QString>
 #include <variant>
 
+class PageFetch;
 class PhotoListing;
 class RunView;
+struct Landing;
 
 // Albums as the service shows them today: an https album page whose data names the
 // album and its owner, the service's API to list the photos (the page's HTML when the
 // API will not), and images fetched over connections kept open for the whole album.
 namespace TodaysAlbum {
 
-// A page the run has already fetched, with the cookie jar given: the address that
-// answered it, its status and the file holding it.
-struct FetchedPage
-{
-    QString address;
-    int status = 0;
-    QString bodyPath;
-};
-
-// The album the address leads to, with its photos listed, or why there is none: the
-// page could not be fetched, or it arrived but shows no album (Failure::noSet). With
-// largest, the listing saves each photo in the
-// largest size the service offers of it. The address's page is the one fetched, when
-// given and an https page of the service that answered 200: read rather than fetched
-// again.
-std::variant<std::unique_ptr<PhotoListing>, Failure> list(const QString &address, RunView &view,
-                                                          const QString &cookieJar, bool largest,
-                                                          const FetchedPage &fetched = {});
+// The album the run's page fetch landed on, with its photos listed, or why there is
+// none: Failure::noSet when the page arrived but shows no album, the fetch's failure when
+// a page over plain http fetched again over https did not arrive. Further pages go
+// through the same fetch. With largest, the listing saves each photo in the largest size
+// the service offers of it.
+std::variant<std::unique_ptr<PhotoListing>, Failure>
+list(const Landing &landing, const PageFetch &fetch, RunView &view, bool largest);
 
 } // namespace TodaysAlbum

@@ -95,6 +95,7 @@ private slots:
 
     void wholeRunThroughTheWindow();
     void completionBoxOpensTheSetFolder();
+    void photoPageIsNamedForWhatItIs();
     void runFollowsDownloadLargest();
     void cancelKeystrokeEndsTheRun_data();
     void cancelKeystrokeEndsTheRun();
@@ -216,6 +217,21 @@ void TestWindowRun::completionBoxOpensTheSetFolder()
     QCOMPARE(answerer.answered().constFirst().informativeText, setFolder(SixPhotoSet));
     QCOMPARE(fileManager.opened, QList<QUrl>{QUrl::fromLocalFile(setFolder(SixPhotoSet))});
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestWindowRun::photoPageIsNamedForWhatItIs()
+{
+    const QString address = QStringLiteral("https://www.flickr.com/photos/tester/8745132947/");
+    typeAddress(address);
+    MessageBoxAnswerer answerer;
+
+    QTest::mouseClick(window().PushButton1(), Qt::LeftButton);
+
+    QCOMPARE(answerer.texts(),
+             QStringList{QStringLiteral("ERROR!  ") + address +
+                         QStringLiteral(" is the page of one photo, not of an album.")});
+    QVERIFY(QDir(m_sandbox->desktop()).isEmpty());
+    QVERIFY(!window().runInProgress());
 }
 
 void TestWindowRun::runFollowsDownloadLargest()

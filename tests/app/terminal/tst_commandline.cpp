@@ -403,7 +403,10 @@ void TestCommandLine::errorExits_data()
     const QString album = u"https://www.flickr.com/photos/tester/albums/72177720300000404"_s;
     QTest::newRow("empty address") << QString() << 0 << QString() << AddressError;
     QTest::newRow("a page without a set")
-        << u"http://www.flickr.com/photos/tester/"_s << 200 << QString() << AddressError;
+        << u"http://www.flickr.com/photos/tester/tags/"_s << 200 << QString() << AddressError;
+    QTest::newRow("a photostream")
+        << u"http://www.flickr.com/photos/tester/"_s << 200 << QString()
+        << u"ERROR!  http://www.flickr.com/photos/tester/ is a photostream, not an album."_s;
     QTest::newRow("set page not found")
         << set << 404 << QString()
         << u"ERROR!  The service answered 404 Not Found for "_s + set + u'.';

@@ -478,8 +478,9 @@ void TestHostile::setFolderThatIsNoPlainFolderStops()
     RecordingView view;
     view.addressText = FakeSite::setAddress(setId);
     QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Failed);
-    QCOMPARE(view.messages, QStringList{u"ERROR!  Albumhaul could not create the folder \""_s +
-                                        target + u"\", so no photo was downloaded."_s});
+    // What mkdir says of a file or link standing at the name.
+    QCOMPARE(view.messages, QStringList{u"ERROR!  Albumhaul could not write to "_s + target +
+                                        u": File exists."_s});
     QMap<QString, QByteArray> after = snapshot(sandbox().home());
     after.removeIf([](const auto &file) { return file.key().startsWith(u"/.cache/albumhaul/"_s); });
     QCOMPARE(after, before);

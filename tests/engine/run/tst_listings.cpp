@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "client/fakesite.h"
 #include "client/runexpectations.h"
+#include "fetch/pagefetch.h"
 #include "fetch/privatefolder.h"
 #include "fixtures/recordingview.h"
 #include "fixtures/sitetestcase.h"
@@ -42,8 +43,8 @@ std::unique_ptr<PhotoListing> TestListings::list(const QString &address, Recordi
 {
     if (PrivateFolder::ensure() || PrivateFolder::ensureFile(QStringLiteral("pages.cookies")))
         return nullptr;
-    auto listed = TodaysAlbum::list(address, view,
-                                    PrivateFolder::file(QStringLiteral("pages.cookies")), false);
+    const PageFetch pages(PrivateFolder::file(QStringLiteral("pages.cookies")));
+    auto listed = TodaysAlbum::list(pages.fetch(address), pages, view, false);
     if (auto *listing = std::get_if<std::unique_ptr<PhotoListing>>(&listed))
         return std::move(*listing);
     return nullptr;

@@ -185,7 +185,7 @@ void TestSetDownloader::addressWithoutSetWritesNothing_data()
     QTest::addColumn<QByteArray>("page");
     const QString fixture = u"http://www.flickr.com/photos/tester/sets/hostile/"_s;
     QTest::newRow("not a set page")
-        << u"http://www.flickr.com/photos/tester/"_s << QByteArray("<html>a person</html>");
+        << u"http://www.flickr.com/photos/tester/tags/"_s << QByteArray("<html>tags</html>");
     QTest::newRow("nothing answers") << u"http://nowhere.invalid/"_s << QByteArray();
     QTest::newRow("not even an address") << u"-o /tmp/x"_s << QByteArray();
     QTest::newRow("set identifier climbs out")

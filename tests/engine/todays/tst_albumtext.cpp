@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "fetch/pagefetch.h"
 #include "text/serviceaddress.h"
 #include "todays/albumdata.h"
 #include "todays/albumpages.h"
@@ -43,15 +44,18 @@ struct Writing
 };
 
 // The page read from a file as a fetch reads one that arrived.
-AlbumPages::Landing landingOf(const QString &page)
+AlbumPages::Page landingOf(const QString &page)
 {
-    const QTemporaryDir folder;
-    QFile file(folder.filePath(u"page.html"_s));
-    if (!folder.isValid() || !file.open(QIODevice::WriteOnly))
+    Landing landing;
+    landing.address = u"https://flic.kr/s/aHsk"_s;
+    landing.status = 200;
+    landing.body = std::make_unique<QTemporaryFile>();
+    if (!landing.body->open())
         return {};
-    file.write(page.toUtf8());
-    file.close();
-    return AlbumPages(QString(), folder.path()).read(u"https://flic.kr/s/aHsk"_s, file.fileName());
+    landing.body->write(page.toUtf8());
+    landing.body->flush();
+    const PageFetch fetch{QString()};
+    return AlbumPages(fetch).read(landing);
 }
 
 } // namespace
@@ -65,7 +69,6 @@ class TestAlbumText final : public QObject
 
 private slots:
     void scrapeOfAnAlbumPage();
-    void scrapeOfARedirect();
     void pageInEveryWriting_data();
     void pageInEveryWriting();
     void tagPastItsBoundIsNoTag();
@@ -93,10 +96,9 @@ private slots:
 
 void TestAlbumText::scrapeOfAnAlbumPage()
 {
-    // The lines the page scrape prints, in page order, each ended by a carriage return.
+    // The tag lines of a page, in page order, each ended by a carriage return.
     const QString output =
-        u"200 \r"
-        "link   rel=\"canonical\"   "
+        u"link   rel=\"canonical\"   "
         "href=\"https://www.flickr.com/photos/studio/albums/72177720300000001/\"  "
         "data-dynamic=\"true\" />    \r"
         "site_key = \"0123456789abcdef0123456789abcdef\"\r"
@@ -116,8 +118,6 @@ void TestAlbumText::scrapeOfAnAlbumPage()
         "\"owner\":{\"data\":{\"id\":\"12345678@N02\"\r"
         "\"nsid\":\"99999999@N01\"\r"_s;
     const AlbumScrape scrape = AlbumScrape::parse(output);
-    QCOMPARE(scrape.status, 200);
-    QCOMPARE(scrape.redirect, QString());
     QCOMPARE(scrape.albumId, u"72177720300000001"_s);
     QCOMPARE(scrape.siteKey, u"0123456789abcdef0123456789abcdef"_s);
     QCOMPARE(scrape.ownerNsid, u"12345678@N02"_s);
@@ -130,28 +130,6 @@ void TestAlbumText::scrapeOfAnAlbumPage()
              u"/photos/studio/52227300002/in/album-72177720300000001"_s);
     QCOMPARE(scrape.pageLinks, (QStringList{u"/photos/studio/albums/72177720300000001/page1"_s,
                                             u"/photos/studio/albums/72177720300000001/page2"_s}));
-}
-
-void TestAlbumText::scrapeOfARedirect()
-{
-    const AlbumScrape scrape =
-        AlbumScrape::parse(u"302 0 https://www.flickr.com/photos/tester/albums/1 \r"_s);
-    QCOMPARE(scrape.status, 302);
-    QCOMPARE(scrape.curlExit, 0);
-    QCOMPARE(scrape.redirect, u"https://www.flickr.com/photos/tester/albums/1"_s);
-    QCOMPARE(scrape.curlError, QString());
-    QCOMPARE(scrape.albumId, QString());
-    QCOMPARE(scrape.photoCount, -1);
-    QCOMPARE(AlbumScrape::parse(QString()).status, 0);
-
-    // No redirect, and curl's own words with their spaces.
-    const AlbumScrape failed = AlbumScrape::parse(
-        u"000 7  Failed to connect to 127.0.0.1 port 1 after 0 ms: Connection refused\r"_s);
-    QCOMPARE(failed.status, 0);
-    QCOMPARE(failed.curlExit, 7);
-    QCOMPARE(failed.redirect, QString());
-    QCOMPARE(failed.curlError,
-             u"Failed to connect to 127.0.0.1 port 1 after 0 ms: Connection refused"_s);
 }
 
 void TestAlbumText::pageInEveryWriting_data()
@@ -223,7 +201,7 @@ void TestAlbumText::pageInEveryWriting()
         u"]}}}}]},\"version\":\"cyclical-json@2.1.3\"},\nauth: auth,\n};\n</"_s +
         writing.cased(u"script"_s) + u"></body></html>\n"_s;
 
-    const AlbumPages::Landing landing = landingOf(page);
+    const AlbumPages::Page landing = landingOf(page);
     QCOMPARE(landing.scrape.albumId, album);
     QCOMPARE(landing.scrape.siteKey, u"0123456789abcdef0123456789abcdef"_s);
     QCOMPARE(landing.scrape.cards.size(), 3);
@@ -248,7 +226,7 @@ void TestAlbumText::tagPastItsBoundIsNoTag()
                "href=\"/photos/a/%1/in/album-9\"></a>\n"_s.arg(k);
     };
     const QString fits = card(1, CommandLines::TagLineBytes - 100);
-    const AlbumPages::Landing landing =
+    const AlbumPages::Page landing =
         landingOf(fits + card(2, CommandLines::TagLineBytes) + card(3, 0));
     QCOMPARE(landing.scrape.cards.size(), 2);
     QCOMPARE(landing.scrape.cards.at(0).photoLink, u"/photos/a/1/in/album-9"_s);
@@ -286,7 +264,7 @@ void TestAlbumText::olderCards()
 {
     QFETCH(QString, line);
     QFETCH(QString, image);
-    const AlbumScrape scrape = AlbumScrape::parse(u"200 \r"_s + line + u'\r');
+    const AlbumScrape scrape = AlbumScrape::parse(line + u'\r');
     QCOMPARE(scrape.cards.size(), image.isEmpty() ? 0 : 1);
     if (!image.isEmpty()) {
         QCOMPARE(scrape.cards.at(0).imageSource, image);
@@ -348,8 +326,8 @@ void TestAlbumText::albumNamedBy()
     QFETCH(QString, head);
     QFETCH(QString, address);
     QFETCH(QByteArray, data);
-    AlbumPages::Landing page;
-    page.scrape = AlbumScrape::parse(u"200 \r"_s + head);
+    AlbumPages::Page page;
+    page.scrape = AlbumScrape::parse(head);
     page.address = address;
     page.data = AlbumData::parse(data, page.scrape.albumId);
     QTEST(page.albumId(), "albumId");

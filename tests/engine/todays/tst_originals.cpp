@@ -140,9 +140,8 @@ void TestOriginals::originalFolderMustBeAPlainFolder()
     const RunOutcome outcome = run(FakeSite::albumAddress(id), true, view);
 
     QCOMPARE(outcome.ending, RunOutcome::Ending::Failed);
-    QCOMPARE(view.messages,
-             QStringList{u"ERROR!  Albumhaul could not create the folder \""_s + folder(id) +
-                         u"/original\", so no photo was downloaded."_s});
+    QCOMPARE(view.messages, QStringList{u"ERROR!  Albumhaul could not write to "_s + folder(id) +
+                                        u"/original: File exists."_s});
     QCOMPARE(imageRequests(), QStringList());
     QVERIFY(QDir(sandbox().home() + u"/elsewhere"_s).isEmpty());
 }

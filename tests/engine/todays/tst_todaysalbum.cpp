@@ -43,8 +43,6 @@ private slots:
     void imagesThatDoNotArrive_data();
     void imagesThatDoNotArrive();
     void repliedAddressesOutsideTheServiceAreSkipped();
-    void redirectsOutsideTheServiceAreNotFollowed_data();
-    void redirectsOutsideTheServiceAreNotFollowed();
     void progressAndCancelByBatch();
     void wholeAlbumThroughOneCurl_data();
     void wholeAlbumThroughOneCurl();
@@ -366,9 +364,9 @@ void TestTodaysAlbum::albumThatLeadsNowhere_data()
     QTest::newRow("Guest Pass album without its pass")
         << guestPassAlbum
         << u"ERROR!  The service answered 404 Not Found for "_s + guestPassAlbum + u'.';
-    QTest::newRow("not an album")
-        << u"https://www.flickr.com/photos/tester/"_s
-        << u"ERROR!  The service answered 404 Not Found for https://www.flickr.com/photos/tester/."_s;
+    QTest::newRow("no page of the service")
+        << u"https://www.flickr.com/photos/tester/nothing/here"_s
+        << u"ERROR!  The service answered 404 Not Found for https://www.flickr.com/photos/tester/nothing/here."_s;
     // Neither is asked for anything: they are not the service's.
     QTest::newRow("another site")
         << u"https://evil.example/photos/tester/albums/72177720300000001"_s << AddressError;
@@ -458,34 +456,6 @@ void TestTodaysAlbum::repliedAddressesOutsideTheServiceAreSkipped()
     for (const QString &host : hostsContacted())
         QVERIFY2(host.endsWith(u"flickr.com:443"_s), qPrintable(host));
     QVERIFY(!QFile::exists(sandbox().workDir() + u"/CANARY"_s));
-}
-
-void TestTodaysAlbum::redirectsOutsideTheServiceAreNotFollowed_data()
-{
-    QTest::addColumn<QString>("location");
-    QTest::newRow("other host") << u"https://evil.example/photos/tester/albums/72177720300000005"_s;
-    QTest::newRow("back to http")
-        << u"http://www.flickr.com/photos/tester/albums/72177720300000005"_s;
-    QTest::newRow("local port") << u"https://127.0.0.1:6379/"_s;
-    QTest::newRow("file") << u"file:///etc/passwd"_s;
-}
-
-void TestTodaysAlbum::redirectsOutsideTheServiceAreNotFollowed()
-{
-    QFETCH(QString, location);
-    const QString address = u"https://flic.kr/s/hostile"_s;
-    QVERIFY(site().setPage(address, "<html>moved</html>", 302, "text/html",
-                           {{"Location", location.toUtf8()}}));
-    RecordingView view;
-    view.addressText = address;
-    QCOMPARE(run(view).ending, RunOutcome::Ending::Failed);
-    QCOMPARE(view.messages, QStringList{AddressError});
-    // Each route asks the short link once and follows none of its redirects off the
-    // service's hosts.
-    const QStringList hosts = hostsContacted();
-    QCOMPARE(hosts.count(u"flic.kr:443"_s), 2);
-    for (const QString &host : hosts)
-        QVERIFY2(hosts.count(host) == 1 || host == u"flic.kr:443"_s, qPrintable(hosts.join(u' ')));
 }
 
 void TestTodaysAlbum::progressAndCancelByBatch()

@@ -19,11 +19,11 @@ class QTemporaryDir;
 // https arrives as "CONNECT host:443" (other ports get 403); the server then does TLS
 // itself with a certificate for www.flickr.com, flickr.com, api.flickr.com,
 // *.staticflickr.com, flic.kr, *.static.flickr.com, example, www.example,
-// photos.example, other.example, *.site.example (curl refuses "*.example" itself),
-// localhost and 127.0.0.1, signed by a test authority (caBundle()) that --tls-dir makes
-// with the openssl command. Certificate checks stay on. Connections are kept alive, in
-// tunnels and outside, unless the client says "Connection: close". `fakesite --name
-// KIND ARGS` prints the catalogue's names from the same code without serving (see
+// photos.example, other.example, evil.example, *.site.example (curl refuses "*.example"
+// itself), identity.flickr.com, localhost and 127.0.0.1, signed by a test authority (caBundle())
+// that --tls-dir makes with the openssl command. Certificate checks stay on. Connections are kept
+// alive, in tunnels and outside, unless the client says "Connection: close". `fakesite --name KIND
+// ARGS` prints the catalogue's names from the same code without serving (see
 // --help), for scripts.
 //
 // The sets of 2008, over http:
@@ -103,6 +103,20 @@ class QTemporaryDir;
 //   https://flic.kr/s/ALBUMID redirects to that album (any other code to 72177720300000012);
 //   https://www.flickr.com/gp/X/CODE to guestPassAlbum() with the cookie guestpass=CODE.
 //
+// Today's pages that are no album, on https://www.flickr.com, each naming itself in a
+// canonical link and og:url:
+//   /photos/tester/PHOTOID/... the page of one photo (flic.kr/p/PHOTOID leads there);
+//                 PHOTOID 8745132947 is a photo of 2013 in six sets, its page linking
+//                 "/photos/tester/8745132947/in/set-SETID/" six times, as a set page
+//                 links its photos
+//   /photos/tester/             the photostream, with photo cards of several albums
+//   /photos/tester/albums/      the owner's albums, linking two of them
+//   /photos/tester/galleries/X/ a gallery; /photos/tester/favorites/ favorites;
+//   /groups/testers/...         a group's pool: all with photo cards
+//   /signin/...                 the sign-in page, as is any https://identity.flickr.com/
+// Two links end at the sign-in wall: https://flic.kr/s/private redirects to
+// identity.flickr.com, the Guest Pass https://www.flickr.com/gp/tester/private to /signin/.
+//
 // Some API keys make the API misbehave, whatever the album (set one with
 // ALBUMHAUL_API_KEY, which the engine uses before the page's key):
 //   stall              the answer's head and 10 bytes, then silence;
@@ -137,7 +151,7 @@ class QTemporaryDir;
 //   429inFORM       429, every time, with a Retry-After of that FORM: imf, rfc850 or
 //                   asctime (a date 30 s ahead), negative, fraction, huge or garbage
 // A path starting with /stall/, /endless/, /trickle/ or /slow/ does the same on any
-// host, pages included.
+// host, pages included; one starting with /hangup/ closes the connection unanswered.
 //
 // Tests add pages of their own with setPage() and read the request log with
 // requests(); setLatencyMs() delays every answer, holdAnswer() one until another has ended.

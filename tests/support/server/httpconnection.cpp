@@ -187,6 +187,10 @@ void HttpConnection::openTunnel()
 
 void HttpConnection::answer(const Response &response, bool withBody, bool keepAlive)
 {
+    if (response.delivery == Response::Delivery::HangUp) {
+        finish();
+        return;
+    }
     const bool staysOpen = keepAlive && response.keepsConnection();
     m_socket->write(response.head(staysOpen));
     if (withBody)
@@ -240,6 +244,8 @@ void HttpConnection::deliverBody(const Response &response)
         return;
     case Response::Delivery::Slow:
         startTrickle(response.body, SlowBytes, SlowIntervalMs);
+        return;
+    case Response::Delivery::HangUp:
         return;
     }
 }

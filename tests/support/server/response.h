@@ -27,6 +27,9 @@ struct Response
         Trickle,
         // The same at 2560 bytes a second: slow, yet faster than a client's stall limit.
         Slow,
+        // Nothing at all: the connection closes before an answer, as a host that went
+        // away does.
+        HangUp,
     };
 
     int status = 200;

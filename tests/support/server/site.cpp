@@ -5,6 +5,7 @@
 #include "catalogue/fixturestore.h"
 #include "server/catalogue.h"
 #include "server/imagehost.h"
+#include "server/otherpages.h"
 #include "server/todaysapi.h"
 
 #include <QFile>
@@ -16,6 +17,7 @@ const QByteArray BareWebHost = "flickr.com";
 const QByteArray ApiHost = "api.flickr.com";
 const QByteArray LiveImagesHost = CatalogueIds::LiveImageHost.toUtf8();
 const QByteArray ShortLinkHost = "flic.kr";
+const QByteArray SignInHost = "identity.flickr.com";
 
 // The hosts that exist today only over https.
 bool isHttpsOnlyHost(const QByteArray &host)
@@ -93,6 +95,8 @@ Response Site::unheld(const Request &request)
         return Response::broken(Response::Delivery::Endless, streamedPage(), -1);
     if (request.path.startsWith("/trickle/"))
         return Response::broken(Response::Delivery::Trickle, streamedPage(), -1);
+    if (request.path.startsWith("/hangup/"))
+        return Response::broken(Response::Delivery::HangUp, {}, -1);
     if (request.path.startsWith("/slow/"))
         return Response::broken(Response::Delivery::Slow, streamedPage(), -1);
     return builtIn(request);
@@ -133,6 +137,8 @@ Response Site::overHttps(const Request &request)
         return m_liveImages.image(request);
     if (request.host == ShortLinkHost)
         return TodaysSite::shortLink(request);
+    if (request.host == SignInHost)
+        return OtherPages::signInPage();
     return badGateway();
 }
 

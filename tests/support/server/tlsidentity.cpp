@@ -21,7 +21,8 @@ constexpr int OpensslTimeoutMs = 30000;
 const QString SubjectAltNames = QStringLiteral(
     "subjectAltName=DNS:www.flickr.com,DNS:flickr.com,DNS:api.flickr.com,DNS:live.staticflickr.com,"
     "DNS:*.staticflickr.com,DNS:flic.kr,DNS:*.static.flickr.com,DNS:*.example,DNS:example,"
-    "DNS:www.example,DNS:photos.example,DNS:other.example,DNS:*.site.example,DNS:localhost,"
+    "DNS:www.example,DNS:photos.example,DNS:other.example,DNS:evil.example,DNS:*.site.example,"
+    "DNS:identity.flickr.com,DNS:localhost,"
     "IP:127.0.0.1");
 
 bool openssl(const QString &dir, const QStringList &arguments)

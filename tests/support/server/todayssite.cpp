@@ -3,6 +3,7 @@
 
 #include "catalogue/catalogueids.h"
 #include "server/albumpage.h"
+#include "server/otherpages.h"
 
 #include <QRegularExpression>
 #include <QUrlQuery>
@@ -53,6 +54,8 @@ bool TodaysSite::isAlbumPath(const QByteArray &path)
 
 Response TodaysSite::webPage(const Request &request)
 {
+    if (std::optional<Response> other = OtherPages::webPage(request))
+        return *other;
     if (request.path.startsWith("/gp/"))
         return guestPass(request.path);
     const QRegularExpressionMatch match = matchAlbumPath(request.path);
@@ -89,6 +92,8 @@ void TodaysSite::noteApiRequest(const Request &request)
 
 Response TodaysSite::shortLink(const Request &request)
 {
+    if (std::optional<Response> other = OtherPages::shortLink(request))
+        return *other;
     if (!request.path.startsWith("/s/"))
         return notFound();
     const QString code = QString::fromUtf8(request.path.mid(3));
