@@ -22,9 +22,7 @@ void printLine(std::FILE *stream, const QString &text)
 RunOutcome download(const QString &address, bool interactive, const RunOptions &options)
 {
     TerminalView view(address, stderr, interactive);
-    SetDownloader engine(view);
-    engine.options = options;
-    const RunOutcome outcome = engine.getTheSet();
+    const RunOutcome outcome = SetDownloader(view).getTheSet(options);
     if (outcome.ending == RunOutcome::Ending::Failed) {
         // With several addresses, an error says which one it is about.
         printLine(stderr, OutsideText::address(SetText::withoutPassword(address)) +

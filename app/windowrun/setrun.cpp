@@ -38,7 +38,7 @@ SetRun::Afterwards SetRun::run()
     m_input.start();
     {
         const auto stopBlocking = qScopeGuard([this] { m_input.stop(); });
-        m_downloader.getTheSet();
+        m_downloader.getTheSet(m_options);
     }
     return m_input.quitRequested() ? Afterwards::Quit : Afterwards::Stay;
 }
@@ -49,9 +49,9 @@ void SetRun::requestQuit()
         m_input.requestQuit();
 }
 
-void SetRun::setOriginals(bool wanted)
+void SetRun::setLargest(bool wanted)
 {
-    m_downloader.options.originals = wanted;
+    m_options.largest = wanted;
 }
 
 void SetRun::endForQuit()

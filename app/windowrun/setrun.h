@@ -28,8 +28,8 @@ public:
     // Stops the run after the photo under way; the application quits when it is over.
     void requestQuit();
 
-    // Whether the runs from now on save originals where the owner allows them.
-    void setOriginals(bool wanted);
+    // Whether the runs from now on save each photo in the largest size offered.
+    void setLargest(bool wanted);
 
 private:
     void endForQuit();
@@ -37,4 +37,6 @@ private:
     WindowRunView &m_view;
     RunInputBlocker &m_input;
     SetDownloader m_downloader;
+    // What the menu chose; each run reads it when it starts.
+    RunOptions m_options;
 };

@@ -55,8 +55,8 @@ Window1::Window1()
     m_run = std::make_unique<SetRun>(*m_runView, m_inputBlocker);
     // Each run saves originals as the menu item says when it starts.
     QAction *originals = MenuBar1::instance().fileDownloadOriginals();
-    m_run->setOriginals(originals->isChecked());
-    connect(originals, &QAction::toggled, m_run.get(), &SetRun::setOriginals);
+    m_run->setLargest(originals->isChecked());
+    connect(originals, &QAction::toggled, m_run.get(), &SetRun::setLargest);
     m_inputBlocker.guardWindow(this);
 }
 

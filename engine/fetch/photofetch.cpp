@@ -52,13 +52,6 @@ bool alreadyThere(const Job &job)
            holdsAnImage(file.filePath(), requiredExtension(job));
 }
 
-qint64 ls_filesize(const QString &path)
-{
-    Shell shell;
-    shell.Execute(CommandLines::fileSize(path));
-    return qint64(Val(shell.Result()));
-}
-
 bool fetchOne(const Job &job, CommandLines::Scheme scheme)
 {
     const std::unique_ptr<QTemporaryFile> part = PartFile::create(job.folder);

@@ -56,7 +56,4 @@ bool holdsAnImage(const QString &path, const QString &extension = {});
 // one is not: the run fetches it again into a part file and puts that in its place.
 bool alreadyThere(const Job &job);
 
-// Size in bytes of the file at the path, as ls reports it; 0 when there is none.
-qint64 ls_filesize(const QString &path);
-
 } // namespace PhotoFetch

@@ -11,3 +11,9 @@ void RunView::showCompletion(const QString &message, const QString &)
 void RunView::photosDone(qsizetype, qsizetype) {}
 
 void RunView::waitingForServer(int) {}
+
+bool RunView::cancelRequested()
+{
+    m_cancelSeen = m_cancelSeen || UserCancelled();
+    return m_cancelSeen;
+}

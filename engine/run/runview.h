@@ -28,6 +28,12 @@ public:
 
     // True once the user has pressed the platform's cancel keystroke.
     virtual bool UserCancelled() = 0;
+    // Asks UserCancelled and remembers a cancel once seen: the run's one latch.
+    bool cancelRequested();
+    // True once cancelRequested has seen a cancel; asks the user nothing.
+    bool cancelSeen() const { return m_cancelSeen; }
+    // A new run begins with no cancel seen.
+    void forgetCancel() { m_cancelSeen = false; }
 
     virtual void Beep() = 0;
     // Modal; returns when the user has dismissed it.
@@ -47,4 +53,7 @@ protected:
     RunView() = default;
     RunView(const RunView &) = default;
     RunView &operator=(const RunView &) = default;
+
+private:
+    bool m_cancelSeen = false;
 };

@@ -50,7 +50,8 @@ Failed SetDownloader::checkTools() const
     return Failure{Failure::Cause::NoCurl, {}, {}};
 }
 
-std::unique_ptr<PhotoListing> SetDownloader::listSet(const QString &pageAddress, Failure &why) const
+std::variant<std::unique_ptr<PhotoListing>, Failure>
+SetDownloader::listSet(const QString &pageAddress, const RunOptions &options) const
 {
     const ClassicSet set(m_view);
     const ClassicSet::FirstPage firstPage = set.openFirstPage(pageAddress);
@@ -61,17 +62,18 @@ std::unique_ptr<PhotoListing> SetDownloader::listSet(const QString &pageAddress,
         const TodaysAlbum::FetchedPage fetched{firstPage.address, firstPage.status,
                                                firstPage.body ? firstPage.body->fileName()
                                                               : QString()};
-        std::unique_ptr<PhotoListing> album = TodaysAlbum::list(
-            pageAddress, m_view, set.pagesJar(), options.originals, failure, fetched);
-        if (!album && failure)
-            why = *failure;
-        return album;
+        std::unique_ptr<PhotoListing> album = TodaysAlbum::list(pageAddress, m_view, set.pagesJar(),
+                                                                options.largest, failure, fetched);
+        if (album)
+            return album;
+        return failure.value_or(Failure::noSet());
     }
-    // Whatever a page says, a run writes nowhere but one folder inside ~/Desktop.
+    // Whatever a page says, a run writes nowhere but one folder named by digits.
     if (!SetText::isSetIdentifier(setIdentifier))
-        return nullptr;
+        return Failure::noSet();
+    // Every run downloads: the photo fetch's largePhoto is always on.
     return std::make_unique<ClassicListing>(set, setIdentifier,
-                                            set.walkPages(photoLinks, pageAddress), largePhoto);
+                                            set.walkPages(photoLinks, pageAddress), true);
 }
 
 void SetDownloader::showBar(bool shown)
@@ -112,7 +114,7 @@ Failed SetDownloader::fetchAll(PhotoListing &listing, const SetFolder &folder, R
         if (done % 5 == 0)
             reportProgress(done, total);
         // The photos under way when the user cancelled are not counted.
-        if (m_view.UserCancelled()) {
+        if (m_view.cancelRequested()) {
             outcome.ending = RunOutcome::Ending::Cancelled;
             break;
         }
@@ -169,9 +171,9 @@ RunOutcome SetDownloader::fail(const Failure &failure, RunOutcome outcome)
     return outcome;
 }
 
-RunOutcome SetDownloader::getTheSet()
+RunOutcome SetDownloader::getTheSet(const RunOptions &options)
 {
-    largePhoto = true;
+    m_view.forgetCancel();
     if (m_view.address().isEmpty())
         return fail(Failure::noSet());
     if (Failed failed = checkTools())
@@ -180,10 +182,11 @@ RunOutcome SetDownloader::getTheSet()
         return fail(*failed);
 
     // Pasted addresses often carry a stray space or line end, which curl refuses.
-    Failure why = Failure::noSet();
-    const std::unique_ptr<PhotoListing> listing = listSet(m_view.address().trimmed(), why);
-    if (!listing)
-        return fail(why);
+    auto listed = listSet(m_view.address().trimmed(), options);
+    if (const Failure *why = std::get_if<Failure>(&listed))
+        return fail(*why);
+    const std::unique_ptr<PhotoListing> listing =
+        std::move(std::get<std::unique_ptr<PhotoListing>>(listed));
     const QString setIdentifier = listing->setIdentifier();
     const SetFolder folder(options.parentFolder.isEmpty() ? SetFolder::desktop()
                                                           : options.parentFolder,

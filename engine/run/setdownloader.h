@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <QString>
+#include <variant>
 
 class PhotoListing;
 class RunView;
@@ -15,9 +16,10 @@ struct RunOptions
 {
     // The folder the set folder is made in: the user's desktop folder when empty.
     QString parentFolder;
-    // Each photo's original, where the listing offers one (today's albums), saved into
-    // the set folder's "original" in place of its large or medium image.
-    bool originals = false;
+    // Each photo of today's albums in the largest size the service offers of it: its
+    // original into the set folder's "original" where the owner allows it, else its
+    // largest size above 1024 pixels into "large", else as without.
+    bool largest = false;
 };
 
 // Downloads a whole photo set from its address into <desktop>/<set identifier>: lists
@@ -32,18 +34,14 @@ public:
     SetDownloader(const SetDownloader &) = delete;
     SetDownloader &operator=(const SetDownloader &) = delete;
 
-    // Photos are downloaded only while this is true; a run sets it.
-    bool largePhoto = false;
-    // Read at the start of each run.
-    RunOptions options;
-
     // The whole run behind "Get The Set!", for the address the view shows.
-    RunOutcome getTheSet();
+    RunOutcome getTheSet(const RunOptions &options = {});
 
 private:
     Failed checkTools() const;
-    // Null when the address leads to no set; then why says why.
-    std::unique_ptr<PhotoListing> listSet(const QString &pageAddress, Failure &why) const;
+    // The set's listing, or why the address leads to none.
+    std::variant<std::unique_ptr<PhotoListing>, Failure> listSet(const QString &pageAddress,
+                                                                 const RunOptions &options) const;
     // Fails when the set folder stopped taking photos.
     Failed fetchAll(PhotoListing &listing, const SetFolder &folder, RunOutcome &outcome);
     void showBar(bool shown);

@@ -222,17 +222,6 @@ QString urlConfig(const QString &address)
     return QStringLiteral("url = ") + quoteForCurlConfig(address) + u'\n';
 }
 
-QString fileSize(const QString &path)
-{
-    return QStringLiteral("ls -lrt -- ") + quotePath(path) +
-           QStringLiteral(" | awk '{print $5}'|tail -1");
-}
-
-QString removeFile(const QString &path)
-{
-    return QStringLiteral("rm -f -- ") + quotePath(path);
-}
-
 QString makeFolder(const QString &path)
 {
     return QStringLiteral("mkdir -p -- ") + quotePath(path);

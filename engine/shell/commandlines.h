@@ -95,9 +95,6 @@ QString apiCalls(const QString &configPath);
 // machine can read.
 QString urlConfig(const QString &address);
 
-// Prints the size of a file in bytes; prints nothing useful when there is none.
-QString fileSize(const QString &path);
-QString removeFile(const QString &path);
 QString makeFolder(const QString &path);
 // Fills the file with a little more than a large photo's worth of zeros; prints the
 // shell's complaint when it cannot (a full disk, a file size limit, a read-only folder).

@@ -4,8 +4,9 @@
 #include <optional>
 #include <QString>
 
-// Why a step could not be done, with what the user needs to act on it. Every step of
-// the engine that can fail returns a Failed: empty when it succeeded.
+// Why a step could not be done, with what the user needs to act on it: what the run
+// shows and what sets the terminal's exit status. A step that can fail returns a Failed,
+// empty when it succeeded, or a Failure in place of what it makes.
 struct Failure
 {
     enum class Cause {

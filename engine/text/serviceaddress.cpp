@@ -99,4 +99,19 @@ QString originalFileNameOf(const QString &imageAddress)
     return isImageHttps(imageAddress) ? name.match(imageAddress).captured(1) : QString();
 }
 
+QString sizedFileNameOf(const QString &imageAddress, const QString &sizeKey)
+{
+    static const QRegularExpression keyShape(QStringLiteral("^[0-9a-z]{1,2}$"));
+    if (!keyShape.match(sizeKey).hasMatch() || !isImageHttps(imageAddress))
+        return {};
+    const QRegularExpression name(QStringLiteral("/([0-9]+_[0-9a-f]+_") + sizeKey +
+                                  QStringLiteral("\\.jpg)$"));
+    return name.match(imageAddress).captured(1);
+}
+
+QString withScheme(const QString &address)
+{
+    return address.startsWith(QStringLiteral("//")) ? QStringLiteral("https:") + address : address;
+}
+
 } // namespace ServiceAddress

@@ -37,4 +37,13 @@ QString largeVariantOf(const QString &imageAddress);
 // of isImageHttps with a last part of that form.
 QString originalFileNameOf(const QString &imageAddress);
 
+// The file name an image of a size above 1024 pixels is saved under: the address's own,
+// "<id>_<secret>_<size key>.jpg". Empty unless the address is one of isImageHttps with a
+// last part of that form.
+QString sizedFileNameOf(const QString &imageAddress, const QString &sizeKey);
+
+// The address with https added where a page gives it scheme-relative
+// ("//live.staticflickr.com/..."); any other as given.
+QString withScheme(const QString &address);
+
 } // namespace ServiceAddress

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "text/settext.h"
 
-#include "run/listinglimits.h"
+#include "text/listinglimits.h"
 #include "text/outsidetext.h"
 #include "text/siteprofile.h"
 #include "text/textfields.h"

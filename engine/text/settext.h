@@ -32,8 +32,8 @@ QStringList distinctLinkLines(const QString &list);
 // last (the "next" link, which repeats one of them), the first ListingLimits::PageLinks.
 QStringList furtherPageLinks(const QString &list);
 
-// The service's set and album numbers are digits only; nothing else may name a folder
-// inside ~/Desktop.
+// The service's set and album numbers are digits only; nothing else may name a set
+// folder.
 bool isSetIdentifier(const QString &text);
 
 // An image address of a classic photo page that may be fetched as it stands:

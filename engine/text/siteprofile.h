@@ -103,6 +103,11 @@ inline const QString LargeSizeKey = QStringLiteral("l");
 inline const QString OriginalSizeKey = QStringLiteral("o");
 inline const QString MediumSizeKeys[] = {QStringLiteral("c"), QStringLiteral("z"),
                                          QStringLiteral("m")};
+// The sizes above 1024 pixels, largest first: 6K, 5K, 4K, 3K, 2048 and 1600 pixels. Each
+// has a secret of its own, and the image's file ends in "_<key>.jpg".
+inline const QString LargerSizeKeys[] = {QStringLiteral("6k"), QStringLiteral("5k"),
+                                         QStringLiteral("4k"), QStringLiteral("3k"),
+                                         QStringLiteral("k"),  QStringLiteral("h")};
 
 // Today's images: <root><server>/<id>_<secret>_<suffix>.jpg; every size up to "b"
 // (1024 pixels) shares one secret.
@@ -132,3 +137,37 @@ inline const QString StreamTypesBestFirst[] = {
 inline const QString VideoStreamPath = QStringLiteral("/video/");
 // A video saved under a name whose extension its address does not give.
 inline const QString DefaultVideoExtension = QStringLiteral("mp4");
+
+// --- The API's listing of an album ---
+//
+// flickr.photosets.getPhotos, asked as plain JSON: {"photoset":{"photo":[...],"page":N,
+// "pages":N,"total":N},"stat":"ok"}, or {"stat":"fail","code":N}; numbers may come as
+// strings, and an old client's reply as jsonFlickrApi(...).
+inline const QString ListingMethod = QStringLiteral("flickr.photosets.getPhotos");
+inline const QString ApiKeyParameter = QStringLiteral("api_key");
+inline const QString AlbumIdParameter = QStringLiteral("photoset_id");
+inline const QString OwnerParameter = QStringLiteral("user_id");
+inline const QString PerPageParameter = QStringLiteral("per_page");
+inline const QString PageParameter = QStringLiteral("page");
+// The rest of every listing call: photos only, each with the addresses of its sizes.
+inline const QString ListingMediaParameters = QStringLiteral("media=photos");
+inline const QString ExtrasParameter = QStringLiteral("extras");
+inline const QString ListingFormatParameters = QStringLiteral("format=json&nojsoncallback=1");
+// Each photo's sizes as "url_<size key>" members of its entry.
+inline const QString SizeExtraPrefix = QStringLiteral("url_");
+inline const QString ListingExtras = QStringLiteral("url_l,url_c,url_z,url_m,url_o");
+// Asked for besides when the largest size is wanted.
+inline const QString LargerSizeExtras = QStringLiteral("url_6k,url_5k,url_4k,url_3k,url_k,url_h");
+inline constexpr int PhotosPerApiPage = 500;
+// The reply's members.
+inline const QString ReplyStatKey = QStringLiteral("stat");
+inline const QString ReplyOkStat = QStringLiteral("ok");
+inline const QString ReplyCodeKey = QStringLiteral("code");
+inline const QString ReplySetKey = QStringLiteral("photoset");
+inline const QString ReplyPhotosKey = QStringLiteral("photo");
+inline const QString ReplyPageKey = QStringLiteral("page");
+inline const QString ReplyPagesKey = QStringLiteral("pages");
+inline const QString ReplyTotalKey = QStringLiteral("total");
+inline const QString ReplyWrapperStart = QStringLiteral("jsonFlickrApi(");
+// The failure code of a key the service no longer takes: the page's key lives an hour.
+inline constexpr int InvalidKeyCode = 100;

@@ -182,12 +182,6 @@ const QRegularExpression SecretShape(QStringLiteral("^[0-9a-f]{1,40}$"));
 const QRegularExpression ServerShape(QStringLiteral("^[0-9]{1,10}$"));
 const QRegularExpression NsidShape(QStringLiteral("^[0-9]{1,20}@N[0-9]{1,4}$"));
 
-// The sizes' addresses have no scheme: "//live.staticflickr.com/...".
-QString withScheme(const QString &address)
-{
-    return address.startsWith(QStringLiteral("//")) ? QStringLiteral("https:") + address : address;
-}
-
 QString builtLarge(References &refs, const QJsonValue &entry)
 {
     const QString id = textOf(refs.member(entry, ModelIdKey));
@@ -200,13 +194,15 @@ QString builtLarge(References &refs, const QJsonValue &entry)
            QStringLiteral(".jpg");
 }
 
-AlbumData::Photo photoOf(References &refs, const QJsonValue &entry)
+AlbumItem photoOf(References &refs, const QJsonValue &entry)
 {
     const QJsonValue sizes = refs.member(entry, PhotoSizesKey);
+    // The sizes' addresses have no scheme: "//live.staticflickr.com/...".
     const auto address = [&](const QString &size) {
-        return withScheme(textOf(refs.member(refs.member(sizes, size), SizeUrlKey)));
+        return ServiceAddress::withScheme(
+            textOf(refs.member(refs.member(sizes, size), SizeUrlKey)));
     };
-    AlbumData::Photo photo;
+    AlbumItem photo;
     for (const QString &size : MediumSizeKeys) {
         photo.medium = address(size);
         if (!photo.medium.isEmpty())
@@ -214,6 +210,11 @@ AlbumData::Photo photoOf(References &refs, const QJsonValue &entry)
     }
     photo.large = address(LargeSizeKey);
     photo.original = address(OriginalSizeKey);
+    for (const QString &key : LargerSizeKeys) {
+        const QString larger = address(key);
+        if (!larger.isEmpty())
+            photo.larger.insert(key, larger);
+    }
     if (photo.large.isEmpty() && !photo.medium.isEmpty())
         photo.large = ServiceAddress::largeVariantOf(photo.medium);
     if (photo.large.isEmpty())
@@ -259,7 +260,7 @@ AlbumData AlbumData::parse(const QByteArray &text, const QString &albumId)
         }
     }
     for (const QJsonValue entry : refs.elements(refs.member(list, PhotoEntriesKey))) {
-        const Photo photo = photoOf(refs, entry);
+        const AlbumItem photo = photoOf(refs, entry);
         if (!photo.large.isEmpty() || !photo.medium.isEmpty())
             data.photos.append(photo);
     }

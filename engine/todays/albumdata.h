@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "todays/albumitem.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -11,17 +13,6 @@
 // their depth and each resolved once, so that no data makes the reading loop.
 struct AlbumData
 {
-    struct Photo
-    {
-        // The data's "l" size, else "_b" derived from the medium one or from the photo's
-        // id, secret and server.
-        QString large;
-        // The first of its "c", "z" and "m" sizes; may be empty.
-        QString medium;
-        // Its "o" size, named only where the owner allows downloads; may be empty.
-        QString original;
-    };
-
     // False when the page has no data, or data too large, malformed, naming no album
     // of this id, or holding a reference that does not resolve.
     bool readable = false;
@@ -30,7 +21,7 @@ struct AlbumData
     QString ownerNsid;
     // The set model's photoCount, else its photo list's totalItems; -1 when neither.
     qsizetype photoCount = -1;
-    QList<Photo> photos;
+    QList<AlbumItem> photos;
 
     // Reads what CommandLines::albumPageData printed: the data, possibly followed by the
     // rest of its script. The album read is the set model of that id; the first one

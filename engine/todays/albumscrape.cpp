@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "todays/albumscrape.h"
 
-#include "run/listinglimits.h"
 #include "text/htmltag.h"
+#include "text/listinglimits.h"
 #include "text/siteprofile.h"
 #include "text/textfields.h"
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "todays/apireply.h"
 
+#include "text/serviceaddress.h"
+#include "text/siteprofile.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,23 +20,33 @@ qint64 numberOf(const QJsonValue &value)
 QByteArray unwrapped(const QByteArray &body)
 {
     const QByteArray trimmed = body.trimmed();
-    const QByteArray wrapper("jsonFlickrApi(");
+    const QByteArray wrapper = ReplyWrapperStart.toLatin1();
     if (trimmed.startsWith(wrapper) && trimmed.endsWith(')'))
         return trimmed.mid(wrapper.size(), trimmed.size() - wrapper.size() - 1);
     return trimmed;
 }
 
-ApiReply::Photo photoOf(const QJsonObject &entry)
+QString sizeOf(const QJsonObject &entry, const QString &key)
 {
-    ApiReply::Photo photo;
-    photo.large = entry.value(QStringLiteral("url_l")).toString();
-    photo.original = entry.value(QStringLiteral("url_o")).toString();
-    for (const char *size : {"url_c", "url_z", "url_m"}) {
-        photo.medium = entry.value(QLatin1String(size)).toString();
-        if (!photo.medium.isEmpty())
+    return ServiceAddress::withScheme(entry.value(SizeExtraPrefix + key).toString());
+}
+
+AlbumItem itemOf(const QJsonObject &entry)
+{
+    AlbumItem item;
+    item.large = sizeOf(entry, LargeSizeKey);
+    item.original = sizeOf(entry, OriginalSizeKey);
+    for (const QString &key : MediumSizeKeys) {
+        item.medium = sizeOf(entry, key);
+        if (!item.medium.isEmpty())
             break;
     }
-    return photo;
+    for (const QString &key : LargerSizeKeys) {
+        const QString address = sizeOf(entry, key);
+        if (!address.isEmpty())
+            item.larger.insert(key, address);
+    }
+    return item;
 }
 
 } // namespace
@@ -42,16 +55,16 @@ ApiReply ApiReply::parse(const QByteArray &body)
 {
     ApiReply reply;
     const QJsonObject root = QJsonDocument::fromJson(unwrapped(body)).object();
-    if (root.value(QStringLiteral("stat")).toString() != QStringLiteral("ok")) {
-        reply.code = int(numberOf(root.value(QStringLiteral("code"))));
+    if (root.value(ReplyStatKey).toString() != ReplyOkStat) {
+        reply.code = int(numberOf(root.value(ReplyCodeKey)));
         return reply;
     }
-    const QJsonObject set = root.value(QStringLiteral("photoset")).toObject();
-    for (const QJsonValue entry : set.value(QStringLiteral("photo")).toArray())
-        reply.photos.append(photoOf(entry.toObject()));
-    reply.page = int(numberOf(set.value(QStringLiteral("page"))));
-    reply.pages = int(numberOf(set.value(QStringLiteral("pages"))));
-    reply.total = numberOf(set.value(QStringLiteral("total")));
+    const QJsonObject set = root.value(ReplySetKey).toObject();
+    for (const QJsonValue entry : set.value(ReplyPhotosKey).toArray())
+        reply.photos.append(itemOf(entry.toObject()));
+    reply.page = int(numberOf(set.value(ReplyPageKey)));
+    reply.pages = int(numberOf(set.value(ReplyPagesKey)));
+    reply.total = numberOf(set.value(ReplyTotalKey));
     reply.ok = true;
     return reply;
 }

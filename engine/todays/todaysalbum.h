@@ -25,12 +25,11 @@ struct FetchedPage
 
 // The album the address leads to, with its photos listed; null when it leads to none,
 // and then failure says why when the page could not be fetched (a page that arrived
-// but shows no album leaves it empty). With originals, the listing saves each photo's
-// original where the service offers one. The address's page is the one fetched, when
+// but shows no album leaves it empty). With largest, the listing saves each photo in the
+// largest size the service offers of it. The address's page is the one fetched, when
 // given and an https page of the service that answered 200: read rather than fetched
 // again.
 std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const QString &cookieJar,
-                                   bool originals, Failed &failure,
-                                   const FetchedPage &fetched = {});
+                                   bool largest, Failed &failure, const FetchedPage &fetched = {});
 
 } // namespace TodaysAlbum

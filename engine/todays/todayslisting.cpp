@@ -3,7 +3,6 @@
 
 #include "fetch/setfolder.h"
 #include "run/runview.h"
-#include "text/serviceaddress.h"
 #include "text/settext.h"
 
 #include <algorithm>
@@ -13,207 +12,160 @@
 
 namespace {
 
-constexpr int MaxRetries = 3;
 // One curl is given at most this many images: its list of transfers stays small
 // whatever the album's size.
-constexpr qsizetype PhotosPerStream = 1000;
+constexpr qsizetype ItemsPerStream = 1000;
 // How far beyond the batch being taken the run looks: to begin the next curl before the
-// last runs out, and for further photos whose first try has already failed.
-constexpr qsizetype PhotosAhead = 20;
-constexpr int MaxWaitSeconds = 120;
+// last runs out, and for further items whose first try has already failed.
+constexpr qsizetype ItemsAhead = 20;
 // How often a wait looks for the cancel keystroke (and lets the window draw).
 constexpr int WaitSliceMs = 50;
 
 } // namespace
 
-TodaysListing::TodaysListing(RunView &view, QString albumId, QList<Photo> photos,
-                             qsizetype albumCount, bool originals, int waitBudgetSeconds)
-    : m_view(view), m_albumId(std::move(albumId)), m_photos(std::move(photos)),
-      m_albumCount(albumCount), m_originals(originals),
-      m_waitBudgetMs(qint64(waitBudgetSeconds) * 1000), m_states(m_photos.size())
+TodaysListing::TodaysListing(RunView &view, QString albumId, QList<ItemPlan> plans,
+                             qsizetype albumCount, RetryBudget budget)
+    : m_view(view), m_albumId(std::move(albumId)), m_plans(std::move(plans)),
+      m_albumCount(albumCount), m_budget(budget), m_states(m_plans.size())
 {}
 
 bool TodaysListing::savesOriginals() const
 {
-    return m_originals && std::any_of(m_photos.cbegin(), m_photos.cend(), [](const Photo &photo) {
-               return !ServiceAddress::originalFileNameOf(photo.original).isEmpty();
-           });
+    return std::any_of(m_plans.cbegin(), m_plans.cend(), [](const ItemPlan &plan) {
+        return std::any_of(plan.tries.cbegin(), plan.tries.cend(),
+                           [](const ItemPlan::Try &t) { return t.counts == Saved::Original; });
+    });
 }
 
 QString TodaysListing::note() const
 {
-    if (m_albumCount > m_photos.size())
-        return SetText::shortListingSentence(m_photos.size(), m_albumCount);
+    if (m_albumCount > m_plans.size())
+        return SetText::shortListingSentence(m_plans.size(), m_albumCount);
     return {};
 }
 
 bool TodaysListing::isInFolder(const SetFolder &folder, qsizetype index) const
 {
-    const QList<Candidate> candidates = candidatesOf(folder, index);
-    return std::any_of(candidates.cbegin(), candidates.cend(), [](const Candidate &candidate) {
-        return PhotoFetch::alreadyThere(candidate.job);
+    const QList<ItemPlan::Try> &tries = m_plans.at(index).tries;
+    return std::any_of(tries.cbegin(), tries.cend(), [&folder](const ItemPlan::Try &attempt) {
+        return PhotoFetch::alreadyThere(ItemPlan::jobOf(attempt, folder));
     });
-}
-
-int TodaysListing::retryWaitSeconds(int retry, int serverSeconds)
-{
-    if (serverSeconds >= 0)
-        return qMin(serverSeconds, MaxWaitSeconds);
-    return 2 << retry;
-}
-
-QList<TodaysListing::Candidate> TodaysListing::candidatesOf(const SetFolder &folder,
-                                                            qsizetype index) const
-{
-    const Photo &photo = m_photos.at(index);
-    QList<Candidate> candidates;
-    // Saved under its own name, so that its format is kept; it must be of that format.
-    const QString originalName = ServiceAddress::originalFileNameOf(photo.original);
-    if (m_originals && !originalName.isEmpty())
-        candidates.append(
-            {{photo.original, folder.original(), originalName, true}, Saved::Original});
-    const std::pair<QString, Saved> images[] = {{photo.large, Saved::Large},
-                                                {photo.medium, Saved::Medium}};
-    for (const auto &[address, size] : images) {
-        // Anything else a reply or page names is skipped, never fetched.
-        if (!ServiceAddress::isImageHttps(address))
-            continue;
-        const QString into = size == Saved::Large ? folder.large() : folder.medium();
-        candidates.append(
-            {{address, into, SetText::extractJPG(address) + QStringLiteral(".jpg")}, size});
-    }
-    return candidates;
 }
 
 bool TodaysListing::waitUnlessCancelled(int seconds)
 {
-    // A wait that does not fit in what is left of the budget is not begun: a server
-    // that keeps saying "later" decides nothing about how long the run lasts.
-    const qint64 waitMs = qint64(seconds) * 1000;
-    if (waitMs > m_waitBudgetMs) {
-        m_budgetSpent = true;
+    if (!m_budget.take(seconds))
         return false;
-    }
-    m_waitBudgetMs -= waitMs;
     m_view.waitingForServer(seconds);
-    const QDeadlineTimer deadline(waitMs);
+    const QDeadlineTimer deadline(qint64(seconds) * 1000);
     while (!deadline.hasExpired()) {
-        if (m_view.UserCancelled()) {
-            m_cancelNoted = true;
+        if (m_view.cancelRequested())
             return false;
-        }
         QThread::msleep(qMin<qint64>(WaitSliceMs, qMax<qint64>(deadline.remainingTime(), 1)));
     }
     return true;
 }
 
-void TodaysListing::tryNextCandidate(qsizetype photo)
+void TodaysListing::dropTicket(qsizetype item)
 {
-    PhotoState &state = m_states[photo];
-    ++state.candidate;
-    state.throttled = 0;
-    state.stream.reset();
+    ItemState &state = m_states[item];
+    if (state.ticket)
+        m_streams.drop(*state.ticket);
+    state.ticket.reset();
 }
 
-void TodaysListing::startStream(const SetFolder &folder, const QList<qsizetype> &photos)
+void TodaysListing::tryNext(qsizetype item)
+{
+    dropTicket(item);
+    ItemState &state = m_states[item];
+    ++state.attempt;
+    state.throttled = 0;
+}
+
+void TodaysListing::startStream(const SetFolder &folder, const QList<qsizetype> &items)
 {
     QList<PhotoFetch::Job> jobs;
     QList<qsizetype> owners;
-    for (const qsizetype photo : photos) {
-        PhotoState &state = m_states[photo];
-        const QList<Candidate> candidates = candidatesOf(folder, photo);
-        if (state.candidate >= candidates.size()) {
+    for (const qsizetype item : items) {
+        ItemState &state = m_states[item];
+        const QList<ItemPlan::Try> &tries = m_plans.at(item).tries;
+        if (state.attempt >= tries.size()) {
             state.saved = Saved::Nothing;
             continue;
         }
-        // What an earlier run left in place ends the photo: nothing more is fetched for it.
-        const Candidate &candidate = candidates.at(state.candidate);
-        if (PhotoFetch::alreadyThere(candidate.job)) {
+        // What an earlier run left in place ends the item: nothing more is fetched for it.
+        const PhotoFetch::Job job = ItemPlan::jobOf(tries.at(state.attempt), folder);
+        if (PhotoFetch::alreadyThere(job)) {
             state.saved = Saved::AlreadyThere;
             continue;
         }
-        jobs.append(candidate.job);
-        owners.append(photo);
+        jobs.append(job);
+        owners.append(item);
     }
-    if (jobs.isEmpty())
-        return;
-    auto stream = std::make_shared<ImageStream>(folder.path(), jobs, m_oneAtATime);
-    for (qsizetype k = 0; k < owners.size(); ++k) {
-        m_states[owners.at(k)].stream = stream;
-        m_states[owners.at(k)].job = k;
-    }
-    m_streams.removeIf([](const std::weak_ptr<ImageStream> &gone) { return gone.expired(); });
-    m_streams.append(stream);
+    const QList<StreamPool::Ticket> tickets =
+        m_streams.start(folder.path(), std::move(jobs), m_oneAtATime);
+    for (qsizetype k = 0; k < tickets.size(); ++k)
+        m_states[owners.at(k)].ticket = tickets.at(k);
 }
 
 void TodaysListing::dispatch(const SetFolder &folder, qsizetype first, qsizetype end)
 {
-    const auto waiting = [this](qsizetype photo) {
-        const PhotoState &state = m_states.at(photo);
-        return !state.saved && !state.stream;
+    const auto waiting = [this](qsizetype item) {
+        const ItemState &state = m_states.at(item);
+        return !state.saved && !state.ticket;
     };
     if (m_oneAtATime) {
         // A server that asked to slow down is asked for this batch only, one image at a time.
-        QList<qsizetype> photos;
-        for (qsizetype photo = first; photo < end; ++photo) {
-            if (waiting(photo))
-                photos.append(photo);
+        QList<qsizetype> items;
+        for (qsizetype item = first; item < end; ++item) {
+            if (waiting(item))
+                items.append(item);
         }
-        startStream(folder, photos);
+        startStream(folder, items);
         return;
     }
     // First tries: the rest of the album, up to a bound, in one curl, begun a little ahead
     // so that the next curl is under way when this one runs out.
-    const qsizetype ahead = qMin(m_photos.size(), end + PhotosAhead);
-    for (qsizetype photo = first; photo < ahead; ++photo) {
-        if (!waiting(photo) || m_states.at(photo).candidate != 0)
+    const qsizetype ahead = qMin(m_plans.size(), end + ItemsAhead);
+    for (qsizetype item = first; item < ahead; ++item) {
+        if (!waiting(item) || m_states.at(item).attempt != 0)
             continue;
-        QList<qsizetype> photos;
-        for (qsizetype next = photo; next < m_photos.size() && photos.size() < PhotosPerStream;
+        QList<qsizetype> items;
+        for (qsizetype next = item; next < m_plans.size() && items.size() < ItemsPerStream;
              ++next) {
-            if (waiting(next) && m_states.at(next).candidate == 0)
-                photos.append(next);
+            if (waiting(next) && m_states.at(next).attempt == 0)
+                items.append(next);
         }
-        startStream(folder, photos);
+        startStream(folder, items);
         break;
     }
-    // Later tries: this batch's, and with them those of the photos a little further on
+    // Later tries: this batch's, and with them those of the items a little further on
     // whose try has already failed, in a second curl.
-    QList<qsizetype> photos;
-    for (qsizetype photo = first; photo < end; ++photo) {
-        if (waiting(photo))
-            photos.append(photo);
+    QList<qsizetype> items;
+    for (qsizetype item = first; item < end; ++item) {
+        if (waiting(item))
+            items.append(item);
     }
-    if (photos.isEmpty())
+    if (items.isEmpty())
         return;
-    for (qsizetype photo = end; photo < ahead; ++photo) {
-        PhotoState &state = m_states[photo];
-        if (state.saved || !state.stream || !state.stream->failedAlready(state.job))
+    for (qsizetype item = end; item < ahead; ++item) {
+        const ItemState &state = m_states.at(item);
+        if (state.saved || !state.ticket || !m_streams.failedAlready(*state.ticket))
             continue;
-        tryNextCandidate(photo);
-        photos.append(photo);
+        tryNext(item);
+        items.append(item);
     }
     noteThrottling();
-    startStream(folder, photos);
+    startStream(folder, items);
 }
 
 void TodaysListing::noteThrottling()
 {
-    if (m_oneAtATime)
-        return;
-    const bool throttled =
-        std::any_of(m_streams.cbegin(), m_streams.cend(), [](const std::weak_ptr<ImageStream> &s) {
-            const std::shared_ptr<ImageStream> stream = s.lock();
-            return stream && stream->wasThrottled();
-        });
-    if (!throttled)
+    if (m_oneAtATime || !m_streams.wasThrottled())
         return;
     // A server that asked once to slow down is not asked several things at once again.
     m_oneAtATime = true;
-    for (const std::weak_ptr<ImageStream> &s : std::as_const(m_streams)) {
-        if (const std::shared_ptr<ImageStream> stream = s.lock())
-            stream->stop();
-    }
+    m_streams.stopAll();
 }
 
 void TodaysListing::fetchUntilSaved(const SetFolder &folder, qsizetype first, qsizetype end)
@@ -222,39 +174,39 @@ void TodaysListing::fetchUntilSaved(const SetFolder &folder, qsizetype first, qs
         dispatch(folder, first, end);
         QList<qsizetype> throttled;
         int serverSeconds = -1;
-        int retry = MaxRetries;
+        int retry = RetryBudget::MaxRetries;
         bool allSaved = true;
-        for (qsizetype photo = first; photo < end; ++photo) {
-            PhotoState &state = m_states[photo];
+        for (qsizetype item = first; item < end; ++item) {
+            ItemState &state = m_states[item];
             if (state.saved)
                 continue;
             allSaved = false;
-            if (!state.stream)
+            if (!state.ticket)
                 continue;
-            const std::optional<PhotoFetch::Result> result = state.stream->collect(state.job);
+            const std::optional<PhotoFetch::Result> result = m_streams.collect(*state.ticket);
+            state.ticket.reset();
             noteThrottling();
-            state.stream.reset();
             // Stopped before it ended: asked again.
             if (!result)
                 continue;
             if (result->outcome == PhotoFetch::Outcome::Arrived) {
-                state.saved = candidatesOf(folder, photo).at(state.candidate).size;
+                state.saved = m_plans.at(item).tries.at(state.attempt).counts;
             } else if (result->outcome == PhotoFetch::Outcome::Throttled &&
-                       state.throttled < MaxRetries) {
-                throttled.append(photo);
+                       RetryBudget::mayRetry(state.throttled)) {
+                throttled.append(item);
                 serverSeconds = qMax(serverSeconds, result->retryAfterSeconds);
                 retry = qMin(retry, state.throttled);
             } else {
-                tryNextCandidate(photo);
+                tryNext(item);
             }
         }
         if (allSaved)
             return;
         if (!throttled.isEmpty()) {
-            if (!waitUnlessCancelled(retryWaitSeconds(retry, serverSeconds)))
+            if (!waitUnlessCancelled(RetryBudget::waitSeconds(retry, serverSeconds)))
                 return;
-            for (const qsizetype photo : throttled)
-                ++m_states[photo].throttled;
+            for (const qsizetype item : throttled)
+                ++m_states[item].throttled;
         }
     }
 }
@@ -262,19 +214,19 @@ void TodaysListing::fetchUntilSaved(const SetFolder &folder, qsizetype first, qs
 QList<PhotoListing::Saved> TodaysListing::fetch(const SetFolder &folder, qsizetype first,
                                                 qsizetype count)
 {
-    const qsizetype end = qMin(first + count, m_photos.size());
-    if (!m_cancelNoted && !m_budgetSpent)
+    const qsizetype end = qMin(first + count, m_plans.size());
+    if (!m_view.cancelSeen() && !m_budget.isSpent())
         fetchUntilSaved(folder, first, end);
     QList<Saved> saved;
-    for (qsizetype photo = first; photo < end; ++photo) {
-        saved.append(m_states.at(photo).saved.value_or(Saved::Nothing));
+    for (qsizetype item = first; item < end; ++item) {
+        saved.append(m_states.at(item).saved.value_or(Saved::Nothing));
         // Given up (a cancel, the budget): nothing more is fetched for it.
-        m_states[photo].stream.reset();
+        dropTicket(item);
     }
-    if (m_budgetSpent) {
-        // What is under way for later photos is dropped unfinished: nothing of it is kept.
+    if (m_budget.isSpent()) {
+        // What is under way for later items is dropped unfinished: nothing of it is kept.
         stopFetching();
-        if (end < m_photos.size())
+        if (end < m_plans.size())
             m_firstGivenUp = end;
     }
     return saved;
@@ -282,7 +234,7 @@ QList<PhotoListing::Saved> TodaysListing::fetch(const SetFolder &folder, qsizety
 
 void TodaysListing::stopFetching()
 {
-    for (PhotoState &state : m_states)
-        state.stream.reset();
+    for (ItemState &state : m_states)
+        state.ticket.reset();
     m_streams.clear();
 }

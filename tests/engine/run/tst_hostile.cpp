@@ -6,6 +6,7 @@
 #include "fixtures/recordingview.h"
 #include "fixtures/sitetestcase.h"
 #include "run/setdownloader.h"
+#include "todays/albumitem.h"
 #include "todays/todayslisting.h"
 
 #include <QDir>
@@ -631,15 +632,17 @@ void TestHostile::waitingEndsWithTheBudget()
     // says so after a second each time, and the run has two seconds to spend.
     const QString albumId = u"4343"_s;
     const QString host = u"https://live.staticflickr.com/65535/"_s;
-    QList<TodaysListing::Photo> photos;
+    QList<AlbumItem> photos;
+    QList<ItemPlan> plans;
     for (int k = 1; k <= 12; ++k) {
         const QString stem = host + QString::number(k) + u"_ab-large429always-medium429always"_s;
-        photos.append({stem + u"_b.jpg"_s, stem + u"_z.jpg"_s, QString()});
+        photos.append({stem + u"_b.jpg"_s, stem + u"_z.jpg"_s, QString(), {}});
+        plans.append(ItemPlan::of(photos.last(), false));
     }
     const SetFolder setFolder(sandbox().desktop(), albumId);
     QVERIFY(!setFolder.make(false));
     RecordingView view;
-    TodaysListing listing(view, albumId, photos, 12, false, 2);
+    TodaysListing listing(view, albumId, plans, 12, RetryBudget(2));
     listing.fetch(setFolder, 0, 5);
     QCOMPARE(listing.firstGivenUp(), 5);
     // The run ends here; a listing asked for more fetches nothing either.

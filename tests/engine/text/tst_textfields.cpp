@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "fetch/imagesignature.h"
-#include "run/listinglimits.h"
 #include "run/setdownloader.h"
+#include "text/listinglimits.h"
 #include "text/settext.h"
 #include "text/textfields.h"
 

@@ -83,8 +83,6 @@ private slots:
     void serviceAddress();
     void largeVariant_data();
     void largeVariant();
-    void retryWait_data();
-    void retryWait();
     void originalListed_data();
     void originalListed();
     void originalFileName_data();
@@ -625,26 +623,6 @@ void TestAlbumText::largeVariant()
 {
     QFETCH(QString, card);
     QTEST(ServiceAddress::largeVariantOf(card), "large");
-}
-
-void TestAlbumText::retryWait_data()
-{
-    QTest::addColumn<int>("retry");
-    QTest::addColumn<int>("serverSeconds");
-    QTest::addColumn<int>("wait");
-    QTest::newRow("first, none named") << 0 << -1 << 2;
-    QTest::newRow("second, none named") << 1 << -1 << 4;
-    QTest::newRow("third, none named") << 2 << -1 << 8;
-    QTest::newRow("named") << 0 << 7 << 7;
-    QTest::newRow("named zero") << 1 << 0 << 0;
-    QTest::newRow("named too long") << 0 << 86400 << 120;
-}
-
-void TestAlbumText::retryWait()
-{
-    QFETCH(int, retry);
-    QFETCH(int, serverSeconds);
-    QTEST(TodaysListing::retryWaitSeconds(retry, serverSeconds), "wait");
 }
 
 void TestAlbumText::originalListed_data()

@@ -33,9 +33,7 @@ private:
 RunOutcome TestOriginals::run(const QString &address, bool originals, RecordingView &view) const
 {
     view.addressText = address;
-    SetDownloader engine(view);
-    engine.options.originals = originals;
-    return engine.getTheSet();
+    return SetDownloader(view).getTheSet({QString(), originals});
 }
 
 void TestOriginals::originalsInTheirOwnFormats_data()

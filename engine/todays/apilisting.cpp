@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: MIT
+#include "todays/apilisting.h"
+
+#include "fetch/partfile.h"
+#include "fetch/partfolder.h"
+#include "run/runview.h"
+#include "shell/commandlines.h"
+#include "shell/shell.h"
+#include "text/listinglimits.h"
+#include "text/siteprofile.h"
+#include "text/textfields.h"
+
+#include <QFile>
+#include <QUrl>
+
+namespace {
+
+// Pages of the listing asked for at once, when the album page says they exist.
+constexpr int PagesAskedAtOnce = 8;
+
+QString encoded(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QString parameter(const QString &name, const QString &value)
+{
+    return u'&' + name + u'=' + value;
+}
+
+// The body without the status line curl added at its end; empty unless the status was 200.
+QByteArray okBody(const QString &output)
+{
+    QByteArray body = output.toUtf8();
+    body.replace('\r', '\n');
+    const qsizetype lastLine = body.lastIndexOf('\n');
+    if (lastLine < 0 || body.mid(lastLine + 1).trimmed() != "200")
+        return {};
+    return body.left(lastLine);
+}
+
+ApiReply callApi(const QString &address, const QString &scratchFolder)
+{
+    const std::unique_ptr<QTemporaryFile> config =
+        PartFile::createHolding(scratchFolder, CommandLines::urlConfig(address).toUtf8());
+    if (!config)
+        return {};
+    Shell shell;
+    shell.Execute(CommandLines::apiCall(config->fileName()));
+    return ApiReply::parse(okBody(shell.Result()));
+}
+
+// Several pages of the listing at once, side by side through one curl; one reply a page,
+// in order, unreadable for a page that did not arrive whole with status 200.
+QList<ApiReply> callApiPages(const QStringList &addresses, const QString &scratchFolder)
+{
+    QList<ApiReply> replies(addresses.size());
+    const PartFolder parts(scratchFolder, addresses.size());
+    if (!parts.isValid())
+        return replies;
+    QList<CommandLines::Transfer> transfers;
+    for (qsizetype i = 0; i < addresses.size(); ++i)
+        transfers.append({addresses.at(i), parts.partPath(i)});
+    if (!parts.writeTransfers(CommandLines::transfersConfig(transfers)))
+        return replies;
+    Shell shell;
+    shell.Execute(CommandLines::apiCalls(parts.transfersPath()));
+    for (const QString &line : Fields(shell.Result(), LineEnd)) {
+        const QStringList words = line.split(u' ');
+        bool ok = false;
+        const qsizetype index = words.value(0).toLongLong(&ok);
+        if (!ok || words.size() != 2 || index < 0 || index >= addresses.size() ||
+            words.at(1) != QStringLiteral("200"))
+            continue;
+        QFile body(parts.partPath(index));
+        if (body.open(QIODevice::ReadOnly))
+            replies[index] = ApiReply::parse(body.read(CommandLines::PageBytes));
+    }
+    return replies;
+}
+
+} // namespace
+
+ApiListing::ApiListing(RunView &view, QString scratchFolder, Album album, QString key,
+                       bool usersKey, std::function<QString()> freshKey, bool largest)
+    : m_view(view), m_scratchFolder(std::move(scratchFolder)), m_album(std::move(album)),
+      m_key(std::move(key)), m_freshKeyTried(usersKey), m_freshKey(std::move(freshKey)),
+      m_largest(largest)
+{}
+
+QString ApiListing::pageAddress(int page) const
+{
+    QString address = ApiEndpoint + QStringLiteral("?method=") + ListingMethod +
+                      parameter(ApiKeyParameter, encoded(m_key)) +
+                      parameter(AlbumIdParameter, encoded(m_album.id));
+    if (!m_album.ownerNsid.isEmpty())
+        address += parameter(OwnerParameter, encoded(m_album.ownerNsid));
+    const QString extras = m_largest ? ListingExtras + u',' + LargerSizeExtras : ListingExtras;
+    return address + parameter(PerPageParameter, QString::number(PhotosPerApiPage)) +
+           parameter(PageParameter, QString::number(page)) + u'&' + ListingMediaParameters +
+           parameter(ExtrasParameter, extras) + u'&' + ListingFormatParameters;
+}
+
+ApiReply ApiListing::fetchReply(int page)
+{
+    if (!m_ahead.isEmpty())
+        return m_ahead.takeFirst();
+    // The pages an album of the count the page gives fills: asked for side by side, each
+    // round trip costs the whole run its time.
+    const qsizetype pagesFilled = (m_album.count + PhotosPerApiPage - 1) / PhotosPerApiPage;
+    const int expectedPages = int(qBound(qsizetype(1), pagesFilled, qsizetype(PagesAskedAtOnce)));
+    if (page != 1 || expectedPages == 1)
+        return callApi(pageAddress(page), m_scratchFolder);
+    QStringList addresses;
+    for (int next = 1; next <= expectedPages; ++next)
+        addresses.append(pageAddress(next));
+    m_ahead = callApiPages(addresses, m_scratchFolder);
+    return m_ahead.takeFirst();
+}
+
+std::optional<ApiReply> ApiListing::replyFor(int page)
+{
+    ApiReply reply = fetchReply(page);
+    if (!reply.ok && reply.code == InvalidKeyCode && !m_freshKeyTried) {
+        // The page's key lives an hour; the page hands out a fresh one.
+        m_freshKeyTried = true;
+        m_ahead.clear();
+        m_key = m_freshKey();
+        if (m_key.isEmpty())
+            return std::nullopt;
+        reply = fetchReply(page);
+    }
+    if (!reply.ok)
+        return std::nullopt;
+    return reply;
+}
+
+std::optional<QList<AlbumItem>> ApiListing::list()
+{
+    if (m_key.isEmpty())
+        return std::nullopt;
+    AlbumItems items;
+    int lastPage = ListingLimits::ApiPages;
+    for (int page = 1; page <= lastPage && !items.isFull(); ++page) {
+        if (page > 1 && m_view.cancelRequested())
+            break;
+        const std::optional<ApiReply> reply = replyFor(page);
+        if (!reply)
+            return std::nullopt;
+        // Only the page asked for is taken: a reply that names another could lead the
+        // listing round in circles. On the first page it makes the API unusable.
+        if (reply->page != page) {
+            if (page == 1)
+                return std::nullopt;
+            break;
+        }
+        for (const AlbumItem &item : reply->photos)
+            items.add(item);
+        if (reply->photos.isEmpty())
+            break;
+        // A later reply may say there are fewer pages, never more.
+        lastPage = qMin(lastPage, reply->pages);
+        // Pages asked for ahead that the listing turned out not to have are dropped.
+        if (page + 1 > lastPage)
+            m_ahead.clear();
+    }
+    return items.take();
+}

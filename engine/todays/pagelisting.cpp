@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#include "todays/pagelisting.h"
+
+#include "run/runview.h"
+#include "text/serviceaddress.h"
+#include "text/siteprofile.h"
+
+#include <QSet>
+#include <QUrl>
+
+namespace {
+
+// Far beyond any album (the service caps them at a few thousand photos); a paginator
+// that leads to more pages is not believed.
+constexpr int MaxListingPages = 1000;
+
+} // namespace
+
+PageListing::PageListing(RunView &view, const AlbumPages &pages, const AlbumPages::Landing &landing)
+    : m_view(view), m_pages(pages), m_landing(landing)
+{}
+
+void PageListing::addItems(const AlbumPages::Landing &page, AlbumItems &items)
+{
+    if (page.data.readable && !page.data.photos.isEmpty()) {
+        for (const AlbumItem &item : page.data.photos)
+            items.add(item);
+        return;
+    }
+    for (const AlbumScrape::Card &card : page.scrape.cards) {
+        const QString medium = ServiceAddress::withScheme(card.imageSource);
+        items.add({ServiceAddress::largeVariantOf(medium), medium, {}, {}});
+    }
+}
+
+QList<AlbumItem> PageListing::list()
+{
+    AlbumItems items;
+    addItems(m_landing, items);
+
+    // Each page number once, by the first link that names it; never more of them than
+    // could be visited.
+    QSet<int> queued{qMax(1, AlbumScrape::pageNumberOf(QUrl(m_landing.address).path()))};
+    QStringList queue;
+    const auto enqueue = [&](const QStringList &links) {
+        for (const QString &link : links) {
+            const int number = AlbumScrape::pageNumberOf(link);
+            if (queued.size() >= MaxListingPages || number == 0 || queued.contains(number) ||
+                !link.startsWith(u'/'))
+                continue;
+            queued.insert(number);
+            queue.append(link);
+        }
+    };
+    enqueue(m_landing.scrape.pageLinks);
+    for (qsizetype i = 0; i < queue.size() && !items.isFull(); ++i) {
+        if (m_view.cancelRequested())
+            break;
+        const AlbumPages::Landing page = m_pages.fetch(TodaysSiteRoot + queue.at(i));
+        if (page.scrape.status != 200)
+            continue;
+        addItems(page, items);
+        // A paginator may show only the pages near the current one.
+        enqueue(page.scrape.pageLinks);
+    }
+    return items.take();
+}
