@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <QDateTime>
 #include <QDir>
 #include <sys/resource.h>
 
@@ -91,9 +92,11 @@ void SetDownloader::reportProgress(qsizetype done, qsizetype total)
     m_view.UpdateNow();
 }
 
-Failed SetDownloader::fetchAll(PhotoListing &listing, const SetFolder &folder, RunOutcome &outcome)
+Failed SetDownloader::fetchAll(PhotoListing &listing, const SetFolder &folder, RunOutcome &outcome,
+                               QList<ItemEnding> &endings)
 {
     const qsizetype total = listing.photoCount();
+    endings.resize(total);
     const qsizetype step = listing.batchSize();
     outcome.listed = total;
     outcome.listingComplete = listing.isComplete();
@@ -104,6 +107,9 @@ Failed SetDownloader::fetchAll(PhotoListing &listing, const SetFolder &folder, R
         outcome.savedLarge += saved.count(PhotoListing::Saved::Large);
         outcome.savedMedium += saved.count(PhotoListing::Saved::Medium);
         outcome.savedOriginal += saved.count(PhotoListing::Saved::Original);
+        outcome.savedVideo += saved.count(PhotoListing::Saved::Video);
+        for (qsizetype k = 0; k < n; ++k)
+            endings[first + k].saved = int(saved.value(k, PhotoListing::Saved::Nothing));
         // A folder that takes nothing more would fail every photo after this one.
         if (saved.count(PhotoListing::Saved::Nothing) > 0) {
             if (Failed failed = SetFolder::checkWritable(folder.large()))
@@ -121,6 +127,8 @@ Failed SetDownloader::fetchAll(PhotoListing &listing, const SetFolder &folder, R
         outcome.count += int(n);
         outcome.alreadyThere += saved.count(PhotoListing::Saved::AlreadyThere);
         for (qsizetype k = 0; k < n; ++k) {
+            if (listing.isVideo(first + k))
+                ++outcome.videos;
             if (saved.value(k, PhotoListing::Saved::Nothing) == PhotoListing::Saved::Nothing)
                 outcome.notDownloaded.append(shownAddress(listing.photoAddress(first + k)));
         }
@@ -130,7 +138,13 @@ Failed SetDownloader::fetchAll(PhotoListing &listing, const SetFolder &folder, R
             // earlier run left in the folder.
             for (qsizetype i = done; i < total; ++i) {
                 ++outcome.count;
-                if (listing.isInFolder(folder, i))
+                if (listing.isVideo(i))
+                    ++outcome.videos;
+                const bool there = listing.isInFolder(folder, i);
+                endings[i] = {
+                    int(there ? PhotoListing::Saved::AlreadyThere : PhotoListing::Saved::Nothing),
+                    true};
+                if (there)
                     ++outcome.alreadyThere;
                 else
                     outcome.notDownloaded.append(shownAddress(listing.photoAddress(i)));
@@ -163,6 +177,38 @@ Failed SetDownloader::writeReadme(const SetFolder &setFolder, const QString &rep
     return PartFile::putInPlace(*part, folder + QStringLiteral("/README.TXT"));
 }
 
+Failed SetDownloader::writeRecord(const PhotoListing &listing, const SetFolder &folder,
+                                  const RunOutcome &outcome, const QList<ItemEnding> &endings) const
+{
+    using Saved = PhotoListing::Saved;
+    AlbumRecord::Album album = listing.recordAlbum();
+    if (album.id.isEmpty())
+        album.id = listing.setIdentifier();
+    album.address = m_view.address().trimmed();
+    album.videos = listing.videoCount();
+    album.photos = outcome.listed - album.videos;
+    AlbumRecord::Run run;
+    run.ended = QDateTime::currentDateTimeUtc();
+    run.outcome = outcome.ending == RunOutcome::Ending::Cancelled ? AlbumRecord::Outcome::Stopped
+                  : outcome.isWhole()                             ? AlbumRecord::Outcome::Whole
+                                                                  : AlbumRecord::Outcome::Partial;
+    return AlbumRecord::write(folder.path(), album, run, outcome.listed, [&](qsizetype index) {
+        const ItemEnding &ending = endings.value(index);
+        const Saved saved = Saved(ending.saved.value_or(int(Saved::Nothing)));
+        AlbumRecord::Item item = listing.recordItem(index, saved);
+        item.status = saved == Saved::Nothing        ? AlbumRecord::Status::NotDownloaded
+                      : saved == Saved::AlreadyThere ? AlbumRecord::Status::AlreadyThere
+                                                     : AlbumRecord::Status::Saved;
+        if (saved != Saved::Nothing)
+            item.reason.clear();
+        else if (!ending.saved)
+            item.reason = QStringLiteral("stopped before its turn");
+        else if (ending.givenUp)
+            item.reason = QStringLiteral("waiting budget spent");
+        return item;
+    });
+}
+
 RunOutcome SetDownloader::fail(const Failure &failure, RunOutcome outcome)
 {
     m_view.MsgBox(SetText::failureMessage(failure));
@@ -191,13 +237,14 @@ RunOutcome SetDownloader::getTheSet(const RunOptions &options)
     const SetFolder folder(options.parentFolder.isEmpty() ? SetFolder::desktop()
                                                           : options.parentFolder,
                            setIdentifier);
-    if (Failed failed = folder.make(listing->savesOriginals()))
+    if (Failed failed = folder.make(listing->savesOriginals(), listing->savesVideos()))
         return fail(*failed);
 
     RunOutcome outcome;
     outcome.folder = folder.path();
     showBar(true);
-    const Failed unwritable = fetchAll(*listing, folder, outcome);
+    QList<ItemEnding> endings;
+    const Failed unwritable = fetchAll(*listing, folder, outcome, endings);
     listing->stopFetching();
     showBar(false);
     if (unwritable)
@@ -205,10 +252,13 @@ RunOutcome SetDownloader::getTheSet(const RunOptions &options)
 
     const QString message = SetText::completionMessage(setIdentifier, outcome.count,
                                                        shownAddress(m_view.address().trimmed())) +
+                            SetText::videosSentence(outcome.videos) +
                             SetText::completionNotes(
                                 outcome.alreadyThere, listing->note(), outcome.notDownloaded.size(),
                                 outcome.ending == RunOutcome::Ending::Cancelled);
     if (Failed failed = writeReadme(folder, SetText::readme(message, outcome.notDownloaded)))
+        return fail(*failed, outcome);
+    if (Failed failed = writeRecord(*listing, folder, outcome, endings))
         return fail(*failed, outcome);
     m_view.Beep();
     m_view.showCompletion(message, outcome.folder);

@@ -53,13 +53,34 @@ std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const 
         usersKey.isEmpty() ? landing.scrape.siteKey : usersKey, !usersKey.isEmpty(),
         [&pages, &landing] { return pages.fetch(landing.address).scrape.siteKey; }, largest);
     std::optional<QList<AlbumItem>> items = byApi.list();
+    const bool fromApi = items.has_value();
     if (!items)
         items = PageListing(view, pages, landing).list();
+    // An item's page names its owner as the album's does.
+    const QString owner =
+        !landing.data.ownerAlias.isEmpty() ? landing.data.ownerAlias : landing.ownerNsid();
     QList<ItemPlan> plans;
     plans.reserve(items->size());
-    for (const AlbumItem &item : std::as_const(*items))
-        plans.append(ItemPlan::of(item, largest));
-    return std::make_unique<TodaysListing>(view, albumId, std::move(plans), albumCount);
+    for (AlbumItem &item : *items) {
+        if (item.owner.isEmpty())
+            item.owner = owner;
+        plans.append(ItemPlan::of(item, largest, byApi.key()));
+    }
+    ItemPlan::refuseSharedFileNames(plans);
+
+    AlbumRecord::Album album;
+    album.id = albumId;
+    album.title = fromApi && !byApi.title().isEmpty() ? byApi.title() : landing.data.title;
+    album.ownerId = landing.ownerNsid();
+    album.ownerName =
+        fromApi && !byApi.ownerName().isEmpty() ? byApi.ownerName() : landing.data.ownerName;
+    album.ownerAlias = landing.data.ownerAlias;
+    album.page = landing.address;
+    // The page's count takes in the videos; the API's total, photos and videos alike, is
+    // the album's count when the page gave none.
+    const qsizetype total = albumCount < 0 && fromApi ? byApi.total() : albumCount;
+    return std::make_unique<TodaysListing>(view, albumId, std::move(plans), total, RetryBudget(),
+                                           std::move(album));
 }
 
 } // namespace TodaysAlbum

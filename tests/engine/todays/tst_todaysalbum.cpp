@@ -117,8 +117,9 @@ void TestTodaysAlbum::addressForms()
     QCOMPARE(readFile(sandbox().desktop() + u'/' + albumId + u"/large/"_s +
                       FakeSite::albumFileName(albumId, 1, u"b"_s)),
              FakeSite::imageBytes(FakeSite::albumImageAddress(albumId, 1, u"b"_s)));
-    QCOMPARE(readFile(sandbox().desktop() + u'/' + albumId + u"/README.TXT"_s),
-             (RunExpectations::completionSentence(albumId, photos, address.trimmed()) + u'\n').toUtf8());
+    QCOMPARE(
+        readFile(sandbox().desktop() + u'/' + albumId + u"/README.TXT"_s),
+        (RunExpectations::completionSentence(albumId, photos, address.trimmed()) + u'\n').toUtf8());
     // The page the 2008 route found no set on is read by today's route, not asked again.
     QStringList pages;
     for (const QString &request : site().pageRequests()) {
@@ -503,7 +504,7 @@ void TestTodaysAlbum::progressAndCancelByBatch()
     // The images fetched ahead of the batch under way went with the run, parts and all.
     QCOMPARE(QDir(sandbox().desktop() + u'/' + albumId)
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-             (QStringList{u"README.TXT"_s, u"large"_s, u"medium"_s}));
+             (QStringList{u"README.TXT"_s, u"album.json"_s, u"large"_s, u"medium"_s}));
 }
 
 void TestTodaysAlbum::wholeAlbumThroughOneCurl_data()
