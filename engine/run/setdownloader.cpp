@@ -17,6 +17,11 @@
 #include <cstring>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <sys/resource.h>
 
 namespace {
@@ -34,6 +39,26 @@ bool fitsFileSizeLimit(qsizetype bytes)
     rlimit limit{};
     return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
            rlim_t(bytes) <= limit.rlim_cur;
+}
+
+// The size each file was saved in, by file, as the folder's album.json says; empty when
+// there is none, or none readable within bounds.
+QHash<QString, QString> sizesRecordedIn(const QString &folder)
+{
+    constexpr qint64 MaxRecordBytes = 256 * 1024 * 1024;
+    QHash<QString, QString> sizes;
+    QFile record(folder + u'/' + AlbumRecord::FileName);
+    if (record.size() > MaxRecordBytes || !record.open(QIODevice::ReadOnly))
+        return sizes;
+    const QJsonArray items =
+        QJsonDocument::fromJson(record.readAll()).object().value(QStringLiteral("items")).toArray();
+    for (const QJsonValue item : items) {
+        const QString file = item[QStringLiteral("file")].toString();
+        const QString size = item[QStringLiteral("size")].toString();
+        if (!file.isEmpty() && !size.isEmpty())
+            sizes.insert(file, size);
+    }
+    return sizes;
 }
 
 } // namespace
@@ -185,8 +210,8 @@ Failed SetDownloader::writeRecord(const PhotoListing &listing, const SetFolder &
     if (album.id.isEmpty())
         album.id = listing.setIdentifier();
     album.address = m_view.address().trimmed();
-    album.videos = listing.videoCount();
-    album.photos = outcome.listed - album.videos;
+    album.photos = outcome.listed - qMax<qsizetype>(album.videos, 0);
+    const QHash<QString, QString> earlierSizes = sizesRecordedIn(folder.path());
     AlbumRecord::Run run;
     run.ended = QDateTime::currentDateTimeUtc();
     run.outcome = outcome.ending == RunOutcome::Ending::Cancelled ? AlbumRecord::Outcome::Stopped
@@ -199,6 +224,9 @@ Failed SetDownloader::writeRecord(const PhotoListing &listing, const SetFolder &
         item.status = saved == Saved::Nothing        ? AlbumRecord::Status::NotDownloaded
                       : saved == Saved::AlreadyThere ? AlbumRecord::Status::AlreadyThere
                                                      : AlbumRecord::Status::Saved;
+        // What this run found in place without asking keeps the size it was saved in.
+        if (saved == Saved::AlreadyThere && item.size.isEmpty())
+            item.size = earlierSizes.value(item.file);
         if (saved != Saved::Nothing)
             item.reason.clear();
         else if (!ending.saved)
@@ -256,9 +284,10 @@ RunOutcome SetDownloader::getTheSet(const RunOptions &options)
                             SetText::completionNotes(
                                 outcome.alreadyThere, listing->note(), outcome.notDownloaded.size(),
                                 outcome.ending == RunOutcome::Ending::Cancelled);
-    if (Failed failed = writeReadme(folder, SetText::readme(message, outcome.notDownloaded)))
-        return fail(*failed, outcome);
+    // The record first: a run that cannot write it leaves both earlier files as they were.
     if (Failed failed = writeRecord(*listing, folder, outcome, endings))
+        return fail(*failed, outcome);
+    if (Failed failed = writeReadme(folder, SetText::readme(message, outcome.notDownloaded)))
         return fail(*failed, outcome);
     m_view.Beep();
     m_view.showCompletion(message, outcome.folder);

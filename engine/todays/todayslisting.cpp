@@ -78,6 +78,7 @@ TodaysListing::TodaysListing(RunView &view, QString albumId, QList<ItemPlan> pla
 {
     m_videoCount = std::count_if(m_plans.cbegin(), m_plans.cend(),
                                  [](const ItemPlan &plan) { return plan.isVideo; });
+    m_album.videos = m_videoCount;
 }
 
 AlbumRecord::Item TodaysListing::recordItem(qsizetype index, Saved saved) const
