@@ -135,7 +135,8 @@ void TestAlbumMedia::videos()
     QCOMPARE(entry[u"status"_s].toString(), reason.isEmpty() ? u"saved"_s : u"not downloaded"_s);
     QCOMPARE(entry[u"size"_s].toString(), size);
     QCOMPARE(entry[u"reason"_s].toString(), reason);
-    QCOMPARE(entry[u"file"_s].toString(), reason.isEmpty() ? u"video/"_s + id + u".mp4"_s : QString());
+    QCOMPARE(entry[u"file"_s].toString(),
+             reason.isEmpty() ? u"video/"_s + id + u".mp4"_s : QString());
 }
 
 void TestAlbumMedia::secondRunFetchesNothingAgain()
@@ -244,12 +245,11 @@ void TestAlbumMedia::recordThatCannotBeWrittenFailsTheRun()
     const RunOutcome outcome = run(again);
 
     QCOMPARE(outcome.ending, RunOutcome::Ending::Failed);
-    QCOMPARE(again.messages,
-             QStringList{u"ERROR!  Albumhaul could not write to "_s + folder(albumId) +
-                         u"/album.json: Is a directory."_s});
+    QCOMPARE(again.messages, QStringList{u"ERROR!  Albumhaul could not write to "_s +
+                                         folder(albumId) + u"/album.json: Is a directory."_s});
     QCOMPARE(readAll(folder(albumId) + u"/README.TXT"_s), readmeBefore);
-    QCOMPARE(QDir(folder(albumId)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                             QDir::Name),
+    QCOMPARE(QDir(folder(albumId))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
              (QStringList{u"README.TXT"_s, u"album.json"_s, u"large"_s, u"medium"_s}));
 }
 
@@ -272,13 +272,12 @@ void TestAlbumMedia::itemsThatShareAFileName()
                           u"\"url_o\":\"%1%2/99_abd_o.jpg\"}"_s;
     const QByteArray reply =
         u"{\"photoset\":{\"photo\":[%1,{\"id\":\"98\",\"url_l\":\"%2/1/98_abc_b.jpg\"},%3],"
-        u"\"page\":1,\"pages\":1,\"total\":3},\"stat\":\"ok\"}"_s.arg(entry.arg(host, u"1"_s),
-                                                                     host, entry.arg(host, u"2"_s))
+        u"\"page\":1,\"pages\":1,\"total\":3},\"stat\":\"ok\"}"_s
+            .arg(entry.arg(host, u"1"_s), host, entry.arg(host, u"2"_s))
             .toUtf8();
     QString address = PageFixtures::apiAddress(FakeSite::siteKey(), albumId);
     if (largest)
-        address.replace(u",media&"_s,
-                        u",media,url_6k,url_5k,url_4k,url_3k,url_k,url_h&"_s);
+        address.replace(u",media&"_s, u",media,url_6k,url_5k,url_4k,url_3k,url_k,url_h&"_s);
     QVERIFY(site().setPage(address, reply, 200, "application/json"));
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
