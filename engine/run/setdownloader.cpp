@@ -233,6 +233,8 @@ Failed SetDownloader::writeRecord(const PhotoListing &listing, const SetFolder &
             item.reason = QStringLiteral("stopped before its turn");
         else if (ending.givenUp)
             item.reason = QStringLiteral("waiting budget spent");
+        else if (item.reason.isEmpty() && outcome.ending == RunOutcome::Ending::Cancelled)
+            item.reason = QStringLiteral("stopped before its turn");
         return item;
     });
 }

@@ -4,6 +4,7 @@
 #include "fetch/privatefolder.h"
 #include "text/serviceaddress.h"
 #include "text/settext.h"
+#include "text/siteprofile.h"
 #include "todays/albumpages.h"
 #include "todays/apikey.h"
 #include "todays/apilisting.h"
@@ -12,6 +13,7 @@
 #include "todays/todayslisting.h"
 
 #include <optional>
+#include <QRegularExpression>
 
 namespace TodaysAlbum {
 
@@ -24,6 +26,17 @@ QString startAddress(const QString &address)
     if (address.contains(QStringLiteral("://")))
         return address;
     return QStringLiteral("https://") + address;
+}
+
+// The album page's canonical address, as the service writes it; empty for an owner that
+// is no plain name.
+QString albumPageOf(const QString &owner, const QString &albumId)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@.-]+$"));
+    if (!plain.match(owner).hasMatch())
+        return {};
+    return TodaysSiteRoot + QStringLiteral("/photos/") + owner + QStringLiteral("/albums/") +
+           albumId + u'/';
 }
 
 } // namespace
@@ -75,7 +88,7 @@ std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const 
     album.ownerName =
         fromApi && !byApi.ownerName().isEmpty() ? byApi.ownerName() : landing.data.ownerName;
     album.ownerAlias = landing.data.ownerAlias;
-    album.page = landing.address;
+    album.page = albumPageOf(owner, albumId);
     // The page's count takes in the videos; the API's total, photos and videos alike, is
     // the album's count when the page gave none.
     const qsizetype total = albumCount < 0 && fromApi ? byApi.total() : albumCount;

@@ -183,6 +183,8 @@ void TestAlbumMedia::recordOfATodaysAlbum()
     QCOMPARE(album[u"owner"_s][u"id"_s].toString(), FakeSite::ownerNsid());
     QCOMPARE(album[u"owner"_s][u"alias"_s].toString(), u"tester"_s);
     QCOMPARE(album[u"address"_s].toString(), view.addressText);
+    QCOMPARE(album[u"page"_s].toString(),
+             u"https://www.flickr.com/photos/tester/albums/"_s + albumId + u'/');
     QCOMPARE(album[u"photos"_s].toInt(), 4);
     QCOMPARE(album[u"videos"_s].toInt(), 1);
     QCOMPARE(json[u"run"_s][u"outcome"_s].toString(), u"whole"_s);
