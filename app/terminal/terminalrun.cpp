@@ -76,10 +76,14 @@ QString summaryLine(const RunOutcome &outcome)
                                   ? QStringLiteral(", ") + QString::number(outcome.savedOriginal) +
                                         QStringLiteral(" original")
                                   : QString();
+    const QString videos =
+        outcome.savedVideo > 0
+            ? QStringLiteral(", ") + QString::number(outcome.savedVideo) + QStringLiteral(" video")
+            : QString();
     return QString::number(outcome.listed) + QStringLiteral(" listed, ") + inFolder +
            QString::number(outcome.saved()) + QStringLiteral(" saved (") +
            QString::number(outcome.savedLarge) + QStringLiteral(" large, ") +
-           QString::number(outcome.savedMedium) + QStringLiteral(" medium") + originals +
+           QString::number(outcome.savedMedium) + QStringLiteral(" medium") + originals + videos +
            QStringLiteral("), ") + QString::number(outcome.alreadyThere) +
            QStringLiteral(" already there, ") + QString::number(outcome.notDownloaded.size()) +
            QStringLiteral(" not downloaded: ") + outcome.folder;

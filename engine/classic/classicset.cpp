@@ -43,8 +43,9 @@ QString scrape(const QString &address, const QString &cookieJar,
 }
 
 // The image saved as `size`, or already there from an earlier run and not fetched again.
+// file is set to the image's name whenever it is in the folder.
 PhotoListing::Saved saveInto(const QString &address, const QString &folder,
-                             PhotoListing::Saved size)
+                             PhotoListing::Saved size, QString *file)
 {
     // A page can put anything between the quotes; only the service's image hosts are
     // asked for anything.
@@ -52,10 +53,14 @@ PhotoListing::Saved saveInto(const QString &address, const QString &folder,
         return PhotoListing::Saved::Nothing;
     const PhotoFetch::Job job{address, folder,
                               SetText::extractJPG(address) + QStringLiteral(".jpg")};
+    PhotoListing::Saved saved = PhotoListing::Saved::Nothing;
     if (PhotoFetch::alreadyThere(job))
-        return PhotoListing::Saved::AlreadyThere;
-    return PhotoFetch::fetchOne(job, CommandLines::Scheme::Http) ? size
-                                                                 : PhotoListing::Saved::Nothing;
+        saved = PhotoListing::Saved::AlreadyThere;
+    else if (PhotoFetch::fetchOne(job, CommandLines::Scheme::Http))
+        saved = size;
+    if (saved != PhotoListing::Saved::Nothing && file)
+        *file = job.fileName;
+    return saved;
 }
 
 const QString PageLinksJar = QStringLiteral("page-links.cookies");
@@ -123,7 +128,7 @@ QStringList ClassicSet::walkPages(const QString &firstPhotoLinks, const QString 
 }
 
 PhotoListing::Saved ClassicSet::getPhoto(const QString &photoPageAddress, const SetFolder &folder,
-                                         bool largePhoto) const
+                                         bool largePhoto, QString *file) const
 {
     const QString imageLines = scrape(photoPageAddress, m_pagesJar, CommandLines::imageAddressesIn);
     const QString imageText = ReplaceAll(ReplaceAll(imageLines, LineEnd, QStringLiteral(" ")),
@@ -140,11 +145,19 @@ PhotoListing::Saved ClassicSet::getPhoto(const QString &photoPageAddress, const 
     // be fetched into one corrupt file.
     const QString imageAddress = firstLine(imageLines);
     // A medium image left by an earlier run counts only once the large one was tried.
-    const PhotoListing::Saved large =
-        saveInto(SetText::largeAddressOf(imageAddress), folder.large(), PhotoListing::Saved::Large);
-    if (large != PhotoListing::Saved::Nothing)
+    QString name;
+    const PhotoListing::Saved large = saveInto(SetText::largeAddressOf(imageAddress),
+                                               folder.large(), PhotoListing::Saved::Large, &name);
+    if (large != PhotoListing::Saved::Nothing) {
+        if (file)
+            *file = QStringLiteral("large/") + name;
         return large;
-    return saveInto(imageAddress, folder.medium(), PhotoListing::Saved::Medium);
+    }
+    const PhotoListing::Saved medium =
+        saveInto(imageAddress, folder.medium(), PhotoListing::Saved::Medium, &name);
+    if (medium != PhotoListing::Saved::Nothing && file)
+        *file = QStringLiteral("medium/") + name;
+    return medium;
 }
 
 ClassicListing::ClassicListing(ClassicSet set, QString setIdentifier, QStringList photoLinks,
@@ -157,9 +170,22 @@ QList<PhotoListing::Saved> ClassicListing::fetch(const SetFolder &folder, qsizet
                                                  qsizetype count)
 {
     QList<Saved> saved;
-    for (qsizetype i = first; i < first + count && i < m_photoLinks.size(); ++i)
-        saved.append(m_set.getPhoto(photoAddress(i), folder, m_largePhoto));
+    for (qsizetype i = first; i < first + count && i < m_photoLinks.size(); ++i) {
+        QString file;
+        saved.append(m_set.getPhoto(photoAddress(i), folder, m_largePhoto, &file));
+        if (!file.isEmpty())
+            m_files.insert(i, file);
+    }
     return saved;
+}
+
+AlbumRecord::Item ClassicListing::recordItem(qsizetype index, Saved) const
+{
+    // The pages of then name no title or size: the record keeps to what they give.
+    AlbumRecord::Item item;
+    item.page = photoAddress(index);
+    item.file = m_files.value(index);
+    return item;
 }
 
 QString ClassicListing::photoAddress(qsizetype index) const

@@ -4,6 +4,9 @@
 #include "run/photolisting.h"
 #include "text/failure.h"
 
+#include <memory>
+#include <QHash>
+
 struct Landing;
 
 #include <QString>
@@ -42,7 +45,7 @@ public:
     // fetches when allowed to, and never an image an earlier run left in place. Says
     // which arrived, or that one was there.
     PhotoListing::Saved getPhoto(const QString &photoPageAddress, const SetFolder &folder,
-                                 bool largePhoto) const;
+                                 bool largePhoto, QString *file = nullptr) const;
 
 private:
     RunView &m_view;
@@ -62,8 +65,11 @@ public:
     qsizetype batchSize() const override { return 1; }
     QList<Saved> fetch(const SetFolder &folder, qsizetype first, qsizetype count) override;
     QString photoAddress(qsizetype index) const override;
+    AlbumRecord::Item recordItem(qsizetype index, Saved saved) const override;
 
 private:
+    // Where each photo in the folder is, by index: "large/<name>".
+    QHash<qsizetype, QString> m_files;
     ClassicSet m_set;
     QString m_setIdentifier;
     QStringList m_photoLinks;

@@ -32,7 +32,10 @@ ImageStream::ImageStream(const QString &partsIn, QList<PhotoFetch::Job> jobs, bo
     if (!m_parts->writeTransfers(CommandLines::transfersConfig(transfers)))
         return;
     m_shell = std::make_unique<Shell>();
-    m_shell->start(CommandLines::downloadStream(m_parts->transfersPath(), oneAtATime));
+    // A stream carries images or videos, never both: the bounds are the whole stream's.
+    const bool videos = m_jobs.constFirst().video;
+    m_shell->start(videos ? CommandLines::videoDownloadStream(m_parts->transfersPath(), oneAtATime)
+                          : CommandLines::downloadStream(m_parts->transfersPath(), oneAtATime));
 }
 
 ImageStream::~ImageStream()
@@ -84,13 +87,14 @@ std::optional<PhotoFetch::Result> ImageStream::collect(qsizetype index)
     }
     const Ending ending = *m_endings.at(index);
     if (isThrottling(ending.status))
-        return PhotoFetch::Result{PhotoFetch::Outcome::Throttled, ending.retryAfterSeconds};
+        return PhotoFetch::Result{PhotoFetch::Outcome::Throttled, ending.retryAfterSeconds,
+                                  ending.status, ending.exitCode};
     const PhotoFetch::Job &job = m_jobs.at(index);
     const QString part = m_parts->partPath(index);
     if (PhotoFetch::arrivedWhole(ending.status, ending.exitCode, part, job) &&
         !PartFile::putInPlace(part, job.folder + u'/' + job.fileName))
-        return PhotoFetch::Result{PhotoFetch::Outcome::Arrived, -1};
-    return PhotoFetch::Result{};
+        return PhotoFetch::Result{PhotoFetch::Outcome::Arrived, -1, ending.status, ending.exitCode};
+    return PhotoFetch::Result{PhotoFetch::Outcome::Failed, -1, ending.status, ending.exitCode};
 }
 
 bool ImageStream::failedAlready(qsizetype index)

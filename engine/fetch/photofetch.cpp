@@ -3,6 +3,7 @@
 
 #include "fetch/imagesignature.h"
 #include "fetch/partfile.h"
+#include "fetch/videosignature.h"
 #include "shell/shell.h"
 #include "text/textfields.h"
 
@@ -26,11 +27,24 @@ QString requiredExtension(const Job &job)
     return job.formatByName ? QFileInfo(job.fileName).suffix() : QString();
 }
 
+// What the job's file must hold to count as what it fetched.
+bool holdsWhatJobWants(const QString &path, const Job &job)
+{
+    return job.video ? holdsAVideo(path) : holdsAnImage(path, requiredExtension(job));
+}
+
 } // namespace
 
 bool arrivedWhole(int status, int exitCode, const QString &path, const Job &job)
 {
-    return status == 200 && exitCode == 0 && holdsAnImage(path, requiredExtension(job));
+    return status == 200 && exitCode == 0 && holdsWhatJobWants(path, job);
+}
+
+bool holdsAVideo(const QString &path)
+{
+    QFile file(path);
+    return QFileInfo(path).size() > ArrivalThreshold && file.open(QIODevice::ReadOnly) &&
+           startsLikeAVideo(file.read(VideoSignatureBytes));
 }
 
 bool holdsAnImage(const QString &path, const QString &extension)
@@ -48,8 +62,7 @@ bool alreadyThere(const Job &job)
 {
     // A link standing at the name is no photo: a download replaces it.
     const QFileInfo file(job.folder + u'/' + job.fileName);
-    return file.isFile() && !file.isSymLink() &&
-           holdsAnImage(file.filePath(), requiredExtension(job));
+    return file.isFile() && !file.isSymLink() && holdsWhatJobWants(file.filePath(), job);
 }
 
 bool fetchOne(const Job &job, CommandLines::Scheme scheme)

@@ -23,6 +23,9 @@ struct Job
     // The image must be of the format the file name's extension names (an original
     // keeps its own), not only start like some image.
     bool formatByName = false;
+    // A video's stream rather than an image: held to a video's bounds, and kept only when
+    // it starts like a video.
+    bool video = false;
 };
 
 enum class Outcome {
@@ -37,6 +40,9 @@ struct Result
     Outcome outcome = Outcome::Failed;
     // Seconds the server asked to wait, or -1 when it named none.
     int retryAfterSeconds = -1;
+    // How the transfer ended, when it did: the HTTP status and curl's exit status.
+    int status = 0;
+    int exitCode = -1;
 };
 
 // Downloads one image over the given scheme.
@@ -50,6 +56,9 @@ bool arrivedWhole(int status, int exitCode, const QString &path, const Job &job)
 // starts like one and ends as its format ends (a body cut short is no image); of the
 // format that extension names ("jpg", "png", "gif" or "webp") when one is given.
 bool holdsAnImage(const QString &path, const QString &extension = {});
+
+// True when the file is larger than the arrival threshold and starts like a video.
+bool holdsAVideo(const QString &path);
 
 // True when the job's file stands in its folder as a plain file that holds a whole image:
 // a photo an earlier run finished, since a part file never has a photo's name. A broken

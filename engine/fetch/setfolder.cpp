@@ -115,11 +115,18 @@ QString SetFolder::original() const
     return m_path + QStringLiteral("/original");
 }
 
-Failed SetFolder::make(bool withOriginal) const
+QString SetFolder::video() const
+{
+    return m_path + QStringLiteral("/video");
+}
+
+Failed SetFolder::make(bool withOriginal, bool withVideo) const
 {
     QStringList folders = {path(), large(), medium()};
     if (withOriginal)
         folders.append(original());
+    if (withVideo)
+        folders.append(video());
     Shell shell;
     for (const QString &folder : folders) {
         // mkdir -p would follow a link standing at the name: look before each level.

@@ -21,11 +21,12 @@ public:
     QString large() const;
     QString medium() const;
     QString original() const;
+    QString video() const;
 
-    // Makes the set folder, large and medium, and original when asked, reusing plain
-    // folders left by an earlier run. Fails on the first that is not a plain folder
+    // Makes the set folder, large and medium, and original and video when asked, reusing
+    // plain folders left by an earlier run. Fails on the first that is not a plain folder
     // afterwards (a link, a file, or missing).
-    Failed make(bool withOriginal) const;
+    Failed make(bool withOriginal, bool withVideo = false) const;
 
     // Fails, with the system's reason, when the folder cannot take a file of a photo's
     // size (read-only, a full disk, a file size limit); asked when a photo did not arrive.

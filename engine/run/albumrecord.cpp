@@ -2,11 +2,15 @@
 #include "run/albumrecord.h"
 
 #include "fetch/partfile.h"
+#include "metadata/factsjson.h"
 #include "text/jsontext.h"
 #include "text/settext.h"
 
 #include <cerrno>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace AlbumRecord {
 
@@ -105,6 +109,30 @@ QByteArray runJson(const Run &run)
     return object.text();
 }
 
+// The facts after the item's own fields: texts through the record's own escaping, the
+// rest as JSON.
+void addFacts(JsonObjectText &object, const ItemFacts &facts)
+{
+    QJsonObject entry;
+    addFactsTo(entry, facts);
+    for (auto field = entry.constBegin(); field != entry.constEnd(); ++field) {
+        const QByteArray name = field.key().toLatin1();
+        const QJsonValue value = field.value();
+        if (value.isString())
+            object.add(QLatin1StringView(name), value.toString());
+        else if (value.isObject())
+            object.addJson(QLatin1StringView(name),
+                           QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+        else if (value.isArray())
+            object.addJson(QLatin1StringView(name),
+                           QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+        else
+            object.addJson(
+                QLatin1StringView(name),
+                QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).chopped(1).mid(1));
+    }
+}
+
 QByteArray itemJson(qsizetype position, const Item &item)
 {
     JsonObjectText object;
@@ -122,6 +150,7 @@ QByteArray itemJson(qsizetype position, const Item &item)
         addCount(object, "width", item.width);
         addCount(object, "height", item.height);
     }
+    addFacts(object, item.facts);
     return object.text();
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "metadata/itemfacts.h"
 #include "text/failure.h"
 
 #include <functional>
@@ -62,6 +63,8 @@ struct Item
     int height = -1;
     // Written only for an item not downloaded, in the run's own words.
     QString reason;
+    // What the owner said of it, each fact only where known.
+    ItemFacts facts;
 };
 
 // Writes the folder's album.json whole, the items in order as itemAt gives them (0 to

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "run/albumrecord.h"
+
 #include <QList>
 #include <QString>
 
@@ -13,7 +15,7 @@ class PhotoListing
 public:
     // Which of a photo's images is in the set folder once its fetch is over: one it
     // saved, or one an earlier run left there, which was not fetched again.
-    enum class Saved { Nothing, Large, Medium, Original, AlreadyThere };
+    enum class Saved { Nothing, Large, Medium, Original, Video, AlreadyThere };
 
     virtual ~PhotoListing() = default;
 
@@ -39,6 +41,17 @@ public:
     virtual bool isInFolder(const SetFolder &, qsizetype) const { return false; }
     // Ends whatever fetch left under way for later photos: the run fetches no more.
     virtual void stopFetching() {}
+    // The videos among the listed items.
+    virtual qsizetype videoCount() const { return 0; }
+    virtual bool isVideo(qsizetype) const { return false; }
+    // True when fetch may save videos: some item is one.
+    virtual bool savesVideos() const { return false; }
+
+    // The album as its record names it, as far as the listing knows it.
+    virtual AlbumRecord::Album recordAlbum() const { return {}; }
+    // What the record says of an item gone through, given what became of it: where it is
+    // in the folder, or why it is not. The status is the run's business.
+    virtual AlbumRecord::Item recordItem(qsizetype index, Saved saved) const = 0;
 
 protected:
     PhotoListing() = default;

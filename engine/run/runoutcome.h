@@ -32,6 +32,9 @@ struct RunOutcome
     qsizetype savedLarge = 0;
     qsizetype savedMedium = 0;
     qsizetype savedOriginal = 0;
+    qsizetype savedVideo = 0;
+    // Videos gone through, whatever became of them.
+    qsizetype videos = 0;
     // Photos gone through whose image an earlier run had left in the set folder.
     qsizetype alreadyThere = 0;
     // Photos gone through of which no image is in the set folder, by address.
@@ -41,7 +44,7 @@ struct RunOutcome
     // False when the album holds photos the listing could not name.
     bool listingComplete = true;
 
-    qsizetype saved() const { return savedLarge + savedMedium + savedOriginal; }
+    qsizetype saved() const { return savedLarge + savedMedium + savedOriginal + savedVideo; }
     // Every listed photo of the whole album is in the folder, saved now or before.
     bool isWhole() const
     {

@@ -19,7 +19,13 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <sys/resource.h>
 
 namespace {
@@ -37,6 +43,26 @@ bool fitsFileSizeLimit(qsizetype bytes)
     rlimit limit{};
     return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
            rlim_t(bytes) <= limit.rlim_cur;
+}
+
+// The size each file was saved in, by file, as the folder's album.json says; empty when
+// there is none, or none readable within bounds.
+QHash<QString, QString> sizesRecordedIn(const QString &folder)
+{
+    constexpr qint64 MaxRecordBytes = 256 * 1024 * 1024;
+    QHash<QString, QString> sizes;
+    QFile record(folder + u'/' + AlbumRecord::FileName);
+    if (record.size() > MaxRecordBytes || !record.open(QIODevice::ReadOnly))
+        return sizes;
+    const QJsonArray items =
+        QJsonDocument::fromJson(record.readAll()).object().value(QStringLiteral("items")).toArray();
+    for (const QJsonValue item : items) {
+        const QString file = item[QStringLiteral("file")].toString();
+        const QString size = item[QStringLiteral("size")].toString();
+        if (!file.isEmpty() && !size.isEmpty())
+            sizes.insert(file, size);
+    }
+    return sizes;
 }
 
 } // namespace
@@ -61,7 +87,6 @@ QString endingOf(PhotoListing::Saved saved)
 }
 
 } // namespace
-#include <QHash>
 
 SetDownloader::SetDownloader(RunView &view) : m_view(view) {}
 
@@ -141,9 +166,11 @@ void SetDownloader::reportProgress(qsizetype done, qsizetype total)
     m_view.UpdateNow();
 }
 
-Failed SetDownloader::fetchAll(PhotoListing &listing, const SetFolder &folder, RunOutcome &outcome)
+Failed SetDownloader::fetchAll(PhotoListing &listing, const SetFolder &folder, RunOutcome &outcome,
+                               QList<ItemEnding> &endings)
 {
     const qsizetype total = listing.photoCount();
+    endings.resize(total);
     const qsizetype step = listing.batchSize();
     outcome.listed = total;
     outcome.listingComplete = listing.isComplete();
@@ -154,6 +181,9 @@ Failed SetDownloader::fetchAll(PhotoListing &listing, const SetFolder &folder, R
         outcome.savedLarge += saved.count(PhotoListing::Saved::Large);
         outcome.savedMedium += saved.count(PhotoListing::Saved::Medium);
         outcome.savedOriginal += saved.count(PhotoListing::Saved::Original);
+        outcome.savedVideo += saved.count(PhotoListing::Saved::Video);
+        for (qsizetype k = 0; k < n; ++k)
+            endings[first + k].saved = int(saved.value(k, PhotoListing::Saved::Nothing));
         // A folder that takes nothing more would fail every photo after this one. Photos
         // ended by a stop say nothing of the folder.
         if (saved.count(PhotoListing::Saved::Nothing) > 0 && !Shell::stopNoted()) {
@@ -175,6 +205,8 @@ Failed SetDownloader::fetchAll(PhotoListing &listing, const SetFolder &folder, R
         outcome.count += int(n);
         outcome.alreadyThere += saved.count(PhotoListing::Saved::AlreadyThere);
         for (qsizetype k = 0; k < n; ++k) {
+            if (listing.isVideo(first + k))
+                ++outcome.videos;
             if (saved.value(k, PhotoListing::Saved::Nothing) == PhotoListing::Saved::Nothing)
                 outcome.notDownloaded.append(shownAddress(listing.photoAddress(first + k)));
         }
@@ -184,7 +216,13 @@ Failed SetDownloader::fetchAll(PhotoListing &listing, const SetFolder &folder, R
             // earlier run left in the folder.
             for (qsizetype i = done; i < total; ++i) {
                 ++outcome.count;
-                if (listing.isInFolder(folder, i))
+                if (listing.isVideo(i))
+                    ++outcome.videos;
+                const bool there = listing.isInFolder(folder, i);
+                endings[i] = {
+                    int(there ? PhotoListing::Saved::AlreadyThere : PhotoListing::Saved::Nothing),
+                    true};
+                if (there)
                     ++outcome.alreadyThere;
                 else
                     outcome.notDownloaded.append(shownAddress(listing.photoAddress(i)));
@@ -215,6 +253,43 @@ Failed SetDownloader::writeReadme(const SetFolder &setFolder, const QString &rep
     if (!written)
         return Failure{Failure::Cause::CannotWrite, folder, reason};
     return PartFile::putInPlace(*part, folder + QStringLiteral("/README.TXT"));
+}
+
+Failed SetDownloader::writeRecord(const PhotoListing &listing, const SetFolder &folder,
+                                  const RunOutcome &outcome, const QList<ItemEnding> &endings) const
+{
+    using Saved = PhotoListing::Saved;
+    AlbumRecord::Album album = listing.recordAlbum();
+    if (album.id.isEmpty())
+        album.id = listing.setIdentifier();
+    album.address = m_view.address().trimmed();
+    album.photos = outcome.listed - qMax<qsizetype>(album.videos, 0);
+    const QHash<QString, QString> earlierSizes = sizesRecordedIn(folder.path());
+    AlbumRecord::Run run;
+    run.ended = QDateTime::currentDateTimeUtc();
+    run.outcome = outcome.ending == RunOutcome::Ending::Cancelled ? AlbumRecord::Outcome::Stopped
+                  : outcome.isWhole()                             ? AlbumRecord::Outcome::Whole
+                                                                  : AlbumRecord::Outcome::Partial;
+    return AlbumRecord::write(folder.path(), album, run, outcome.listed, [&](qsizetype index) {
+        const ItemEnding &ending = endings.value(index);
+        const Saved saved = Saved(ending.saved.value_or(int(Saved::Nothing)));
+        AlbumRecord::Item item = listing.recordItem(index, saved);
+        item.status = saved == Saved::Nothing        ? AlbumRecord::Status::NotDownloaded
+                      : saved == Saved::AlreadyThere ? AlbumRecord::Status::AlreadyThere
+                                                     : AlbumRecord::Status::Saved;
+        // What this run found in place without asking keeps the size it was saved in.
+        if (saved == Saved::AlreadyThere && item.size.isEmpty())
+            item.size = earlierSizes.value(item.file);
+        if (saved != Saved::Nothing)
+            item.reason.clear();
+        else if (!ending.saved)
+            item.reason = QStringLiteral("stopped before its turn");
+        else if (ending.givenUp)
+            item.reason = QStringLiteral("waiting budget spent");
+        else if (item.reason.isEmpty() && outcome.ending == RunOutcome::Ending::Cancelled)
+            item.reason = QStringLiteral("stopped before its turn");
+        return item;
+    });
 }
 
 RunOutcome SetDownloader::fail(const Failure &failure, RunOutcome outcome)
@@ -262,6 +337,7 @@ RunOutcome SetDownloader::getTheSet(const RunOptions &options)
     RunOutcome outcome;
     std::unique_ptr<PhotoListing> listing;
     std::optional<SetFolder> folder;
+    QList<ItemEnding> endings;
     {
         // A stop ends the commands under way within a second, whatever they wait for.
         const Shell::StopScope stops([this] { return m_view.stopRequested(); });
@@ -276,14 +352,14 @@ RunOutcome SetDownloader::getTheSet(const RunOptions &options)
         listing = std::move(std::get<std::unique_ptr<PhotoListing>>(listed));
         folder.emplace(options.parentFolder.isEmpty() ? SetFolder::desktop() : options.parentFolder,
                        listing->setIdentifier());
-        if (Failed failed = folder->make(listing->savesOriginals()))
+        if (Failed failed = folder->make(listing->savesOriginals(), listing->savesVideos()))
             return fail(*failed);
         // Part folders of runs killed outright are never removed by those runs.
         PartFolder::removeAbandoned(folder->path());
 
         outcome.folder = folder->path();
         showBar(true);
-        const Failed unwritable = fetchAll(*listing, *folder, outcome);
+        const Failed unwritable = fetchAll(*listing, *folder, outcome, endings);
         listing->stopFetching();
         showBar(false);
         if (unwritable)
@@ -296,10 +372,14 @@ RunOutcome SetDownloader::getTheSet(const RunOptions &options)
     const QString message =
         SetText::completionMessage(listing->setIdentifier(), outcome.count,
                                    shownAddress(m_view.address().trimmed())) +
+        SetText::videosSentence(outcome.videos) +
         SetText::completionNotes(outcome.alreadyThere, listing->note(),
                                  outcome.notDownloaded.size(), false) +
         (stopped ? QStringLiteral("  ") + SetText::stoppedSentence(outcome.inFolder, outcome.listed)
                  : QString());
+    // The record first: a run that cannot write it leaves both earlier files as they were.
+    if (Failed failed = writeRecord(*listing, *folder, outcome, endings))
+        return fail(*failed, outcome);
     if (Failed failed = writeReadme(*folder, SetText::readme(message, outcome.notDownloaded)))
         return fail(*failed, outcome);
     m_view.Beep();

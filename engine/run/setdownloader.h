@@ -4,6 +4,8 @@
 #include "run/runoutcome.h"
 
 #include <memory>
+#include <optional>
+#include <QList>
 #include <QString>
 #include <variant>
 
@@ -42,14 +44,25 @@ private:
     // The set's listing, or why the address leads to none.
     std::variant<std::unique_ptr<PhotoListing>, Failure> listSet(const QString &pageAddress,
                                                                  const RunOptions &options) const;
+    // What became of each listed item, in order: none for one the run did not go
+    // through, and why.
+    struct ItemEnding
+    {
+        std::optional<int> saved;
+        bool givenUp = false;
+    };
+
     // Fails when the set folder stopped taking photos.
-    Failed fetchAll(PhotoListing &listing, const SetFolder &folder, RunOutcome &outcome);
+    Failed fetchAll(PhotoListing &listing, const SetFolder &folder, RunOutcome &outcome,
+                    QList<ItemEnding> &endings);
     RunOutcome stoppedBeforeAnyPhoto();
     // Listed photos that stand in the set folder, whichever run saved them.
     static qsizetype photosInFolder(const PhotoListing &listing, const SetFolder &folder);
     void showBar(bool shown);
     void reportProgress(qsizetype done, qsizetype total);
     Failed writeReadme(const SetFolder &folder, const QString &report) const;
+    Failed writeRecord(const PhotoListing &listing, const SetFolder &folder,
+                       const RunOutcome &outcome, const QList<ItemEnding> &endings) const;
     // Shows the failure; what the run did before it stays in the outcome.
     RunOutcome fail(const Failure &failure, RunOutcome outcome = {});
 

@@ -240,6 +240,13 @@ QString completionMessage(const QString &setIdentifier, int count, const QString
            QStringLiteral("' by Albumhaul.  Why not donate a dollar?");
 }
 
+QString videosSentence(qsizetype videos)
+{
+    if (videos <= 0)
+        return {};
+    return QStringLiteral("  ") + Str(videos) + QStringLiteral(" of them were videos.");
+}
+
 QString completionNotes(qsizetype alreadyThere, const QString &listingNote, qsizetype notDownloaded,
                         bool stopped)
 {

@@ -61,6 +61,10 @@ QString lastClause(const QString &complaint);
 // The sentence written to README.TXT and shown at the end of a run.
 QString completionMessage(const QString &setIdentifier, int count, const QString &address);
 
+// "  V of them were videos.", first among the sentences after the completion message;
+// empty when none was.
+QString videosSentence(qsizetype videos);
+
 // What follows the completion message, each sentence only when it applies: how many of
 // the photos were already in the folder, the listing's own note, how many could not be
 // downloaded, and that the run was stopped. Each begins with the two spaces that part

@@ -169,13 +169,14 @@ inline const QString AlbumIdParameter = QStringLiteral("photoset_id");
 inline const QString OwnerParameter = QStringLiteral("user_id");
 inline const QString PerPageParameter = QStringLiteral("per_page");
 inline const QString PageParameter = QStringLiteral("page");
-// The rest of every listing call: photos only, each with the addresses of its sizes.
-inline const QString ListingMediaParameters = QStringLiteral("media=photos");
+// The rest of every listing call: photos and videos, each with the addresses of its sizes
+// and whether it is a video.
+inline const QString ListingMediaParameters = QStringLiteral("media=all");
 inline const QString ExtrasParameter = QStringLiteral("extras");
 inline const QString ListingFormatParameters = QStringLiteral("format=json&nojsoncallback=1");
 // Each photo's sizes as "url_<size key>" members of its entry.
 inline const QString SizeExtraPrefix = QStringLiteral("url_");
-inline const QString ListingExtras = QStringLiteral("url_l,url_c,url_z,url_m,url_o");
+inline const QString ListingExtras = QStringLiteral("url_l,url_c,url_z,url_m,url_o,media");
 // Asked for besides when the largest size is wanted.
 inline const QString LargerSizeExtras = QStringLiteral("url_6k,url_5k,url_4k,url_3k,url_k,url_h");
 inline constexpr int PhotosPerApiPage = 500;

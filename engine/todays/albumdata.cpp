@@ -5,6 +5,7 @@
 #include "text/serviceaddress.h"
 #include "text/siteprofile.h"
 
+#include <climits>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -203,18 +204,37 @@ AlbumItem photoOf(References &refs, const QJsonValue &entry)
             textOf(refs.member(refs.member(sizes, size), SizeUrlKey)));
     };
     AlbumItem photo;
+    const auto addDimensions = [&](const QString &size) {
+        const QJsonValue entryOfSize = refs.member(sizes, size);
+        const qsizetype width = countOf(refs.member(entryOfSize, QStringLiteral("width")));
+        const qsizetype height = countOf(refs.member(entryOfSize, QStringLiteral("height")));
+        if (width > 0 && height > 0 && width <= INT_MAX && height <= INT_MAX)
+            photo.dimensions.insert(size, QSize(int(width), int(height)));
+    };
     for (const QString &size : MediumSizeKeys) {
         photo.medium = address(size);
-        if (!photo.medium.isEmpty())
+        if (!photo.medium.isEmpty()) {
+            photo.mediumKey = size;
+            addDimensions(size);
             break;
+        }
     }
     photo.large = address(LargeSizeKey);
     photo.original = address(OriginalSizeKey);
+    addDimensions(LargeSizeKey);
+    addDimensions(OriginalSizeKey);
     for (const QString &key : LargerSizeKeys) {
         const QString larger = address(key);
-        if (!larger.isEmpty())
+        if (!larger.isEmpty()) {
             photo.larger.insert(key, larger);
+            addDimensions(key);
+        }
     }
+    photo.id = textOf(refs.member(entry, ModelIdKey));
+    photo.secret = textOf(refs.member(entry, PhotoSecretKey));
+    photo.title = textOf(refs.member(entry, QStringLiteral("title")));
+    photo.isVideo =
+        textOf(refs.member(entry, QStringLiteral("mediaType"))) == QStringLiteral("video");
     if (photo.large.isEmpty() && !photo.medium.isEmpty())
         photo.large = ServiceAddress::largeVariantOf(photo.medium);
     if (photo.large.isEmpty())
@@ -249,6 +269,10 @@ AlbumData AlbumData::parse(const QByteArray &text, const QString &albumId)
 
     const QJsonValue list = refs.member(model, PhotoPageListKey);
     data.photoCount = countOf(refs.member(model, SetPhotoCountKey));
+    // Today's data counts videos apart: the album's items are both.
+    const qsizetype videoCount = countOf(refs.member(model, QStringLiteral("videoCount")));
+    if (data.photoCount >= 0 && videoCount > 0)
+        data.photoCount += videoCount;
     if (data.photoCount < 0)
         data.photoCount = countOf(refs.member(list, TotalItemsKey));
     const QJsonValue owner = refs.member(model, SetOwnerKey);
@@ -259,6 +283,9 @@ AlbumData AlbumData::parse(const QByteArray &text, const QString &albumId)
             break;
         }
     }
+    data.ownerAlias = textOf(refs.member(owner, QStringLiteral("pathAlias")));
+    data.ownerName = textOf(refs.member(owner, QStringLiteral("realname")));
+    data.title = textOf(refs.member(model, QStringLiteral("title")));
     for (const QJsonValue entry : refs.elements(refs.member(list, PhotoEntriesKey))) {
         const AlbumItem photo = photoOf(refs, entry);
         if (!photo.large.isEmpty() || !photo.medium.isEmpty())

@@ -19,7 +19,12 @@ struct AlbumData
     QString albumId;
     // The owner's NSID ("12345678@N02"), empty when the data does not name one.
     QString ownerNsid;
-    // The set model's photoCount, else its photo list's totalItems; -1 when neither.
+    // The owner's path alias and name, the album's title; empty where not named.
+    QString ownerAlias;
+    QString ownerName;
+    QString title;
+    // The set model's photoCount and videoCount together (the album's items), else its
+    // photo list's totalItems; -1 when neither.
     qsizetype photoCount = -1;
     QList<AlbumItem> photos;
 

@@ -2,6 +2,18 @@
 #include "todays/albumitem.h"
 
 #include "text/listinglimits.h"
+#include "text/siteprofile.h"
+
+#include <QRegularExpression>
+
+QString AlbumItem::page() const
+{
+    // Both come from outside: only plain names make an address of the service's.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@.-]+$"));
+    if (!plain.match(id).hasMatch() || !plain.match(owner).hasMatch())
+        return {};
+    return TodaysSiteRoot + QStringLiteral("/photos/") + owner + u'/' + id + u'/';
+}
 
 bool AlbumItems::add(const AlbumItem &item)
 {

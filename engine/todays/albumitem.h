@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "metadata/itemfacts.h"
+
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QSize>
 #include <QString>
 
 // One item of one of today's albums as a listing names it, whether from the API's reply,
@@ -20,6 +23,23 @@ struct AlbumItem
     QString original;
     // Its sizes above 1024 pixels by size key (LargerSizeKeys); those not offered absent.
     QHash<QString, QString> larger;
+    // Which of "c", "z" and "m" medium is.
+    QString mediumKey = {};
+    // Pixels of the sizes the listing gives them for, by size key ("l", "o", "k", ...).
+    QHash<QString, QSize> dimensions = {};
+
+    // What names it; each empty where the listing did not say.
+    QString id = {};
+    QString secret = {};
+    QString title = {};
+    // The owner as the item's page names them: the path alias, else the NSID.
+    QString owner = {};
+    // A video: its sizes are still frames, and the video itself comes from a stream call.
+    bool isVideo = false;
+    ItemFacts facts = {};
+
+    // https://www.flickr.com/photos/<owner>/<id>/; empty without both.
+    QString page() const;
 };
 
 // The items of an album as its listing gathers them from its pages or replies: each

@@ -154,6 +154,11 @@ std::optional<QList<AlbumItem>> ApiListing::list()
                 return std::nullopt;
             break;
         }
+        if (page == 1) {
+            m_total = reply->total > 0 ? reply->total : -1;
+            m_title = reply->title;
+            m_ownerName = reply->ownerName;
+        }
         for (const AlbumItem &item : reply->photos)
             items.add(item);
         m_view.listingProgress(items.size(), m_album.count);

@@ -36,6 +36,13 @@ public:
     // another page. A long listing stops early when the user cancels.
     std::optional<QList<AlbumItem>> list();
 
+    // After list(): the key the listing was made with, and what its first reply said of
+    // the album (its total of photos and videos, -1 when it gave none).
+    QString key() const { return m_key; }
+    qsizetype total() const { return m_total; }
+    QString title() const { return m_title; }
+    QString ownerName() const { return m_ownerName; }
+
 private:
     QString pageAddress(int page) const;
     // The reply for the page, one asked ahead or asked now; empty when the API refused.
@@ -49,6 +56,9 @@ private:
     bool m_freshKeyTried;
     std::function<QString()> m_freshKey;
     bool m_largest;
+    qsizetype m_total = -1;
+    QString m_title;
+    QString m_ownerName;
     // Pages asked for ahead, in order, not yet taken.
     QList<ApiReply> m_ahead;
 };

@@ -4,6 +4,7 @@
 #include "text/serviceaddress.h"
 #include "text/siteprofile.h"
 
+#include <climits>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,21 +32,48 @@ QString sizeOf(const QJsonObject &entry, const QString &key)
     return ServiceAddress::withScheme(entry.value(SizeExtraPrefix + key).toString());
 }
 
+QString textOf(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return QString::number(qint64(value.toDouble()));
+    return value.toString();
+}
+
+void addDimensions(AlbumItem &item, const QJsonObject &entry, const QString &key)
+{
+    const qint64 width = numberOf(entry.value(QStringLiteral("width_") + key));
+    const qint64 height = numberOf(entry.value(QStringLiteral("height_") + key));
+    if (width > 0 && height > 0 && width <= INT_MAX && height <= INT_MAX)
+        item.dimensions.insert(key, QSize(int(width), int(height)));
+}
+
 AlbumItem itemOf(const QJsonObject &entry)
 {
     AlbumItem item;
     item.large = sizeOf(entry, LargeSizeKey);
+    addDimensions(item, entry, LargeSizeKey);
     item.original = sizeOf(entry, OriginalSizeKey);
+    addDimensions(item, entry, OriginalSizeKey);
     for (const QString &key : MediumSizeKeys) {
         item.medium = sizeOf(entry, key);
-        if (!item.medium.isEmpty())
+        if (!item.medium.isEmpty()) {
+            item.mediumKey = key;
+            addDimensions(item, entry, key);
             break;
+        }
     }
     for (const QString &key : LargerSizeKeys) {
         const QString address = sizeOf(entry, key);
-        if (!address.isEmpty())
+        if (!address.isEmpty()) {
             item.larger.insert(key, address);
+            addDimensions(item, entry, key);
+        }
     }
+    item.id = textOf(entry.value(QStringLiteral("id")));
+    item.secret = textOf(entry.value(QStringLiteral("secret")));
+    item.title = textOf(entry.value(QStringLiteral("title")));
+    item.owner = textOf(entry.value(QStringLiteral("pathalias")));
+    item.isVideo = entry.value(QStringLiteral("media")).toString() == QStringLiteral("video");
     return item;
 }
 
@@ -65,6 +93,9 @@ ApiReply ApiReply::parse(const QByteArray &body)
     reply.page = int(numberOf(set.value(ReplyPageKey)));
     reply.pages = int(numberOf(set.value(ReplyPagesKey)));
     reply.total = numberOf(set.value(ReplyTotalKey));
+    reply.title = textOf(set.value(QStringLiteral("title")));
+    reply.ownerNsid = textOf(set.value(QStringLiteral("owner")));
+    reply.ownerName = textOf(set.value(QStringLiteral("ownername")));
     reply.ok = true;
     return reply;
 }

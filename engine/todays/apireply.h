@@ -16,6 +16,10 @@ struct ApiReply
     int page = 0;
     int pages = 0;
     qsizetype total = 0;
+    // The album's own, as the reply names them; empty when it does not.
+    QString title;
+    QString ownerNsid;
+    QString ownerName;
 
     // Reads a body, plain JSON or wrapped as jsonFlickrApi(...). Numbers may be given
     // as strings.

@@ -5,6 +5,7 @@
 #include "fetch/privatefolder.h"
 #include "text/serviceaddress.h"
 #include "text/settext.h"
+#include "text/siteprofile.h"
 #include "todays/albumpages.h"
 #include "todays/apikey.h"
 #include "todays/apilisting.h"
@@ -13,8 +14,24 @@
 #include "todays/todayslisting.h"
 
 #include <optional>
+#include <QRegularExpression>
 
 namespace TodaysAlbum {
+
+namespace {
+
+// The album page's canonical address, as the service writes it; empty for an owner that
+// is no plain name.
+QString albumPageOf(const QString &owner, const QString &albumId)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@.-]+$"));
+    if (!plain.match(owner).hasMatch())
+        return {};
+    return TodaysSiteRoot + QStringLiteral("/photos/") + owner + QStringLiteral("/albums/") +
+           albumId + u'/';
+}
+
+} // namespace
 
 std::variant<std::unique_ptr<PhotoListing>, Failure>
 list(const Landing &landing, const PageFetch &fetch, RunView &view, bool largest)
@@ -35,13 +52,33 @@ list(const Landing &landing, const PageFetch &fetch, RunView &view, bool largest
         usersKey.isEmpty() ? page.scrape.siteKey : usersKey, !usersKey.isEmpty(),
         [&pages, &page] { return pages.fetch(page.address).scrape.siteKey; }, largest);
     std::optional<QList<AlbumItem>> items = byApi.list();
+    const bool fromApi = items.has_value();
     if (!items)
         items = PageListing(view, pages, page).list();
+    // An item's page names its owner as the album's does.
+    const QString owner = !page.data.ownerAlias.isEmpty() ? page.data.ownerAlias : page.ownerNsid();
     QList<ItemPlan> plans;
     plans.reserve(items->size());
-    for (const AlbumItem &item : std::as_const(*items))
-        plans.append(ItemPlan::of(item, largest));
-    return std::make_unique<TodaysListing>(view, albumId, std::move(plans), albumCount);
+    for (AlbumItem &item : *items) {
+        if (item.owner.isEmpty())
+            item.owner = owner;
+        plans.append(ItemPlan::of(item, largest, byApi.key()));
+    }
+    ItemPlan::refuseSharedFileNames(plans);
+
+    AlbumRecord::Album album;
+    album.id = albumId;
+    album.title = fromApi && !byApi.title().isEmpty() ? byApi.title() : page.data.title;
+    album.ownerId = page.ownerNsid();
+    album.ownerName =
+        fromApi && !byApi.ownerName().isEmpty() ? byApi.ownerName() : page.data.ownerName;
+    album.ownerAlias = page.data.ownerAlias;
+    album.page = albumPageOf(owner, albumId);
+    // The page's count takes in the videos; the API's total, photos and videos alike, is
+    // the album's count when the page gave none.
+    const qsizetype total = albumCount < 0 && fromApi ? byApi.total() : albumCount;
+    return std::make_unique<TodaysListing>(view, albumId, std::move(plans), total, RetryBudget(),
+                                           std::move(album));
 }
 
 } // namespace TodaysAlbum

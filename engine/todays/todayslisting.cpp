@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "todays/todayslisting.h"
 
+#include "fetch/privatefolder.h"
 #include "fetch/setfolder.h"
 #include "run/runview.h"
 #include "text/settext.h"
+#include "todays/streamcalls.h"
 
 #include <algorithm>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QThread>
 #include <utility>
 
@@ -21,13 +24,169 @@ constexpr qsizetype ItemsAhead = 20;
 // How often a wait looks for the cancel keystroke (and lets the window draw).
 constexpr int WaitSliceMs = 50;
 
+// curl's code for a bound that ran out: the time, or a stall.
+constexpr int TimedOut = 28;
+
+QString statusPhrase(int status)
+{
+    switch (status) {
+    case 400:
+        return QStringLiteral(" Bad Request");
+    case 401:
+        return QStringLiteral(" Unauthorized");
+    case 403:
+        return QStringLiteral(" Forbidden");
+    case 404:
+        return QStringLiteral(" Not Found");
+    case 410:
+        return QStringLiteral(" Gone");
+    case 429:
+        return QStringLiteral(" Too Many Requests");
+    case 500:
+        return QStringLiteral(" Internal Server Error");
+    case 502:
+        return QStringLiteral(" Bad Gateway");
+    case 503:
+        return QStringLiteral(" Service Unavailable");
+    case 504:
+        return QStringLiteral(" Gateway Timeout");
+    default:
+        return {};
+    }
+}
+
+// Why a try that ended so did not arrive, in the run's own words.
+QString reasonOf(const PhotoFetch::Result &result, bool video)
+{
+    if (result.exitCode == TimedOut)
+        return QStringLiteral("the service did not answer in time");
+    if (result.status != 200 && result.status > 0)
+        return QStringLiteral("the service answered ") + QString::number(result.status) +
+               statusPhrase(result.status);
+    if (result.status == 0)
+        return QStringLiteral("the service did not answer");
+    return video ? QStringLiteral("not a video") : QStringLiteral("not an image");
+}
+
 } // namespace
 
 TodaysListing::TodaysListing(RunView &view, QString albumId, QList<ItemPlan> plans,
-                             qsizetype albumCount, RetryBudget budget)
+                             qsizetype albumCount, RetryBudget budget, AlbumRecord::Album album)
     : m_view(view), m_albumId(std::move(albumId)), m_plans(std::move(plans)),
-      m_albumCount(albumCount), m_budget(budget), m_states(m_plans.size())
-{}
+      m_albumCount(albumCount), m_budget(budget), m_states(m_plans.size()),
+      m_album(std::move(album))
+{
+    m_videoCount = std::count_if(m_plans.cbegin(), m_plans.cend(),
+                                 [](const ItemPlan &plan) { return plan.isVideo; });
+    m_album.videos = m_videoCount;
+}
+
+AlbumRecord::Item TodaysListing::recordItem(qsizetype index, Saved saved) const
+{
+    const ItemPlan &plan = m_plans.at(index);
+    const ItemState &state = m_states.at(index);
+    AlbumRecord::Item item;
+    item.id = plan.id;
+    item.media = plan.isVideo ? AlbumRecord::Media::Video : AlbumRecord::Media::Photo;
+    item.title = plan.title;
+    item.page = plan.page;
+    item.facts = plan.facts;
+    if (saved != Saved::Nothing && state.landed >= 0 && state.landed < plan.tries.size()) {
+        const ItemPlan::Try &landed = plan.tries.at(state.landed);
+        item.file = ItemPlan::fileOf(landed);
+        item.size = landed.sizeKey;
+        if (landed.pixels.isValid()) {
+            item.width = landed.pixels.width();
+            item.height = landed.pixels.height();
+        }
+    }
+    item.reason = !plan.refusal.isEmpty() ? plan.refusal : state.reason;
+    return item;
+}
+
+QString TodaysListing::videoInFolder(const SetFolder &folder, qsizetype item) const
+{
+    const QString id = m_plans.at(item).id;
+    if (videoFileName(id, {}).isEmpty())
+        return {};
+    // The stream's address, and so the extension, is known only from a stream call: what
+    // stands as <id>.<ext> and starts like a video was put there whole by an earlier run.
+    const QDir videos(folder.video());
+    const QStringList names =
+        videos.entryList({id + QStringLiteral(".*")}, QDir::Files | QDir::NoSymLinks, QDir::Name);
+    for (const QString &name : names) {
+        const PhotoFetch::Job job{{}, folder.video(), name, false, true};
+        if (name.section(u'.', 0, 0) == id && PhotoFetch::alreadyThere(job))
+            return name;
+    }
+    return {};
+}
+
+void TodaysListing::takeStreams(qsizetype item, const VideoStreams &streams)
+{
+    ItemPlan &plan = m_plans[item];
+    ItemState &state = m_states[item];
+    state.streamsKnown = true;
+    if (!streams.ok) {
+        state.reason = QStringLiteral("the stream call failed");
+        return;
+    }
+    const std::optional<VideoStreams::Stream> best = streams.best();
+    if (!best) {
+        state.reason = QStringLiteral("no stream offered");
+        return;
+    }
+    plan.tries = {ItemPlan::videoTry(plan.id, best->type, best->address)};
+}
+
+void TodaysListing::resolveVideos(const SetFolder &folder, qsizetype first, qsizetype end)
+{
+    QList<qsizetype> calls;
+    for (qsizetype item = first; item < end; ++item) {
+        ItemPlan &plan = m_plans[item];
+        ItemState &state = m_states[item];
+        if (!plan.isVideo || state.streamsKnown || state.saved)
+            continue;
+        // Nothing is asked for a video an earlier run saved.
+        if (const QString name = videoInFolder(folder, item); !name.isEmpty()) {
+            plan.tries = {{{}, Saved::Video, name, false, {}, {}}};
+            state.streamsKnown = true;
+            state.landed = 0;
+            state.saved = Saved::AlreadyThere;
+            continue;
+        }
+        if (plan.streamCall.isEmpty()) {
+            state.streamsKnown = true;
+            state.reason = QStringLiteral("no stream offered");
+            continue;
+        }
+        calls.append(item);
+    }
+    // A call that did not answer is asked again, as the listing's calls are.
+    for (int retry = 0; !calls.isEmpty(); ++retry) {
+        QStringList addresses;
+        for (const qsizetype item : std::as_const(calls))
+            addresses.append(m_plans.at(item).streamCall);
+        const QList<std::optional<VideoStreams>> answers =
+            StreamCalls::ask(addresses, PrivateFolder::location());
+        QList<qsizetype> unanswered;
+        for (qsizetype k = 0; k < calls.size(); ++k) {
+            if (answers.at(k))
+                takeStreams(calls.at(k), *answers.at(k));
+            else
+                unanswered.append(calls.at(k));
+        }
+        calls = unanswered;
+        if (calls.isEmpty() || !RetryBudget::mayRetry(retry) ||
+            !waitUnlessCancelled(RetryBudget::waitSeconds(retry, -1))) {
+            for (const qsizetype item : std::as_const(calls)) {
+                m_states[item].streamsKnown = true;
+                m_states[item].reason = QStringLiteral("the stream call failed");
+            }
+            return;
+        }
+    }
+}
 
 bool TodaysListing::savesOriginals() const
 {
@@ -46,6 +205,8 @@ QString TodaysListing::note() const
 
 bool TodaysListing::isInFolder(const SetFolder &folder, qsizetype index) const
 {
+    if (m_plans.at(index).isVideo)
+        return !videoInFolder(folder, index).isEmpty();
     const QList<ItemPlan::Try> &tries = m_plans.at(index).tries;
     return std::any_of(tries.cbegin(), tries.cend(), [&folder](const ItemPlan::Try &attempt) {
         return PhotoFetch::alreadyThere(ItemPlan::jobOf(attempt, folder));
@@ -84,11 +245,16 @@ void TodaysListing::tryNext(qsizetype item)
 
 void TodaysListing::startStream(const SetFolder &folder, const QList<qsizetype> &items)
 {
-    QList<PhotoFetch::Job> jobs;
-    QList<qsizetype> owners;
+    // Images and videos go through streams of their own: their bounds differ.
+    QList<PhotoFetch::Job> jobs[2];
+    QList<qsizetype> owners[2];
     for (const qsizetype item : items) {
         ItemState &state = m_states[item];
-        const QList<ItemPlan::Try> &tries = m_plans.at(item).tries;
+        const ItemPlan &plan = m_plans.at(item);
+        // A video's one try is known once its batch made its stream call.
+        if (plan.isVideo && !state.streamsKnown)
+            continue;
+        const QList<ItemPlan::Try> &tries = plan.tries;
         if (state.attempt >= tries.size()) {
             state.saved = Saved::Nothing;
             continue;
@@ -97,15 +263,18 @@ void TodaysListing::startStream(const SetFolder &folder, const QList<qsizetype> 
         const PhotoFetch::Job job = ItemPlan::jobOf(tries.at(state.attempt), folder);
         if (PhotoFetch::alreadyThere(job)) {
             state.saved = Saved::AlreadyThere;
+            state.landed = state.attempt;
             continue;
         }
-        jobs.append(job);
-        owners.append(item);
+        jobs[job.video].append(job);
+        owners[job.video].append(item);
     }
-    const QList<StreamPool::Ticket> tickets =
-        m_streams.start(folder.path(), std::move(jobs), m_oneAtATime);
-    for (qsizetype k = 0; k < tickets.size(); ++k)
-        m_states[owners.at(k)].ticket = tickets.at(k);
+    for (int kind = 0; kind < 2; ++kind) {
+        const QList<StreamPool::Ticket> tickets =
+            m_streams.start(folder.path(), std::move(jobs[kind]), m_oneAtATime);
+        for (qsizetype k = 0; k < tickets.size(); ++k)
+            m_states[owners[kind].at(k)].ticket = tickets.at(k);
+    }
 }
 
 void TodaysListing::dispatch(const SetFolder &folder, qsizetype first, qsizetype end)
@@ -191,12 +360,14 @@ void TodaysListing::fetchUntilSaved(const SetFolder &folder, qsizetype first, qs
                 continue;
             if (result->outcome == PhotoFetch::Outcome::Arrived) {
                 state.saved = m_plans.at(item).tries.at(state.attempt).counts;
+                state.landed = state.attempt;
             } else if (result->outcome == PhotoFetch::Outcome::Throttled &&
                        RetryBudget::mayRetry(state.throttled)) {
                 throttled.append(item);
                 serverSeconds = qMax(serverSeconds, result->retryAfterSeconds);
                 retry = qMin(retry, state.throttled);
             } else {
+                state.reason = reasonOf(*result, m_plans.at(item).isVideo);
                 tryNext(item);
             }
         }
@@ -215,11 +386,16 @@ QList<PhotoListing::Saved> TodaysListing::fetch(const SetFolder &folder, qsizety
                                                 qsizetype count)
 {
     const qsizetype end = qMin(first + count, m_plans.size());
-    if (!m_view.cancelSeen() && !m_budget.isSpent())
+    if (!m_view.cancelSeen() && !m_budget.isSpent()) {
+        resolveVideos(folder, first, end);
         fetchUntilSaved(folder, first, end);
+    }
     QList<Saved> saved;
     for (qsizetype item = first; item < end; ++item) {
-        saved.append(m_states.at(item).saved.value_or(Saved::Nothing));
+        ItemState &state = m_states[item];
+        if (!state.saved && m_budget.isSpent())
+            state.reason = QStringLiteral("waiting budget spent");
+        saved.append(state.saved.value_or(Saved::Nothing));
         // Given up (a cancel, the budget): nothing more is fetched for it.
         dropTicket(item);
     }

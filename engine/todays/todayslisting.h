@@ -6,6 +6,7 @@
 #include "fetch/streampool.h"
 #include "run/photolisting.h"
 #include "todays/itemplan.h"
+#include "todays/videostreams.h"
 
 #include <optional>
 #include <QList>
@@ -25,7 +26,7 @@ class TodaysListing final : public PhotoListing
 {
 public:
     TodaysListing(RunView &view, QString albumId, QList<ItemPlan> plans, qsizetype albumCount,
-                  RetryBudget budget = RetryBudget());
+                  RetryBudget budget = RetryBudget(), AlbumRecord::Album album = {});
 
     QString setIdentifier() const override { return m_albumId; }
     qsizetype photoCount() const override { return m_plans.size(); }
@@ -38,6 +39,11 @@ public:
     qsizetype firstGivenUp() const override { return m_firstGivenUp; }
     bool isInFolder(const SetFolder &folder, qsizetype index) const override;
     void stopFetching() override;
+    qsizetype videoCount() const override { return m_videoCount; }
+    bool isVideo(qsizetype index) const override { return m_plans.at(index).isVideo; }
+    bool savesVideos() const override { return m_videoCount > 0; }
+    AlbumRecord::Album recordAlbum() const override { return m_album; }
+    AlbumRecord::Item recordItem(qsizetype index, Saved saved) const override;
 
 private:
     // Where an item stands in the run.
@@ -50,7 +56,21 @@ private:
         // The stream's job fetching that try; none when none does.
         std::optional<StreamPool::Ticket> ticket;
         std::optional<Saved> saved;
+        // A video whose stream call was made, or found in the folder without one.
+        bool streamsKnown = false;
+        // The try in the folder once saved; -1 while none is.
+        qsizetype landed = -1;
+        // Why the last try did not arrive.
+        QString reason;
     };
+
+    // The videos of the batch: each found in the folder, else its stream call made (side
+    // by side, again for those that did not answer) and its best stream made its one try.
+    void resolveVideos(const SetFolder &folder, qsizetype first, qsizetype end);
+    void takeStreams(qsizetype item, const VideoStreams &streams);
+    // The name of the video's file "<id>.<ext>" an earlier run left in "video", which
+    // starts like a video; empty when there is none.
+    QString videoInFolder(const SetFolder &folder, qsizetype item) const;
 
     // Fetches items first+1 to end until each is saved, or given up.
     void fetchUntilSaved(const SetFolder &folder, qsizetype first, qsizetype end);
@@ -75,4 +95,6 @@ private:
     qsizetype m_firstGivenUp = -1;
     QList<ItemState> m_states;
     StreamPool m_streams;
+    qsizetype m_videoCount = 0;
+    AlbumRecord::Album m_album;
 };

@@ -97,6 +97,7 @@ private slots:
     void completionBoxOpensTheSetFolder();
     void photoPageIsNamedForWhatItIs();
     void runFollowsDownloadLargest();
+    void videoThroughTheWindow();
     void cancelKeystrokeEndsTheRun_data();
     void cancelKeystrokeEndsTheRun();
     void inputDuringTheRunIsSwallowed_data();
@@ -258,6 +259,26 @@ void TestWindowRun::runFollowsDownloadLargest()
         originals);
     QCOMPARE(largeFiles(albumId),
              QStringList{FakeSite::albumFileName(albumId, 5, QStringLiteral("b"))});
+}
+
+void TestWindowRun::videoThroughTheWindow()
+{
+    // Item 4 is a video; the others are photos.
+    const QString albumId = FakeSite::albumId(6, 5);
+    typeAddress(FakeSite::albumAddress(albumId));
+    MessageBoxAnswerer answerer;
+
+    QTest::mouseClick(window().PushButton1(), Qt::LeftButton);
+
+    const QString message = completionSentence(albumId, 5, FakeSite::albumAddress(albumId)) +
+                            QStringLiteral("  1 of them were videos.");
+    QCOMPARE(answerer.texts(), QStringList{message});
+    QCOMPARE(readme(albumId), message.toUtf8() + '\n');
+    const QString video = FakeSite::albumPhotoId(albumId, 4) + QStringLiteral(".mp4");
+    QCOMPARE(QDir(setFolder(albumId) + QStringLiteral("/video")).entryList(QDir::Files),
+             QStringList{video});
+    QCOMPARE(largeFiles(albumId).size(), 4);
+    QVERIFY(QFile::exists(setFolder(albumId) + QStringLiteral("/album.json")));
 }
 
 void TestWindowRun::cancelKeystrokeEndsTheRun_data()

@@ -85,6 +85,7 @@ private slots:
     void outputFolder_data();
     void outputFolder();
     void originalsAreCountedApart();
+    void videosAreCountedApart();
     void severalAddressesRunInTurnPastAnError();
     void partialRunsExitThreeUnlessAnErrorOutweighs_data();
     void partialRunsExitThreeUnlessAnErrorOutweighs();
@@ -327,6 +328,23 @@ void TestCommandLine::originalsAreCountedApart()
                                    setFolder(albumId) + u'\n'),
              qPrintable(finished.err));
     QCOMPARE(QDir(setFolder(albumId) + u"/original"_s).entryList(QDir::Files).size(), 5);
+}
+
+void TestCommandLine::videosAreCountedApart()
+{
+    // Items 4 and 8 are videos that arrive, item 12 one whose stream call fails.
+    const QString albumId = FakeSite::albumId(6, 12);
+    const Finished finished = run({u"--no-window"_s, FakeSite::albumAddress(albumId)});
+
+    QCOMPARE(finished.status, 3);
+    QVERIFY2(finished.out.contains(u"  3 of them were videos.  1 of these photos could not be "
+                                   "downloaded."_s),
+             qPrintable(finished.out));
+    QVERIFY2(finished.err.endsWith(u"\n12 listed, 11 saved (9 large, 0 medium, 2 video), "
+                                   "0 already there, 1 not downloaded: "_s +
+                                   setFolder(albumId) + u'\n'),
+             qPrintable(finished.err));
+    QCOMPARE(QDir(setFolder(albumId) + u"/video"_s).entryList(QDir::Files).size(), 2);
 }
 
 void TestCommandLine::severalAddressesRunInTurnPastAnError()

@@ -233,6 +233,7 @@ void TestHostile::failingServerLeavesEarlierPhotos()
     QCOMPARE(asked, failing);
     QMap<QString, QByteArray> after = snapshot(folder(setId));
     QVERIFY(after.remove(u"/README.TXT"_s) == 1);
+    QVERIFY(after.remove(u"/album.json"_s) == 1);
     QCOMPARE(after, before);
 }
 

@@ -394,6 +394,11 @@ void TestAlbumText::pageData_data()
                R"("0f","server":"7","sizes":{}},{"id":"6","secret":"x;y","server":"7"}]}}]}})")
         << u"9"_s << true << u"12@N01"_s << 3 << 1
         << u"https://live.staticflickr.com/7/5_0f_b.jpg"_s << QString();
+    // Today's data counts videos apart; the album's items are both.
+    QTest::newRow("videos counted apart")
+        << QByteArray(R"({"main":{"set-models":[{"id":"9","photoCount":"3","videoCount":2,)"
+                      R"("owner":{"nsid":"12@N01"}}]}})")
+        << u"9"_s << true << u"12@N01"_s << 5 << 0 << QString() << QString();
     QTest::newRow("owner not an NSID, no count")
         << QByteArray(R"({"main":{"set-models":[{"id":"9","owner":{"id":"tester"}}]}})") << u"9"_s
         << true << QString() << -1 << 0 << QString() << QString();

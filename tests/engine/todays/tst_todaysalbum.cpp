@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -474,7 +477,17 @@ void TestTodaysAlbum::progressAndCancelByBatch()
     // The images fetched ahead of the batch under way went with the run, parts and all.
     QCOMPARE(QDir(sandbox().desktop() + u'/' + albumId)
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-             (QStringList{u"README.TXT"_s, u"large"_s, u"medium"_s}));
+             (QStringList{u"README.TXT"_s, u"album.json"_s, u"large"_s, u"medium"_s}));
+    // The record says the user stopped it, and why the items never reached are missing.
+    QFile record(sandbox().desktop() + u'/' + albumId + u"/album.json"_s);
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    const QJsonObject json = QJsonDocument::fromJson(record.readAll()).object();
+    QCOMPARE(json[u"run"_s][u"outcome"_s].toString(), u"stopped"_s);
+    const QJsonArray items = json[u"items"_s].toArray();
+    QCOMPARE(items.size(), 12);
+    QCOMPARE(items.at(0)[u"status"_s].toString(), u"saved"_s);
+    QCOMPARE(items.at(11)[u"status"_s].toString(), u"not downloaded"_s);
+    QCOMPARE(items.at(11)[u"reason"_s].toString(), u"stopped before its turn"_s);
 }
 
 void TestTodaysAlbum::wholeAlbumThroughOneCurl_data()
