@@ -78,6 +78,8 @@ QString endingOf(PhotoListing::Saved saved)
         return QStringLiteral("saved medium");
     case PhotoListing::Saved::Original:
         return QStringLiteral("saved original");
+    case PhotoListing::Saved::Video:
+        return QStringLiteral("saved video");
     case PhotoListing::Saved::AlreadyThere:
         return QStringLiteral("already there");
     case PhotoListing::Saved::Nothing:
