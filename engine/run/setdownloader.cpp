@@ -69,23 +69,27 @@ QHash<QString, QString> sizesRecordedIn(const QString &folder)
 
 namespace {
 
-QString endingOf(PhotoListing::Saved saved)
+// One line on how an item ended, for a terminal that wants one per item: the file it
+// is in ("saved large/..."), or why it is not ("not downloaded: REASON: ADDRESS").
+QString endingLine(const PhotoListing &listing, qsizetype index, PhotoListing::Saved saved)
 {
+    const AlbumRecord::Item item = listing.recordItem(index, saved);
+    const QString address = shownAddress(listing.photoAddress(index));
+    const QString file = OutsideText::plain(item.file);
     switch (saved) {
     case PhotoListing::Saved::Large:
-        return QStringLiteral("saved large");
     case PhotoListing::Saved::Medium:
-        return QStringLiteral("saved medium");
     case PhotoListing::Saved::Original:
-        return QStringLiteral("saved original");
     case PhotoListing::Saved::Video:
-        return QStringLiteral("saved video");
+        return QStringLiteral("saved ") + (file.isEmpty() ? address : file);
     case PhotoListing::Saved::AlreadyThere:
-        return QStringLiteral("already there");
+        return QStringLiteral("already there: ") + (file.isEmpty() ? address : file);
     case PhotoListing::Saved::Nothing:
         break;
     }
-    return QStringLiteral("not downloaded");
+    const QString reason = OutsideText::plain(item.reason);
+    return QStringLiteral("not downloaded: ") +
+           (reason.isEmpty() ? address : reason + QStringLiteral(": ") + address);
 }
 
 } // namespace
@@ -194,8 +198,8 @@ Failed SetDownloader::fetchAll(PhotoListing &listing, const SetFolder &folder, R
         }
         const qsizetype done = first + n;
         for (qsizetype k = 0; k < n; ++k)
-            m_view.photoEnded(endingOf(saved.value(k, PhotoListing::Saved::Nothing)) +
-                              QStringLiteral(": ") + shownAddress(listing.photoAddress(first + k)));
+            m_view.photoEnded(
+                endingLine(listing, first + k, saved.value(k, PhotoListing::Saved::Nothing)));
         m_view.photosDone(done, total);
         if (done % 5 == 0)
             reportProgress(done, total);

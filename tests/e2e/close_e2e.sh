@@ -60,7 +60,9 @@ for ((k = 1; k <= photos; k++)); do
     address=$(name_of large-address "$set_id" "$k")
     check_served "$set_folder/large/$name" "$address"
 done
-[[ -z $(find "$set_folder" -path "$set_folder/large" -prune -o -type f ! -name README.TXT -print) ]] ||
-    fail "files other than whole large photos and README.TXT were left"
+grep -q '"outcome": *"stopped"' "$set_folder/album.json" ||
+    fail "album.json does not record a stopped run: $(head -c 300 "$set_folder/album.json")"
+[[ -z $(find "$set_folder" -path "$set_folder/large" -prune -o -type f ! -name README.TXT ! -name album.json -print) ]] ||
+    fail "files other than whole large photos, README.TXT and album.json were left"
 
 echo "PASS: closed during photo 2, README.TXT counts 1, exited without the box"

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 using RunExpectations::AddressError;
@@ -579,9 +580,11 @@ void TestCommandLine::quietAndVerbose()
     }
     QVERIFY(!finished.out.isEmpty());
     const QStringList lines = finished.err.split(u'\n');
-    QCOMPARE(lines.filter(u"saved large: "_s),
-             (QStringList{u"saved large: "_s + FakeSite::photoPageAddress(setId, 1),
-                          u"saved large: "_s + FakeSite::photoPageAddress(setId, 3)}));
+    // Each saved photo by its file in the set folder.
+    QCOMPARE(
+        lines.filter(u"saved large/"_s),
+        (QStringList{u"saved large/"_s + QUrl(FakeSite::largeImageAddress(setId, 1)).fileName(),
+                     u"saved large/"_s + QUrl(FakeSite::largeImageAddress(setId, 3)).fileName()}));
     QCOMPARE(lines.filter(u"not downloaded: http"_s),
              QStringList{u"not downloaded: "_s + FakeSite::photoPageAddress(setId, 2)});
 }
