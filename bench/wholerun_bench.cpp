@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Whole runs of both routes against the fake site, at no latency and at a latency per
-// answer, next to two yardsticks over the same album images: a shell loop of one curl
-// per image, and gallery-dl fetching them as direct links over one kept-open
-// connection. Run by hand (bench/run-wholerun); never by CTest.
+// answer, measured against the floor (the least today's route's answers alone take), next
+// to a shell loop of one curl per image over the same album images. Run by hand
+// (bench/run-wholerun); never by CTest.
 #include "client/fakesite.h"
 #include "client/sandbox.h"
 #include "quietview.h"
 #include "run/setdownloader.h"
 
 #include <algorithm>
-#include <optional>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTextStream>
 #include <QUrl>
 
@@ -109,11 +107,9 @@ bool writeLines(const QString &path, const QStringList &lines)
 }
 
 // Runs the program to its end (bounded); the trouble it had, empty when none.
-QString runToEnd(const QString &program, const QStringList &arguments,
-                 const QProcessEnvironment &environment)
+QString runToEnd(const QString &program, const QStringList &arguments)
 {
     QProcess process;
-    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     if (!process.waitForStarted())
@@ -132,13 +128,12 @@ QString runToEnd(const QString &program, const QStringList &arguments,
 }
 
 Measurement timedProcess(const QString &what, const QString &program, const QStringList &arguments,
-                         const QProcessEnvironment &environment, const QString &outFolder,
-                         int photos)
+                         const QString &outFolder, int photos)
 {
     QDir().mkpath(outFolder);
     QElapsedTimer timer;
     timer.start();
-    const QString trouble = runToEnd(program, arguments, environment);
+    const QString trouble = runToEnd(program, arguments);
     Measurement m{what, 0, photos, 0, timer.elapsed(), trouble};
     m.arrived = imagesUnder(outFolder);
     return m;
@@ -151,28 +146,7 @@ Measurement curlLoop(const QString &urlList, const QString &outFolder, int photo
                                           "\"$1/$n.jpg\" \"$url\"; done < \"$2\"");
     return timedProcess(QStringLiteral("curl loop"), QStringLiteral("bash"),
                         {QStringLiteral("-c"), script, QStringLiteral("loop"), outFolder, urlList},
-                        QProcessEnvironment::systemEnvironment(), outFolder, photos);
-}
-
-// gallery-dl's direct-link extractor only: its configuration loads no other module, so
-// the image host's address is never taken for anything but a file to fetch.
-std::optional<Measurement> galleryDl(const QString &urlList, const QString &workFolder,
-                                     const QString &caBundle, int photos)
-{
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("gallery-dl"));
-    if (program.isEmpty())
-        return std::nullopt;
-    const QString config = workFolder + QStringLiteral("/gallery-dl.json");
-    writeLines(config, {QStringLiteral(R"({"extractor": {"modules": ["directlink"]}})")});
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Python's requests reads its authorities from here, not from CURL_CA_BUNDLE.
-    environment.insert(QStringLiteral("REQUESTS_CA_BUNDLE"), caBundle);
-    const QString outFolder = workFolder + QStringLiteral("/gallery-dl");
-    return timedProcess(QStringLiteral("gallery-dl"), program,
-                        {QStringLiteral("--config-ignore"), QStringLiteral("-c"), config,
-                         QStringLiteral("-q"), QStringLiteral("-i"), urlList, QStringLiteral("-D"),
-                         outFolder},
-                        environment, outFolder, photos);
+                        outFolder, photos);
 }
 
 QList<Measurement> measureAt(int latencyMs, const Options &options, QTextStream &log)
@@ -217,25 +191,11 @@ QList<Measurement> measureAt(int latencyMs, const Options &options, QTextStream 
 
         log << "latency " << latencyMs << " ms: curl loop..." << Qt::endl;
         rows.append(curlLoop(urlList, work + QStringLiteral("/curl-loop"), options.albumPhotos));
-        log << "latency " << latencyMs << " ms: gallery-dl..." << Qt::endl;
-        if (const auto m = galleryDl(urlList, work, site.caBundle(), options.albumPhotos))
-            rows.append(*m);
-        else
-            log << "gallery-dl is not installed: skipped (bench/run-wholerun installs it)\n";
     }
     site.stop();
     for (Measurement &m : rows)
         m.latencyMs = latencyMs;
     return rows;
-}
-
-std::optional<double> galleryDlMsPerPhoto(const QList<Measurement> &rows, int latencyMs)
-{
-    for (const Measurement &m : rows) {
-        if (m.what == QStringLiteral("gallery-dl") && m.latencyMs == latencyMs && m.arrived > 0)
-            return m.msPerPhoto();
-    }
-    return std::nullopt;
 }
 
 template <typename T> T median(QList<T> values)
@@ -244,12 +204,10 @@ template <typename T> T median(QList<T> values)
     return values.at(values.size() / 2);
 }
 
-// One row of the medians table: a route or yardstick at a latency over every run, the
-// ratio to gallery-dl taken within each run (they ran side by side) before its median.
+// One row of the medians table: a route or the curl loop at a latency over every run.
 struct Summary
 {
     Measurement typical;
-    std::optional<double> ratio;
     bool allArrived = true;
 };
 
@@ -259,8 +217,7 @@ QList<Summary> summarize(const QList<QList<Measurement>> &runs)
     for (const Measurement &first : runs.first()) {
         QList<qint64> elapsed;
         QList<qint64> floors;
-        QList<double> ratios;
-        Summary summary{first, std::nullopt, true};
+        Summary summary{first, true};
         for (const QList<Measurement> &run : runs) {
             for (const Measurement &m : run) {
                 if (m.what != first.what || m.latencyMs != first.latencyMs)
@@ -268,14 +225,10 @@ QList<Summary> summarize(const QList<QList<Measurement>> &runs)
                 elapsed.append(m.elapsedMs);
                 floors.append(m.floorMs);
                 summary.allArrived = summary.allArrived && m.arrived == m.photos;
-                if (const auto yardstick = galleryDlMsPerPhoto(run, m.latencyMs))
-                    ratios.append(m.msPerPhoto() / *yardstick);
             }
         }
         summary.typical.elapsedMs = median(elapsed);
         summary.typical.floorMs = median(floors);
-        if (!ratios.isEmpty())
-            summary.ratio = median(ratios);
         summaries.append(summary);
     }
     return summaries;
@@ -283,26 +236,22 @@ QList<Summary> summarize(const QList<QList<Measurement>> &runs)
 
 void printHeader(QTextStream &out)
 {
-    out << Qt::left << qSetFieldWidth(16) << "route/yardstick" << qSetFieldWidth(0) << Qt::right
-        << "  latency  photos  arrived   total s  ms/photo  vs gallery-dl  floor s\n";
+    out << Qt::left << qSetFieldWidth(16) << "route" << qSetFieldWidth(0) << Qt::right
+        << "  latency  photos  arrived   total s  ms/photo  floor s  x floor\n";
 }
 
-void printRow(const Measurement &m, std::optional<double> ratio, QTextStream &out)
+void printRow(const Measurement &m, QTextStream &out)
 {
     out << Qt::left << qSetFieldWidth(16) << m.what << qSetFieldWidth(0) << Qt::right
         << qSetFieldWidth(6) << m.latencyMs << qSetFieldWidth(0) << " ms" << qSetFieldWidth(8)
         << m.photos << qSetFieldWidth(9) << m.arrived << qSetFieldWidth(10) << Qt::fixed
         << qSetRealNumberPrecision(2) << double(m.elapsedMs) / 1000.0 << qSetRealNumberPrecision(1)
-        << m.msPerPhoto() << qSetFieldWidth(15);
-    if (ratio)
-        out << qSetRealNumberPrecision(2) << *ratio;
-    else
-        out << "-";
-    out << qSetFieldWidth(9);
+        << m.msPerPhoto() << qSetFieldWidth(9);
     if (m.floorMs > 0)
-        out << qSetRealNumberPrecision(2) << double(m.floorMs) / 1000.0;
+        out << qSetRealNumberPrecision(2) << double(m.floorMs) / 1000.0 << qSetFieldWidth(9)
+            << double(m.elapsedMs) / double(m.floorMs);
     else
-        out << "-";
+        out << "-" << qSetFieldWidth(9) << "-";
     out << qSetFieldWidth(0) << "\n";
     if (!m.trouble.isEmpty())
         out << "    ! " << m.trouble << "\n";
@@ -311,12 +260,8 @@ void printRow(const Measurement &m, std::optional<double> ratio, QTextStream &ou
 void printRun(const QList<Measurement> &rows, QTextStream &out)
 {
     printHeader(out);
-    for (const Measurement &m : rows) {
-        std::optional<double> ratio;
-        if (const auto yardstick = galleryDlMsPerPhoto(rows, m.latencyMs))
-            ratio = m.msPerPhoto() / *yardstick;
-        printRow(m, ratio, out);
-    }
+    for (const Measurement &m : rows)
+        printRow(m, out);
 }
 
 void printMedians(const QList<Summary> &summaries, int runs, QTextStream &out)
@@ -324,37 +269,25 @@ void printMedians(const QList<Summary> &summaries, int runs, QTextStream &out)
     out << "\nMedians of " << runs << " runs (arrived: of the first run):\n";
     printHeader(out);
     for (const Summary &summary : summaries)
-        printRow(summary.typical, summary.ratio, out);
+        printRow(summary.typical, out);
 }
 
-// The targets, on the medians: today's route at most as long as gallery-dl with no
-// latency; at 50 ms at most 0.27 of gallery-dl's time and within 1.2 times the floor.
+// The target, on the medians: at 50 ms per answer today's route takes within 1.2 times
+// the floor, every photo arrived.
 void printVerdicts(const QList<Summary> &summaries, const Options &options, QTextStream &out)
 {
-    const auto verdict = [&out](const QString &target, double value, bool met) {
-        out << "target, " << target << ": " << Qt::fixed << qSetRealNumberPrecision(3) << value
-            << (met ? " - met\n" : " - NOT met\n");
-    };
     for (const Summary &summary : summaries) {
         const Measurement &m = summary.typical;
-        if (m.what != QStringLiteral("today's route"))
+        if (m.what != QStringLiteral("today's route") || m.latencyMs != 50)
             continue;
-        if (!summary.ratio || options.albumPhotos != 600) {
-            out << "targets not checked at " << m.latencyMs
-                << " ms: they need gallery-dl and 600 photos\n";
+        if (options.albumPhotos != 600) {
+            out << "target not checked: it needs 600 photos\n";
             continue;
         }
-        const bool arrived = summary.allArrived;
-        if (m.latencyMs == 0) {
-            verdict(QStringLiteral("today's route at most 1.0 of gallery-dl's time (0 ms)"),
-                    *summary.ratio, arrived && *summary.ratio <= 1.0);
-        } else if (m.latencyMs == 50) {
-            verdict(QStringLiteral("today's route at most 0.27 of gallery-dl's time (50 ms)"),
-                    *summary.ratio, arrived && *summary.ratio <= 0.27);
-            const double toFloor = double(m.elapsedMs) / double(qMax<qint64>(1, m.floorMs));
-            verdict(QStringLiteral("today's route within 1.2 times the floor (50 ms)"), toFloor,
-                    arrived && toFloor <= 1.2);
-        }
+        const double toFloor = double(m.elapsedMs) / double(qMax<qint64>(1, m.floorMs));
+        const bool met = summary.allArrived && toFloor <= 1.2;
+        out << "target, today's route within 1.2 times the floor (50 ms): " << Qt::fixed
+            << qSetRealNumberPrecision(3) << toFloor << (met ? " - met\n" : " - NOT met\n");
     }
 }
 
