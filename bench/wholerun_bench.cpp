@@ -15,6 +15,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTextStream>
 #include <QUrl>
@@ -46,6 +47,8 @@ struct Options
     QList<int> latencies{0, 50};
     int albumPhotos = 600;
     int setPhotos = 100;
+    // Items of the album run with the largest size off and on; 0 leaves it out.
+    int largestPhotos = 620;
     int runs = 3;
 };
 
@@ -291,6 +294,149 @@ void printVerdicts(const QList<Summary> &summaries, const Options &options, QTex
     }
 }
 
+// One run of today's album at no latency with the largest size off or on.
+struct SizesMeasurement
+{
+    bool largest = false;
+    int items = 0;
+    RunOutcome outcome;
+    qint64 elapsedMs = 0;
+    qint64 bytes = 0;
+    int requests = 0;
+    int listingCalls = 0;
+
+    qsizetype arrived() const
+    {
+        return outcome.savedLarge + outcome.savedMedium + outcome.savedOriginal;
+    }
+    double megabytesPerSecond() const
+    {
+        return elapsedMs > 0 ? double(bytes) / 1e6 / (double(elapsedMs) / 1000.0) : 0.0;
+    }
+};
+
+// The bytes of the items in the set folder's own folders (large, original...), not of
+// the run's reports beside them.
+qint64 itemBytesUnder(const QString &setFolder)
+{
+    qint64 bytes = 0;
+    QDirIterator it(setFolder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo file = it.nextFileInfo();
+        if (file.absolutePath() != QDir(setFolder).absolutePath())
+            bytes += file.size();
+    }
+    return bytes;
+}
+
+SizesMeasurement sizesRun(FakeSite &site, const QString &albumId, int items, bool largest,
+                          const QString &parentFolder)
+{
+    QDir().mkpath(parentFolder);
+    site.clearRequests();
+    QuietView view(FakeSite::albumAddress(albumId));
+    SetDownloader engine(view);
+    QElapsedTimer timer;
+    timer.start();
+    SizesMeasurement m;
+    m.outcome = engine.getTheSet(RunOptions{parentFolder, largest});
+    m.elapsedMs = timer.elapsed();
+    m.largest = largest;
+    m.items = items;
+    m.bytes = itemBytesUnder(parentFolder + u'/' + albumId);
+    const QStringList requests = site.pageRequests();
+    m.requests = int(requests.size());
+    m.listingCalls = listingRoundTrips(
+        requests, QUrl(FakeSite::albumImageAddress(albumId, 1, QStringLiteral("b"))).host());
+    return m;
+}
+
+// The album with the largest size off and on, one after the other on one fake at no
+// latency; which goes first alternates from run to run.
+QList<SizesMeasurement> measureSizes(int run, const Options &options, QTextStream &log)
+{
+    FakeSite site(3600);
+    if (!site.start()) {
+        log << "fakesite did not start\n";
+        return {};
+    }
+    QList<SizesMeasurement> pair;
+    {
+        Sandbox sandbox(site);
+        if (!sandbox.isValid()) {
+            log << "no sandbox\n";
+            site.stop();
+            return {};
+        }
+        const QString albumId = FakeSite::albumId(0, options.largestPhotos);
+        for (const bool largest : {run % 2 == 0, run % 2 != 0}) {
+            log << "largest size " << (largest ? "on" : "off") << "..." << Qt::endl;
+            pair.append(sizesRun(site, albumId, options.largestPhotos, largest,
+                                 sandbox.workDir() +
+                                     (largest ? QStringLiteral("/on") : QStringLiteral("/off"))));
+        }
+    }
+    site.stop();
+    std::sort(pair.begin(), pair.end(), [](const SizesMeasurement &a, const SizesMeasurement &b) {
+        return !a.largest && b.largest;
+    });
+    return pair;
+}
+
+void printSizesHeader(QTextStream &out)
+{
+    out << "largest  items  arrived  original  large  medium  requests  listing  total s     "
+           "MB  MB/s\n";
+}
+
+void printSizesRow(const SizesMeasurement &m, QTextStream &out)
+{
+    out << Qt::left << qSetFieldWidth(7) << (m.largest ? "on" : "off") << qSetFieldWidth(0)
+        << Qt::right << qSetFieldWidth(7) << m.items << qSetFieldWidth(9) << m.arrived()
+        << qSetFieldWidth(10) << m.outcome.savedOriginal << qSetFieldWidth(7)
+        << m.outcome.savedLarge << qSetFieldWidth(8) << m.outcome.savedMedium << qSetFieldWidth(10)
+        << m.requests << qSetFieldWidth(9) << m.listingCalls << qSetFieldWidth(9) << Qt::fixed
+        << qSetRealNumberPrecision(2) << double(m.elapsedMs) / 1000.0 << qSetFieldWidth(7)
+        << qSetRealNumberPrecision(1) << double(m.bytes) / 1e6 << qSetFieldWidth(6)
+        << m.megabytesPerSecond() << qSetFieldWidth(0) << "\n";
+    if (m.outcome.ending != RunOutcome::Ending::Finished)
+        out << "    ! the run did not finish\n";
+}
+
+// The medians of the pairs, and the targets: with the option on, no more requests than
+// items and listing calls (the worst run), and a wall time within 1.1 times the option
+// off (the ratio taken within each run, the two ran side by side, then its median).
+void printSizesSummary(const QList<QList<SizesMeasurement>> &pairs, QTextStream &out)
+{
+    out << "\nLargest size off and on at 0 ms, medians of " << pairs.size() << " runs:\n";
+    printSizesHeader(out);
+    QList<double> ratios;
+    bool requestsMet = true;
+    bool allArrived = true;
+    for (const int side : {0, 1}) {
+        QList<qint64> elapsed;
+        for (const QList<SizesMeasurement> &pair : pairs) {
+            const SizesMeasurement &m = pair.at(side);
+            elapsed.append(m.elapsedMs);
+            allArrived = allArrived && m.arrived() == m.items &&
+                         m.outcome.ending == RunOutcome::Ending::Finished;
+            if (side == 1) {
+                ratios.append(double(m.elapsedMs) / double(qMax<qint64>(1, pair.at(0).elapsedMs)));
+                requestsMet = requestsMet && m.requests <= m.items + m.listingCalls;
+            }
+        }
+        SizesMeasurement typical = pairs.first().at(side);
+        typical.elapsedMs = median(elapsed);
+        printSizesRow(typical, out);
+    }
+    const double ratio = median(ratios);
+    out << "target, largest size on: no more requests than items + listing calls - "
+        << (requestsMet ? "met\n" : "NOT met\n");
+    out << "target, largest size on within 1.1 times off (0 ms): " << Qt::fixed
+        << qSetRealNumberPrecision(3) << ratio
+        << (allArrived && ratio <= 1.1 ? " - met\n" : " - NOT met\n");
+}
+
 Options parseOptions(const QCoreApplication &app)
 {
     QCommandLineParser parser;
@@ -311,7 +457,12 @@ Options parseOptions(const QCoreApplication &app)
                                   QStringLiteral("Runs of every measurement, 1..20 (3); the "
                                                  "targets are checked on their medians."),
                                   QStringLiteral("n"), QStringLiteral("3"));
-    parser.addOptions({latency, album, set, runs});
+    const QCommandLineOption largest(
+        QStringLiteral("largest-photos"),
+        QStringLiteral("Items in the album run with the largest size off and on at 0 ms, "
+                       "0..999 (620; 0 leaves it out)."),
+        QStringLiteral("n"), QStringLiteral("620"));
+    parser.addOptions({latency, album, set, runs, largest});
     parser.process(app);
 
     Options options;
@@ -323,6 +474,7 @@ Options parseOptions(const QCoreApplication &app)
     options.albumPhotos = qBound(1, parser.value(album).toInt(), 999);
     options.setPhotos = qBound(1, parser.value(set).toInt(), 999);
     options.runs = qBound(1, parser.value(runs).toInt(), 20);
+    options.largestPhotos = qBound(0, parser.value(largest).toInt(), 999);
     return options;
 }
 
@@ -336,6 +488,7 @@ int main(int argc, char **argv)
     QTextStream log(stderr);
 
     QList<QList<Measurement>> runs;
+    QList<QList<SizesMeasurement>> sizePairs;
     for (int run = 1; run <= options.runs; ++run) {
         QList<Measurement> rows;
         for (const int latencyMs : options.latencies)
@@ -344,11 +497,22 @@ int main(int argc, char **argv)
             return 1;
         out << "Run " << run << ":\n";
         printRun(rows, out);
-        out << Qt::endl;
         runs.append(rows);
+        if (options.largestPhotos > 0) {
+            const QList<SizesMeasurement> pair = measureSizes(run, options, log);
+            if (pair.size() != 2)
+                return 1;
+            printSizesHeader(out);
+            for (const SizesMeasurement &m : pair)
+                printSizesRow(m, out);
+            sizePairs.append(pair);
+        }
+        out << Qt::endl;
     }
     const QList<Summary> summaries = summarize(runs);
     printMedians(summaries, options.runs, out);
     printVerdicts(summaries, options, out);
+    if (!sizePairs.isEmpty())
+        printSizesSummary(sizePairs, out);
     return 0;
 }
