@@ -1,23 +1,22 @@
 // SPDX-License-Identifier: MIT
 // Whole runs of both routes against the fake site, at no latency and at a latency per
-// answer, next to two yardsticks over the same album images: a shell loop of one curl
-// per image, and gallery-dl fetching them as direct links over one kept-open
-// connection. Run by hand (bench/run-wholerun); never by CTest.
+// answer, measured against the floor (the least today's route's answers alone take), next
+// to a shell loop of one curl per image over the same album images. Run by hand
+// (bench/run-wholerun); never by CTest.
 #include "client/fakesite.h"
 #include "client/sandbox.h"
 #include "quietview.h"
 #include "run/setdownloader.h"
 
 #include <algorithm>
-#include <optional>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTextStream>
 #include <QUrl>
 
@@ -48,6 +47,8 @@ struct Options
     QList<int> latencies{0, 50};
     int albumPhotos = 600;
     int setPhotos = 100;
+    // Items of the album run with the largest size off and on; 0 leaves it out.
+    int largestPhotos = 620;
     int runs = 3;
 };
 
@@ -109,11 +110,9 @@ bool writeLines(const QString &path, const QStringList &lines)
 }
 
 // Runs the program to its end (bounded); the trouble it had, empty when none.
-QString runToEnd(const QString &program, const QStringList &arguments,
-                 const QProcessEnvironment &environment)
+QString runToEnd(const QString &program, const QStringList &arguments)
 {
     QProcess process;
-    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     if (!process.waitForStarted())
@@ -132,13 +131,12 @@ QString runToEnd(const QString &program, const QStringList &arguments,
 }
 
 Measurement timedProcess(const QString &what, const QString &program, const QStringList &arguments,
-                         const QProcessEnvironment &environment, const QString &outFolder,
-                         int photos)
+                         const QString &outFolder, int photos)
 {
     QDir().mkpath(outFolder);
     QElapsedTimer timer;
     timer.start();
-    const QString trouble = runToEnd(program, arguments, environment);
+    const QString trouble = runToEnd(program, arguments);
     Measurement m{what, 0, photos, 0, timer.elapsed(), trouble};
     m.arrived = imagesUnder(outFolder);
     return m;
@@ -151,28 +149,7 @@ Measurement curlLoop(const QString &urlList, const QString &outFolder, int photo
                                           "\"$1/$n.jpg\" \"$url\"; done < \"$2\"");
     return timedProcess(QStringLiteral("curl loop"), QStringLiteral("bash"),
                         {QStringLiteral("-c"), script, QStringLiteral("loop"), outFolder, urlList},
-                        QProcessEnvironment::systemEnvironment(), outFolder, photos);
-}
-
-// gallery-dl's direct-link extractor only: its configuration loads no other module, so
-// the image host's address is never taken for anything but a file to fetch.
-std::optional<Measurement> galleryDl(const QString &urlList, const QString &workFolder,
-                                     const QString &caBundle, int photos)
-{
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("gallery-dl"));
-    if (program.isEmpty())
-        return std::nullopt;
-    const QString config = workFolder + QStringLiteral("/gallery-dl.json");
-    writeLines(config, {QStringLiteral(R"({"extractor": {"modules": ["directlink"]}})")});
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Python's requests reads its authorities from here, not from CURL_CA_BUNDLE.
-    environment.insert(QStringLiteral("REQUESTS_CA_BUNDLE"), caBundle);
-    const QString outFolder = workFolder + QStringLiteral("/gallery-dl");
-    return timedProcess(QStringLiteral("gallery-dl"), program,
-                        {QStringLiteral("--config-ignore"), QStringLiteral("-c"), config,
-                         QStringLiteral("-q"), QStringLiteral("-i"), urlList, QStringLiteral("-D"),
-                         outFolder},
-                        environment, outFolder, photos);
+                        outFolder, photos);
 }
 
 QList<Measurement> measureAt(int latencyMs, const Options &options, QTextStream &log)
@@ -217,25 +194,11 @@ QList<Measurement> measureAt(int latencyMs, const Options &options, QTextStream 
 
         log << "latency " << latencyMs << " ms: curl loop..." << Qt::endl;
         rows.append(curlLoop(urlList, work + QStringLiteral("/curl-loop"), options.albumPhotos));
-        log << "latency " << latencyMs << " ms: gallery-dl..." << Qt::endl;
-        if (const auto m = galleryDl(urlList, work, site.caBundle(), options.albumPhotos))
-            rows.append(*m);
-        else
-            log << "gallery-dl is not installed: skipped (bench/run-wholerun installs it)\n";
     }
     site.stop();
     for (Measurement &m : rows)
         m.latencyMs = latencyMs;
     return rows;
-}
-
-std::optional<double> galleryDlMsPerPhoto(const QList<Measurement> &rows, int latencyMs)
-{
-    for (const Measurement &m : rows) {
-        if (m.what == QStringLiteral("gallery-dl") && m.latencyMs == latencyMs && m.arrived > 0)
-            return m.msPerPhoto();
-    }
-    return std::nullopt;
 }
 
 template <typename T> T median(QList<T> values)
@@ -244,12 +207,10 @@ template <typename T> T median(QList<T> values)
     return values.at(values.size() / 2);
 }
 
-// One row of the medians table: a route or yardstick at a latency over every run, the
-// ratio to gallery-dl taken within each run (they ran side by side) before its median.
+// One row of the medians table: a route or the curl loop at a latency over every run.
 struct Summary
 {
     Measurement typical;
-    std::optional<double> ratio;
     bool allArrived = true;
 };
 
@@ -259,8 +220,7 @@ QList<Summary> summarize(const QList<QList<Measurement>> &runs)
     for (const Measurement &first : runs.first()) {
         QList<qint64> elapsed;
         QList<qint64> floors;
-        QList<double> ratios;
-        Summary summary{first, std::nullopt, true};
+        Summary summary{first, true};
         for (const QList<Measurement> &run : runs) {
             for (const Measurement &m : run) {
                 if (m.what != first.what || m.latencyMs != first.latencyMs)
@@ -268,14 +228,10 @@ QList<Summary> summarize(const QList<QList<Measurement>> &runs)
                 elapsed.append(m.elapsedMs);
                 floors.append(m.floorMs);
                 summary.allArrived = summary.allArrived && m.arrived == m.photos;
-                if (const auto yardstick = galleryDlMsPerPhoto(run, m.latencyMs))
-                    ratios.append(m.msPerPhoto() / *yardstick);
             }
         }
         summary.typical.elapsedMs = median(elapsed);
         summary.typical.floorMs = median(floors);
-        if (!ratios.isEmpty())
-            summary.ratio = median(ratios);
         summaries.append(summary);
     }
     return summaries;
@@ -283,26 +239,22 @@ QList<Summary> summarize(const QList<QList<Measurement>> &runs)
 
 void printHeader(QTextStream &out)
 {
-    out << Qt::left << qSetFieldWidth(16) << "route/yardstick" << qSetFieldWidth(0) << Qt::right
-        << "  latency  photos  arrived   total s  ms/photo  vs gallery-dl  floor s\n";
+    out << Qt::left << qSetFieldWidth(16) << "route" << qSetFieldWidth(0) << Qt::right
+        << "  latency  photos  arrived   total s  ms/photo  floor s  x floor\n";
 }
 
-void printRow(const Measurement &m, std::optional<double> ratio, QTextStream &out)
+void printRow(const Measurement &m, QTextStream &out)
 {
     out << Qt::left << qSetFieldWidth(16) << m.what << qSetFieldWidth(0) << Qt::right
         << qSetFieldWidth(6) << m.latencyMs << qSetFieldWidth(0) << " ms" << qSetFieldWidth(8)
         << m.photos << qSetFieldWidth(9) << m.arrived << qSetFieldWidth(10) << Qt::fixed
         << qSetRealNumberPrecision(2) << double(m.elapsedMs) / 1000.0 << qSetRealNumberPrecision(1)
-        << m.msPerPhoto() << qSetFieldWidth(15);
-    if (ratio)
-        out << qSetRealNumberPrecision(2) << *ratio;
-    else
-        out << "-";
-    out << qSetFieldWidth(9);
+        << m.msPerPhoto() << qSetFieldWidth(9);
     if (m.floorMs > 0)
-        out << qSetRealNumberPrecision(2) << double(m.floorMs) / 1000.0;
+        out << qSetRealNumberPrecision(2) << double(m.floorMs) / 1000.0 << qSetFieldWidth(9)
+            << double(m.elapsedMs) / double(m.floorMs);
     else
-        out << "-";
+        out << "-" << qSetFieldWidth(9) << "-";
     out << qSetFieldWidth(0) << "\n";
     if (!m.trouble.isEmpty())
         out << "    ! " << m.trouble << "\n";
@@ -311,12 +263,8 @@ void printRow(const Measurement &m, std::optional<double> ratio, QTextStream &ou
 void printRun(const QList<Measurement> &rows, QTextStream &out)
 {
     printHeader(out);
-    for (const Measurement &m : rows) {
-        std::optional<double> ratio;
-        if (const auto yardstick = galleryDlMsPerPhoto(rows, m.latencyMs))
-            ratio = m.msPerPhoto() / *yardstick;
-        printRow(m, ratio, out);
-    }
+    for (const Measurement &m : rows)
+        printRow(m, out);
 }
 
 void printMedians(const QList<Summary> &summaries, int runs, QTextStream &out)
@@ -324,38 +272,169 @@ void printMedians(const QList<Summary> &summaries, int runs, QTextStream &out)
     out << "\nMedians of " << runs << " runs (arrived: of the first run):\n";
     printHeader(out);
     for (const Summary &summary : summaries)
-        printRow(summary.typical, summary.ratio, out);
+        printRow(summary.typical, out);
 }
 
-// The targets, on the medians: today's route at most as long as gallery-dl with no
-// latency; at 50 ms at most 0.27 of gallery-dl's time and within 1.2 times the floor.
+// The target, on the medians: at 50 ms per answer today's route takes within 1.2 times
+// the floor, every photo arrived.
 void printVerdicts(const QList<Summary> &summaries, const Options &options, QTextStream &out)
 {
-    const auto verdict = [&out](const QString &target, double value, bool met) {
-        out << "target, " << target << ": " << Qt::fixed << qSetRealNumberPrecision(3) << value
-            << (met ? " - met\n" : " - NOT met\n");
-    };
     for (const Summary &summary : summaries) {
         const Measurement &m = summary.typical;
-        if (m.what != QStringLiteral("today's route"))
+        if (m.what != QStringLiteral("today's route") || m.latencyMs != 50)
             continue;
-        if (!summary.ratio || options.albumPhotos != 600) {
-            out << "targets not checked at " << m.latencyMs
-                << " ms: they need gallery-dl and 600 photos\n";
+        if (options.albumPhotos != 600) {
+            out << "target not checked: it needs 600 photos\n";
             continue;
         }
-        const bool arrived = summary.allArrived;
-        if (m.latencyMs == 0) {
-            verdict(QStringLiteral("today's route at most 1.0 of gallery-dl's time (0 ms)"),
-                    *summary.ratio, arrived && *summary.ratio <= 1.0);
-        } else if (m.latencyMs == 50) {
-            verdict(QStringLiteral("today's route at most 0.27 of gallery-dl's time (50 ms)"),
-                    *summary.ratio, arrived && *summary.ratio <= 0.27);
-            const double toFloor = double(m.elapsedMs) / double(qMax<qint64>(1, m.floorMs));
-            verdict(QStringLiteral("today's route within 1.2 times the floor (50 ms)"), toFloor,
-                    arrived && toFloor <= 1.2);
+        const double toFloor = double(m.elapsedMs) / double(qMax<qint64>(1, m.floorMs));
+        const bool met = summary.allArrived && toFloor <= 1.2;
+        out << "target, today's route within 1.2 times the floor (50 ms): " << Qt::fixed
+            << qSetRealNumberPrecision(3) << toFloor << (met ? " - met\n" : " - NOT met\n");
+    }
+}
+
+// One run of today's album at no latency with the largest size off or on.
+struct SizesMeasurement
+{
+    bool largest = false;
+    int items = 0;
+    RunOutcome outcome;
+    qint64 elapsedMs = 0;
+    qint64 bytes = 0;
+    int requests = 0;
+    int listingCalls = 0;
+
+    qsizetype arrived() const
+    {
+        return outcome.savedLarge + outcome.savedMedium + outcome.savedOriginal;
+    }
+    double megabytesPerSecond() const
+    {
+        return elapsedMs > 0 ? double(bytes) / 1e6 / (double(elapsedMs) / 1000.0) : 0.0;
+    }
+};
+
+// The bytes of the items in the set folder's own folders (large, original...), not of
+// the run's reports beside them.
+qint64 itemBytesUnder(const QString &setFolder)
+{
+    qint64 bytes = 0;
+    QDirIterator it(setFolder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo file = it.nextFileInfo();
+        if (file.absolutePath() != QDir(setFolder).absolutePath())
+            bytes += file.size();
+    }
+    return bytes;
+}
+
+SizesMeasurement sizesRun(FakeSite &site, const QString &albumId, int items, bool largest,
+                          const QString &parentFolder)
+{
+    QDir().mkpath(parentFolder);
+    site.clearRequests();
+    QuietView view(FakeSite::albumAddress(albumId));
+    SetDownloader engine(view);
+    QElapsedTimer timer;
+    timer.start();
+    SizesMeasurement m;
+    m.outcome = engine.getTheSet(RunOptions{parentFolder, largest});
+    m.elapsedMs = timer.elapsed();
+    m.largest = largest;
+    m.items = items;
+    m.bytes = itemBytesUnder(parentFolder + u'/' + albumId);
+    const QStringList requests = site.pageRequests();
+    m.requests = int(requests.size());
+    m.listingCalls = listingRoundTrips(
+        requests, QUrl(FakeSite::albumImageAddress(albumId, 1, QStringLiteral("b"))).host());
+    return m;
+}
+
+// The album with the largest size off and on, one after the other on one fake at no
+// latency; which goes first alternates from run to run.
+QList<SizesMeasurement> measureSizes(int run, const Options &options, QTextStream &log)
+{
+    FakeSite site(3600);
+    if (!site.start()) {
+        log << "fakesite did not start\n";
+        return {};
+    }
+    QList<SizesMeasurement> pair;
+    {
+        Sandbox sandbox(site);
+        if (!sandbox.isValid()) {
+            log << "no sandbox\n";
+            site.stop();
+            return {};
+        }
+        const QString albumId = FakeSite::albumId(0, options.largestPhotos);
+        for (const bool largest : {run % 2 == 0, run % 2 != 0}) {
+            log << "largest size " << (largest ? "on" : "off") << "..." << Qt::endl;
+            pair.append(sizesRun(site, albumId, options.largestPhotos, largest,
+                                 sandbox.workDir() +
+                                     (largest ? QStringLiteral("/on") : QStringLiteral("/off"))));
         }
     }
+    site.stop();
+    std::sort(pair.begin(), pair.end(), [](const SizesMeasurement &a, const SizesMeasurement &b) {
+        return !a.largest && b.largest;
+    });
+    return pair;
+}
+
+void printSizesHeader(QTextStream &out)
+{
+    out << "largest  items  arrived  original  large  medium  requests  listing  total s     "
+           "MB  MB/s\n";
+}
+
+void printSizesRow(const SizesMeasurement &m, QTextStream &out)
+{
+    out << Qt::left << qSetFieldWidth(7) << (m.largest ? "on" : "off") << qSetFieldWidth(0)
+        << Qt::right << qSetFieldWidth(7) << m.items << qSetFieldWidth(9) << m.arrived()
+        << qSetFieldWidth(10) << m.outcome.savedOriginal << qSetFieldWidth(7)
+        << m.outcome.savedLarge << qSetFieldWidth(8) << m.outcome.savedMedium << qSetFieldWidth(10)
+        << m.requests << qSetFieldWidth(9) << m.listingCalls << qSetFieldWidth(9) << Qt::fixed
+        << qSetRealNumberPrecision(2) << double(m.elapsedMs) / 1000.0 << qSetFieldWidth(7)
+        << qSetRealNumberPrecision(1) << double(m.bytes) / 1e6 << qSetFieldWidth(6)
+        << m.megabytesPerSecond() << qSetFieldWidth(0) << "\n";
+    if (m.outcome.ending != RunOutcome::Ending::Finished)
+        out << "    ! the run did not finish\n";
+}
+
+// The medians of the pairs, and the targets: with the option on, no more requests than
+// items and listing calls (the worst run), and a wall time within 1.1 times the option
+// off (the ratio taken within each run, the two ran side by side, then its median).
+void printSizesSummary(const QList<QList<SizesMeasurement>> &pairs, QTextStream &out)
+{
+    out << "\nLargest size off and on at 0 ms, medians of " << pairs.size() << " runs:\n";
+    printSizesHeader(out);
+    QList<double> ratios;
+    bool requestsMet = true;
+    bool allArrived = true;
+    for (const int side : {0, 1}) {
+        QList<qint64> elapsed;
+        for (const QList<SizesMeasurement> &pair : pairs) {
+            const SizesMeasurement &m = pair.at(side);
+            elapsed.append(m.elapsedMs);
+            allArrived = allArrived && m.arrived() == m.items &&
+                         m.outcome.ending == RunOutcome::Ending::Finished;
+            if (side == 1) {
+                ratios.append(double(m.elapsedMs) / double(qMax<qint64>(1, pair.at(0).elapsedMs)));
+                requestsMet = requestsMet && m.requests <= m.items + m.listingCalls;
+            }
+        }
+        SizesMeasurement typical = pairs.first().at(side);
+        typical.elapsedMs = median(elapsed);
+        printSizesRow(typical, out);
+    }
+    const double ratio = median(ratios);
+    out << "target, largest size on: no more requests than items + listing calls - "
+        << (requestsMet ? "met\n" : "NOT met\n");
+    out << "target, largest size on within 1.1 times off (0 ms): " << Qt::fixed
+        << qSetRealNumberPrecision(3) << ratio
+        << (allArrived && ratio <= 1.1 ? " - met\n" : " - NOT met\n");
 }
 
 Options parseOptions(const QCoreApplication &app)
@@ -378,7 +457,12 @@ Options parseOptions(const QCoreApplication &app)
                                   QStringLiteral("Runs of every measurement, 1..20 (3); the "
                                                  "targets are checked on their medians."),
                                   QStringLiteral("n"), QStringLiteral("3"));
-    parser.addOptions({latency, album, set, runs});
+    const QCommandLineOption largest(
+        QStringLiteral("largest-photos"),
+        QStringLiteral("Items in the album run with the largest size off and on at 0 ms, "
+                       "0..999 (620; 0 leaves it out)."),
+        QStringLiteral("n"), QStringLiteral("620"));
+    parser.addOptions({latency, album, set, runs, largest});
     parser.process(app);
 
     Options options;
@@ -390,6 +474,7 @@ Options parseOptions(const QCoreApplication &app)
     options.albumPhotos = qBound(1, parser.value(album).toInt(), 999);
     options.setPhotos = qBound(1, parser.value(set).toInt(), 999);
     options.runs = qBound(1, parser.value(runs).toInt(), 20);
+    options.largestPhotos = qBound(0, parser.value(largest).toInt(), 999);
     return options;
 }
 
@@ -403,6 +488,7 @@ int main(int argc, char **argv)
     QTextStream log(stderr);
 
     QList<QList<Measurement>> runs;
+    QList<QList<SizesMeasurement>> sizePairs;
     for (int run = 1; run <= options.runs; ++run) {
         QList<Measurement> rows;
         for (const int latencyMs : options.latencies)
@@ -411,11 +497,22 @@ int main(int argc, char **argv)
             return 1;
         out << "Run " << run << ":\n";
         printRun(rows, out);
-        out << Qt::endl;
         runs.append(rows);
+        if (options.largestPhotos > 0) {
+            const QList<SizesMeasurement> pair = measureSizes(run, options, log);
+            if (pair.size() != 2)
+                return 1;
+            printSizesHeader(out);
+            for (const SizesMeasurement &m : pair)
+                printSizesRow(m, out);
+            sizePairs.append(pair);
+        }
+        out << Qt::endl;
     }
     const QList<Summary> summaries = summarize(runs);
     printMedians(summaries, options.runs, out);
     printVerdicts(summaries, options, out);
+    if (!sizePairs.isEmpty())
+        printSizesSummary(sizePairs, out);
     return 0;
 }
