@@ -44,8 +44,11 @@ int runInTerminal(int argc, char **argv, const CommandLine &commandLine)
     }
     QCoreApplication app(argc, argv);
     describeApplication();
-    return TerminalRun::downloadAll(commandLine.addresses(),
-                                    {commandLine.outputFolder(), commandLine.originals()});
+    RunOptions options;
+    options.parentFolder = commandLine.outputFolder();
+    options.largest = commandLine.originals();
+    options.embedMetadata = commandLine.embedMetadata();
+    return TerminalRun::downloadAll(commandLine.addresses(), options);
 }
 
 QIcon applicationIcon()

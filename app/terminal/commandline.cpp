@@ -151,6 +151,13 @@ void CommandLine::parse(const QStringList &arguments)
                        "(today's albums), into the set folder's original/, in place of its "
                        "large image."));
     parser.addOption(originals);
+    const QCommandLineOption embedMetadata(
+        QStringLiteral("embed-metadata"),
+        QStringLiteral("With --no-window: write each photo's title, description, tags, owner, "
+                       "page, licence, date taken and place into the saved JPEG, PNG or WebP "
+                       "image (today's albums), where the image does not already hold them. "
+                       "Without it, images are saved exactly as the service sends them."));
+    parser.addOption(embedMetadata);
     parser.addPositionalArgument(QStringLiteral("address"),
                                  QStringLiteral("The address of a set page or of a Guest Pass."),
                                  QStringLiteral("[address...]"));
@@ -165,6 +172,7 @@ void CommandLine::parse(const QStringList &arguments)
     m_noWindow = parser.isSet(noWindow);
     m_addresses = parser.positionalArguments();
     m_originals = parser.isSet(originals);
+    m_embedMetadata = parser.isSet(embedMetadata);
     if (m_help || m_version)
         return;
     if (m_noWindow && m_addresses.isEmpty()) {
@@ -172,7 +180,7 @@ void CommandLine::parse(const QStringList &arguments)
         return;
     }
     // The window takes its choices from its menu and always saves to the Desktop folder.
-    for (const QCommandLineOption &terminalOnly : {output, originals}) {
+    for (const QCommandLineOption &terminalOnly : {output, originals, embedMetadata}) {
         if (parser.isSet(terminalOnly) && !m_noWindow) {
             m_error = QStringLiteral("--") + terminalOnly.names().constLast() +
                       QStringLiteral(" needs --no-window.");

@@ -30,6 +30,7 @@ public:
     // empty when not given.
     QString outputFolder() const { return m_outputFolder; }
     bool originals() const { return m_originals; }
+    bool embedMetadata() const { return m_embedMetadata; }
     // False for help, the version and a terminal run, which need no display.
     bool needsWindow() const { return !m_help && !m_version && !m_noWindow; }
 
@@ -50,4 +51,5 @@ private:
     QStringList m_addresses;
     QString m_outputFolder;
     bool m_originals = false;
+    bool m_embedMetadata = false;
 };

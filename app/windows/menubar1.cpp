@@ -12,6 +12,7 @@ namespace {
 
 // In ~/.config/Albumhaul/Albumhaul.conf, beside the user's API key.
 const QString DownloadOriginalsKey = QStringLiteral("download/originals");
+const QString EmbedMetadataKey = QStringLiteral("download/embedMetadata");
 
 QSettings settings()
 {
@@ -57,6 +58,11 @@ void MenuBar1::addFileMenu()
     m_fileDownloadOriginals->setCheckable(true);
     m_fileDownloadOriginals->setChecked(settings().value(DownloadOriginalsKey, false).toBool());
     connect(m_fileDownloadOriginals, &QAction::toggled, this, &MenuBar1::keepDownloadOriginals);
+    m_fileWriteTitlesAndTags = addItem(menu, QStringLiteral("FileWriteTitlesAndTags"),
+                                       tr("Write Titles and Tags into Photos"), QKeySequence());
+    m_fileWriteTitlesAndTags->setCheckable(true);
+    m_fileWriteTitlesAndTags->setChecked(settings().value(EmbedMetadataKey, false).toBool());
+    connect(m_fileWriteTitlesAndTags, &QAction::toggled, this, &MenuBar1::keepWriteTitlesAndTags);
     m_untitledMenu1 = menu->addSeparator();
     m_untitledMenu1->setObjectName(QStringLiteral("UntitledMenu1"));
     m_fileQuit =
@@ -108,6 +114,11 @@ QAction *MenuBar1::addEditItem(QMenu *menu, const QString &name, const QString &
 void MenuBar1::keepDownloadOriginals(bool on)
 {
     settings().setValue(DownloadOriginalsKey, on);
+}
+
+void MenuBar1::keepWriteTitlesAndTags(bool on)
+{
+    settings().setValue(EmbedMetadataKey, on);
 }
 
 void MenuBar1::updateEditItems()

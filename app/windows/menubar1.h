@@ -8,10 +8,10 @@
 
 class QKeySequence;
 
-// The application's one menu bar: File with Download Originals (kept in the settings)
-// and Quit, Edit with the standard editing of the focused text field. Where the
-// platform has a global menu bar it stands alone and serves every window; elsewhere the
-// main window shows it.
+// The application's one menu bar: File with Download Originals and Write Titles and Tags
+// into Photos (each kept in the settings) and Quit, Edit with the standard editing of the focused
+// text field. Where the platform has a global menu bar it stands alone and serves every window;
+// elsewhere the main window shows it.
 class MenuBar1 final : public QMenuBar, public SingleInstance<MenuBar1>
 {
     Q_OBJECT
@@ -40,7 +40,12 @@ public:
     {
         return m_fileDownloadOriginals;
     }
-    // The separator between Download Originals and Quit.
+    // Checkable: runs write each item's title, tags and other facts into its saved photo.
+    QAction *fileWriteTitlesAndTags() const
+    {
+        return m_fileWriteTitlesAndTags;
+    }
+    // The separator between the File menu's options and Quit.
     QAction *untitledMenu1() const
     {
         return m_untitledMenu1;
@@ -95,9 +100,11 @@ private:
                          const QKeySequence &shortcut, FocusedEdit::Command command);
     void updateEditItems();
     static void keepDownloadOriginals(bool on);
+    static void keepWriteTitlesAndTags(bool on);
 
     QAction *m_fileMenu = nullptr;
     QAction *m_fileDownloadOriginals = nullptr;
+    QAction *m_fileWriteTitlesAndTags = nullptr;
     QAction *m_untitledMenu1 = nullptr;
     QAction *m_fileQuit = nullptr;
     QAction *m_editMenu = nullptr;

@@ -57,6 +57,9 @@ Window1::Window1()
     QAction *originals = MenuBar1::instance().fileDownloadOriginals();
     m_run->setLargest(originals->isChecked());
     connect(originals, &QAction::toggled, m_run.get(), &SetRun::setLargest);
+    QAction *writeFacts = MenuBar1::instance().fileWriteTitlesAndTags();
+    m_run->setEmbedMetadata(writeFacts->isChecked());
+    connect(writeFacts, &QAction::toggled, m_run.get(), &SetRun::setEmbedMetadata);
     m_inputBlocker.guardWindow(this);
 }
 

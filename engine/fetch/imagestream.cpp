@@ -84,13 +84,17 @@ std::optional<PhotoFetch::Result> ImageStream::collect(qsizetype index)
     }
     const Ending ending = *m_endings.at(index);
     if (isThrottling(ending.status))
-        return PhotoFetch::Result{PhotoFetch::Outcome::Throttled, ending.retryAfterSeconds};
+        return PhotoFetch::Result{PhotoFetch::Outcome::Throttled, ending.retryAfterSeconds, {}};
     const PhotoFetch::Job &job = m_jobs.at(index);
     const QString part = m_parts->partPath(index);
-    if (PhotoFetch::arrivedWhole(ending.status, ending.exitCode, part, job) &&
-        !PartFile::putInPlace(part, job.folder + u'/' + job.fileName))
-        return PhotoFetch::Result{PhotoFetch::Outcome::Arrived, -1};
-    return PhotoFetch::Result{};
+    if (!PhotoFetch::arrivedWhole(ending.status, ending.exitCode, part, job))
+        return PhotoFetch::Result{};
+    // Written before the rename, so that a photo in place is always whole.
+    const std::optional<bool> embedded = PhotoFetch::finishPart(part, job);
+    if (PartFile::putInPlace(part, job.folder + u'/' + job.fileName))
+        return PhotoFetch::Result{};
+    PhotoFetch::dateFile(job);
+    return PhotoFetch::Result{PhotoFetch::Outcome::Arrived, -1, embedded};
 }
 
 bool ImageStream::failedAlready(qsizetype index)

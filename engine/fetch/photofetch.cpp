@@ -3,6 +3,8 @@
 
 #include "fetch/imagesignature.h"
 #include "fetch/partfile.h"
+#include "metadata/embedfacts.h"
+#include "metadata/filetimes.h"
 #include "shell/shell.h"
 #include "text/textfields.h"
 
@@ -27,6 +29,29 @@ QString requiredExtension(const Job &job)
 }
 
 } // namespace
+
+std::optional<bool> finishPart(const QString &partPath, const Job &job)
+{
+    if (!job.embedFacts || !job.facts)
+        return std::nullopt;
+    QFile file(partPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString format = imageExtensionOf(file.read(ImageSignatureBytes));
+    file.close();
+    static const QStringList formatsWithFacts = {QStringLiteral("jpg"), QStringLiteral("png"),
+                                                 QStringLiteral("webp")};
+    if (!formatsWithFacts.contains(format))
+        return std::nullopt;
+    return embedFacts(partPath, *job.facts);
+}
+
+void dateFile(const Job &job)
+{
+    // A time that cannot be set leaves the file dated by its download: no loss to report.
+    if (job.facts)
+        setFileTimeOf(job.folder + u'/' + job.fileName, *job.facts);
+}
 
 bool arrivedWhole(int status, int exitCode, const QString &path, const Job &job)
 {

@@ -3,12 +3,15 @@
 
 #include "shell/commandlines.h"
 
+#include <optional>
 #include <QList>
 #include <QString>
 
 // Puts downloaded images in place. A download goes into a new file of its own beside
 // the photo, and takes the photo's name only once it is whole and is an image, so a
 // failed download never harms a file already there and leaves nothing behind.
+struct ItemFacts;
+
 namespace PhotoFetch {
 
 // Image files of this size or smaller are error leftovers, never photos.
@@ -23,6 +26,11 @@ struct Job
     // The image must be of the format the file name's extension names (an original
     // keeps its own), not only start like some image.
     bool formatByName = false;
+    // The item's facts, owned by the listing, which outlives the job: they date the file
+    // once in place and, with embedFacts, are written into a JPEG, PNG or WebP before it
+    // takes its name. None for an item the listing knows nothing about.
+    const ItemFacts *facts = nullptr;
+    bool embedFacts = false;
 };
 
 enum class Outcome {
@@ -37,7 +45,18 @@ struct Result
     Outcome outcome = Outcome::Failed;
     // Seconds the server asked to wait, or -1 when it named none.
     int retryAfterSeconds = -1;
+    // Whether the facts went into the image, where they were to go; none where they were
+    // not (not asked for, or an image of a format that holds none, such as a GIF).
+    std::optional<bool> embedded;
 };
+
+// Readies a whole image that arrived at partPath for its name: writes the job's facts
+// into it where asked (a write that fails leaves the image as it arrived). Returns
+// whether they were written, none where they were not to be.
+std::optional<bool> finishPart(const QString &partPath, const Job &job);
+
+// Gives the file in place the time of the job's item (its date taken, else its upload).
+void dateFile(const Job &job);
 
 // Downloads one image over the given scheme.
 bool fetchOne(const Job &job, CommandLines::Scheme scheme);

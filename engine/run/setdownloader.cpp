@@ -62,8 +62,9 @@ SetDownloader::listSet(const QString &pageAddress, const RunOptions &options) co
         const TodaysAlbum::FetchedPage fetched{firstPage.address, firstPage.status,
                                                firstPage.body ? firstPage.body->fileName()
                                                               : QString()};
-        std::unique_ptr<PhotoListing> album = TodaysAlbum::list(pageAddress, m_view, set.pagesJar(),
-                                                                options.largest, failure, fetched);
+        std::unique_ptr<PhotoListing> album =
+            TodaysAlbum::list(pageAddress, m_view, set.pagesJar(), options.largest, failure,
+                              fetched, options.embedMetadata);
         if (album)
             return album;
         return failure.value_or(Failure::noSet());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "metadata/itemfacts.h"
+
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -20,6 +22,9 @@ struct AlbumItem
     QString original;
     // Its sizes above 1024 pixels by size key (LargerSizeKeys); those not offered absent.
     QHash<QString, QString> larger;
+    // What the owner said about it, as far as the listing tells: all of it from the API,
+    // the title and licence from a page's data.
+    ItemFacts facts;
 };
 
 // The items of an album as its listing gathers them from its pages or replies: each

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "metadata/albumfacts.h"
 #include "todays/albumitem.h"
 #include "todays/apireply.h"
 
@@ -35,6 +36,11 @@ public:
     // Empty when the API cannot be used: no key, a refusal, or a first reply that names
     // another page. A long listing stops early when the user cancels.
     std::optional<QList<AlbumItem>> list();
+
+    // The album's title, description and owner's name, by one flickr.photosets.getInfo
+    // with the key the listing ended with; empty texts when the call fails, which fails
+    // nothing else.
+    AlbumFacts albumFacts() const;
 
 private:
     QString pageAddress(int page) const;

@@ -29,7 +29,10 @@ void PageListing::addItems(const AlbumPages::Landing &page, AlbumItems &items)
     }
     for (const AlbumScrape::Card &card : page.scrape.cards) {
         const QString medium = ServiceAddress::withScheme(card.imageSource);
-        items.add({ServiceAddress::largeVariantOf(medium), medium, {}, {}});
+        AlbumItem item;
+        item.large = ServiceAddress::largeVariantOf(medium);
+        item.medium = medium;
+        items.add(item);
     }
 }
 

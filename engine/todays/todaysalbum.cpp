@@ -2,6 +2,7 @@
 #include "todays/todaysalbum.h"
 
 #include "fetch/privatefolder.h"
+#include "run/runview.h"
 #include "text/serviceaddress.h"
 #include "text/settext.h"
 #include "todays/albumpages.h"
@@ -29,7 +30,8 @@ QString startAddress(const QString &address)
 } // namespace
 
 std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const QString &cookieJar,
-                                   bool largest, Failed &failure, const FetchedPage &fetched)
+                                   bool largest, Failed &failure, const FetchedPage &fetched,
+                                   bool embedFacts)
 {
     if (PrivateFolder::ensure())
         return nullptr;
@@ -53,13 +55,20 @@ std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const 
         usersKey.isEmpty() ? landing.scrape.siteKey : usersKey, !usersKey.isEmpty(),
         [&pages, &landing] { return pages.fetch(landing.address).scrape.siteKey; }, largest);
     std::optional<QList<AlbumItem>> items = byApi.list();
-    if (!items)
+    // The album's own facts from the API that listed it (a page's listing has none); not
+    // asked once the user has stopped.
+    AlbumFacts album;
+    if (items && !view.cancelSeen())
+        album = byApi.albumFacts();
+    else
         items = PageListing(view, pages, landing).list();
     QList<ItemPlan> plans;
     plans.reserve(items->size());
     for (const AlbumItem &item : std::as_const(*items))
         plans.append(ItemPlan::of(item, largest));
-    return std::make_unique<TodaysListing>(view, albumId, std::move(plans), albumCount);
+    return std::make_unique<TodaysListing>(view, albumId, std::move(*items), std::move(plans),
+                                           albumCount, std::move(album),
+                                           TodaysListing::FactsUse{embedFacts});
 }
 
 } // namespace TodaysAlbum

@@ -29,7 +29,9 @@ struct FetchedPage
 // largest size the service offers of it. The address's page is the one fetched, when
 // given and an https page of the service that answered 200: read rather than fetched
 // again.
+// With embedFacts, each saved JPEG, PNG and WebP gets its item's facts written into it.
 std::unique_ptr<PhotoListing> list(const QString &address, RunView &view, const QString &cookieJar,
-                                   bool largest, Failed &failure, const FetchedPage &fetched = {});
+                                   bool largest, Failed &failure, const FetchedPage &fetched = {},
+                                   bool embedFacts = false);
 
 } // namespace TodaysAlbum

@@ -23,11 +23,24 @@ constexpr int WaitSliceMs = 50;
 
 } // namespace
 
-TodaysListing::TodaysListing(RunView &view, QString albumId, QList<ItemPlan> plans,
-                             qsizetype albumCount, RetryBudget budget)
-    : m_view(view), m_albumId(std::move(albumId)), m_plans(std::move(plans)),
-      m_albumCount(albumCount), m_budget(budget), m_states(m_plans.size())
-{}
+TodaysListing::TodaysListing(RunView &view, QString albumId, QList<AlbumItem> items,
+                             QList<ItemPlan> plans, qsizetype albumCount, AlbumFacts album,
+                             FactsUse factsUse, RetryBudget budget)
+    : m_view(view), m_albumId(std::move(albumId)), m_items(std::move(items)),
+      m_plans(std::move(plans)), m_albumCount(albumCount), m_albumFacts(std::move(album)),
+      m_factsUse(factsUse), m_budget(budget), m_states(m_plans.size())
+{
+    Q_ASSERT(m_items.size() == m_plans.size());
+}
+
+PhotoFetch::Job TodaysListing::jobOf(qsizetype item, qsizetype attempt,
+                                     const SetFolder &folder) const
+{
+    PhotoFetch::Job job = ItemPlan::jobOf(m_plans.at(item).tries.at(attempt), folder);
+    job.facts = &m_items.at(item).facts;
+    job.embedFacts = m_factsUse.embed;
+    return job;
+}
 
 bool TodaysListing::savesOriginals() const
 {
@@ -94,8 +107,10 @@ void TodaysListing::startStream(const SetFolder &folder, const QList<qsizetype> 
             continue;
         }
         // What an earlier run left in place ends the item: nothing more is fetched for it.
-        const PhotoFetch::Job job = ItemPlan::jobOf(tries.at(state.attempt), folder);
+        const PhotoFetch::Job job = jobOf(item, state.attempt, folder);
         if (PhotoFetch::alreadyThere(job)) {
+            // Dated as a file saved now would be; its bytes are left as they are.
+            PhotoFetch::dateFile(job);
             state.saved = Saved::AlreadyThere;
             continue;
         }
@@ -191,6 +206,7 @@ void TodaysListing::fetchUntilSaved(const SetFolder &folder, qsizetype first, qs
                 continue;
             if (result->outcome == PhotoFetch::Outcome::Arrived) {
                 state.saved = m_plans.at(item).tries.at(state.attempt).counts;
+                state.embedded = result->embedded;
             } else if (result->outcome == PhotoFetch::Outcome::Throttled &&
                        RetryBudget::mayRetry(state.throttled)) {
                 throttled.append(item);

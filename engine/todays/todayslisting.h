@@ -4,7 +4,9 @@
 #include "fetch/photofetch.h"
 #include "fetch/retrybudget.h"
 #include "fetch/streampool.h"
+#include "metadata/albumfacts.h"
 #include "run/photolisting.h"
+#include "todays/albumitem.h"
 #include "todays/itemplan.h"
 
 #include <optional>
@@ -24,8 +26,25 @@ class SetFolder;
 class TodaysListing final : public PhotoListing
 {
 public:
-    TodaysListing(RunView &view, QString albumId, QList<ItemPlan> plans, qsizetype albumCount,
+    // What the run was asked to do with the items' facts besides dating the files.
+    struct FactsUse
+    {
+        // Each saved JPEG, PNG and WebP gets its item's facts written into it.
+        bool embed = false;
+    };
+
+    // plans are the items' own, one an item, in order.
+    TodaysListing(RunView &view, QString albumId, QList<AlbumItem> items, QList<ItemPlan> plans,
+                  qsizetype albumCount, AlbumFacts album, FactsUse factsUse,
                   RetryBudget budget = RetryBudget());
+
+    // The item as the listing named it, its facts included.
+    const AlbumItem &item(qsizetype index) const { return m_items.at(index); }
+    // The album's own title, description and owner, as far as the service told.
+    const AlbumFacts &albumFacts() const { return m_albumFacts; }
+    // Whether the item's facts went into its saved image: none unless they were to go
+    // into an image saved by this run.
+    std::optional<bool> embedded(qsizetype index) const { return m_states.at(index).embedded; }
 
     QString setIdentifier() const override { return m_albumId; }
     qsizetype photoCount() const override { return m_plans.size(); }
@@ -50,6 +69,7 @@ private:
         // The stream's job fetching that try; none when none does.
         std::optional<StreamPool::Ticket> ticket;
         std::optional<Saved> saved;
+        std::optional<bool> embedded;
     };
 
     // Fetches items first+1 to end until each is saved, or given up.
@@ -64,12 +84,18 @@ private:
     // The item's next try is the one fetched from now on.
     void tryNext(qsizetype item);
     void dropTicket(qsizetype item);
+    // The try of the item as a job into the folder, carrying the item's facts.
+    PhotoFetch::Job jobOf(qsizetype item, qsizetype attempt, const SetFolder &folder) const;
     bool waitUnlessCancelled(int seconds);
 
     RunView &m_view;
     QString m_albumId;
+    // Never changed once made: the jobs point at the items' facts.
+    const QList<AlbumItem> m_items;
     QList<ItemPlan> m_plans;
     qsizetype m_albumCount;
+    AlbumFacts m_albumFacts;
+    FactsUse m_factsUse;
     RetryBudget m_budget;
     bool m_oneAtATime = false;
     qsizetype m_firstGivenUp = -1;

@@ -83,7 +83,7 @@ void TestListings::apiListingIsBounded()
         list(FakeSite::albumAddress(FakeSite::albumId(0, 7)), view);
     QVERIFY(listing);
     QCOMPARE(listing->photoCount(), photos);
-    QCOMPARE(requestsContaining(u"//api.flickr.com/"_s).size(), apiCalls);
+    QCOMPARE(requestsContaining(u"method=flickr.photosets.getPhotos"_s).size(), apiCalls);
 }
 
 void TestListings::cancelStopsTheListing()
@@ -95,6 +95,7 @@ void TestListings::cancelStopsTheListing()
     view.addressText = FakeSite::albumAddress(albumId);
     view.onPoll = [](int poll) { return poll >= 3; };
     QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Cancelled);
+    // Nothing more is asked once the user has stopped: not the album's own facts either.
     QCOMPARE(requestsContaining(u"//api.flickr.com/"_s).size(), 3);
     QCOMPARE(requestsContaining(u"staticflickr.com"_s), QStringList());
     QCOMPARE(view.messages,

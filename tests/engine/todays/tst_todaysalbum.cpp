@@ -122,7 +122,7 @@ void TestTodaysAlbum::addressForms()
     // The page the 2008 route found no set on is read by today's route, not asked again.
     QStringList pages;
     for (const QString &request : site().pageRequests()) {
-        if (!request.contains(u"api.flickr.com"_s) && !request.contains(u"staticflickr.com"_s))
+        if (!request.contains(u"method=flickr.photosets.getPhotos"_s) && !request.contains(u"staticflickr.com"_s))
             pages.append(request);
     }
     QVERIFY2(!pages.isEmpty(), "no page was asked for");
@@ -228,7 +228,7 @@ void TestTodaysAlbum::pageForms()
     int calls = 0;
     QStringList furtherPages;
     for (const QString &request : requests) {
-        if (request.contains(u"api.flickr.com"_s))
+        if (request.contains(u"method=flickr.photosets.getPhotos"_s))
             ++calls;
         else if (request.contains(u"/albums/"_s + albumId + u"/page"_s))
             furtherPages.append(request);
@@ -325,7 +325,7 @@ void TestTodaysAlbum::expiredKeyIsRenewedOnce()
     QCOMPARE(files(albumId, u"large"_s).size(), 12);
     QStringList apiCalls;
     for (const QString &request : site().pageRequests()) {
-        if (request.contains(u"api.flickr.com"_s))
+        if (request.contains(u"method=flickr.photosets.getPhotos"_s))
             apiCalls.append(request);
     }
     QCOMPARE(apiCalls.size(), 2);
@@ -345,7 +345,7 @@ void TestTodaysAlbum::usersOwnKeyIsUsedAndNeverShown()
     QCOMPARE(files(albumId, u"large"_s).size(), 6);
     bool usedTheKey = false;
     for (const QString &request : site().pageRequests()) {
-        if (request.contains(u"api.flickr.com"_s)) {
+        if (request.contains(u"method=flickr.photosets.getPhotos"_s)) {
             QVERIFY2(request.contains(u"api_key="_s + key), qPrintable(request));
             usedTheKey = true;
         }
@@ -560,7 +560,7 @@ void TestTodaysAlbum::wholeAlbumThroughOneCurl()
     // Listed by the API alone, each of its pages asked for once.
     QStringList api;
     for (const QString &request : site().pageRequests()) {
-        if (request.contains(u"api.flickr.com"_s))
+        if (request.contains(u"method=flickr.photosets.getPhotos"_s))
             api.append(request);
         QVERIFY2(!request.contains(u"/albums/"_s + albumId + u"/page"_s), qPrintable(request));
     }
