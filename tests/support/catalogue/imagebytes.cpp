@@ -143,6 +143,8 @@ QByteArray framedOf(const QByteArray &name, const QByteArray &line)
             QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20);
         if (name.contains("ownexif"))
             start += ownExifSegment();
+        // A frame header for one grey pixel, as every baseline JPEG has before its scan.
+        start += QByteArray("\xFF\xC0\x00\x0B\x08\x00\x01\x00\x01\x01\x01\x11\x00", 13);
         start += QByteArray("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10);
         end = QByteArray("\xFF\xD9", 2);
     }
