@@ -84,6 +84,7 @@ private slots:
     void outputFolder_data();
     void outputFolder();
     void originalsAreCountedApart();
+    void embedMetadataWritesIntoThePhotos();
     void severalAddressesRunInTurnPastAnError();
     void partialRunsExitThreeUnlessAnErrorOutweighs_data();
     void partialRunsExitThreeUnlessAnErrorOutweighs();
@@ -174,6 +175,9 @@ void TestCommandLine::answersWithoutADisplay_data()
     QTest::newRow("--originals for the window")
         << QStringList{u"--originals"_s, u"http://x/"_s} << 2 << QString()
         << u"--originals needs --no-window."_s;
+    QTest::newRow("--embed-metadata for the window")
+        << QStringList{u"--embed-metadata"_s, u"http://x/"_s} << 2 << QString()
+        << u"--embed-metadata needs --no-window."_s;
 }
 
 void TestCommandLine::answersWithoutADisplay()
@@ -307,6 +311,18 @@ void TestCommandLine::originalsAreCountedApart()
                                    setFolder(albumId) + u'\n'),
              qPrintable(finished.err));
     QCOMPARE(QDir(setFolder(albumId) + u"/original"_s).entryList(QDir::Files).size(), 5);
+}
+
+void TestCommandLine::embedMetadataWritesIntoThePhotos()
+{
+    const QString albumId = FakeSite::albumId(0, 2);
+    QCOMPARE(run({u"--no-window"_s, u"--embed-metadata"_s, FakeSite::albumAddress(albumId)}).status,
+             0);
+    QFile photo(setFolder(albumId) + u"/large/"_s + FakeSite::albumFileName(albumId, 1, u"b"_s));
+    QVERIFY(photo.open(QIODevice::ReadOnly));
+    const QByteArray bytes = photo.readAll();
+    QVERIFY(bytes != FakeSite::imageBytes(FakeSite::albumImageAddress(albumId, 1, u"b"_s)));
+    QVERIFY(bytes.contains(">Photo 1<"));
 }
 
 void TestCommandLine::severalAddressesRunInTurnPastAnError()
