@@ -11,8 +11,8 @@ namespace FakeImages {
 // naming host and path, with an APP1 of the owner's EXIF (XPTitle "Owner's own title",
 // DateTimeOriginal "2001:02:03 04:05:06") when the path holds "ownexif"; a PNG (IHDR, the
 // text in a private chunk, IEND), a GIF or a WebP (one VP8 chunk) for a path ending in
-// ".png", ".gif" or ".webp", each laid out as its format is. The query is ignored, so an address with "?v=0"
-// names the same image as the one without.
+// ".png", ".gif" or ".webp", each laid out as its format is. The query is ignored, so an address
+// with "?v=0" names the same image as the one without.
 QByteArray bytesFor(const QString &imageUrl);
 
 // The body a video stream's address serves: a small ISO media file ("ftyp" box of brand
