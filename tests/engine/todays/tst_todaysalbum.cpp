@@ -122,7 +122,7 @@ void TestTodaysAlbum::addressForms()
     // The page the 2008 route found no set on is read by today's route, not asked again.
     QStringList pages;
     for (const QString &request : site().pageRequests()) {
-        if (!request.contains(u"method=flickr.photosets.getPhotos"_s) && !request.contains(u"staticflickr.com"_s))
+        if (!request.contains(u"api.flickr.com"_s) && !request.contains(u"staticflickr.com"_s))
             pages.append(request);
     }
     QVERIFY2(!pages.isEmpty(), "no page was asked for");
