@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -87,6 +88,7 @@ private slots:
     void wholeRunThroughTheWindow();
     void completionBoxOpensTheSetFolder();
     void runFollowsDownloadOriginals();
+    void runFollowsWriteTitlesAndTags();
     void cancelKeystrokeEndsTheRun_data();
     void cancelKeystrokeEndsTheRun();
     void inputDuringTheRunIsSwallowed_data();
@@ -229,6 +231,28 @@ void TestWindowRun::runFollowsDownloadOriginals()
         originals);
     QCOMPARE(largeFiles(albumId),
              QStringList{FakeSite::albumFileName(albumId, 5, QStringLiteral("b"))});
+}
+
+void TestWindowRun::runFollowsWriteTitlesAndTags()
+{
+    const QString albumId = FakeSite::albumId(0, 2);
+    QAction *item = menuItem(QStringLiteral("FileWriteTitlesAndTags"));
+    item->trigger();
+    const auto turnOff = qScopeGuard([item] { item->setChecked(false); });
+    QVERIFY(item->isChecked());
+    typeAddress(FakeSite::albumAddress(albumId));
+    MessageBoxAnswerer answerer;
+
+    QTest::mouseClick(window().PushButton1(), Qt::LeftButton);
+
+    QCOMPARE(answerer.texts(),
+             QStringList{completionSentence(albumId, 2, FakeSite::albumAddress(albumId))});
+    QFile photo(setFolder(albumId) + QStringLiteral("/large/") +
+                FakeSite::albumFileName(albumId, 1, QStringLiteral("b")));
+    QVERIFY(photo.open(QIODevice::ReadOnly));
+    // The image carries its title now, and is no longer the bytes the service sent.
+    const QByteArray bytes = photo.readAll();
+    QVERIFY(bytes.contains(">Photo 1<"));
 }
 
 void TestWindowRun::cancelKeystrokeEndsTheRun_data()
