@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "fetch/privatefolder.h"
+#include "fetch/setfolder.h"
 #include "fixtures/pagefixtures.h"
 #include "fixtures/recordingview.h"
 #include "fixtures/sitetestcase.h"
@@ -81,10 +82,14 @@ private slots:
     void imagesAsSentWithoutTheOption();
     void originalsOfEachFormat();
     void ownersOwnExifStays();
+    void imageThatTakesNoFactsStaysAsItArrived();
 
 private:
     std::unique_ptr<PhotoListing> list(const QString &albumId, RecordingView &view) const;
     RunOutcome run(const QString &albumId, bool largest, bool embed) const;
+    // Lists the album as the API is told to answer it here: the photos' large images, each
+    // with a title.
+    void answerListing(const QString &albumId, const QStringList &largeImages);
     QString folder(const QString &id) const { return sandbox().desktop() + u'/' + id; }
     QString largePath(const QString &id, int k) const
     {
@@ -285,25 +290,35 @@ void TestPhotoFacts::originalsOfEachFormat()
     QCOMPARE(file.readAll(), FakeSite::imageBytes(FakeSite::albumOriginalAddress(albumId, 3)));
 }
 
+void TestPhotoFacts::answerListing(const QString &albumId, const QStringList &largeImages)
+{
+    QByteArray photos;
+    for (const QString &large : largeImages) {
+        const QString stem = large.section(u'/', -1).section(u'_', 0, 0);
+        if (!photos.isEmpty())
+            photos += ',';
+        photos += "{\"id\":\"" + stem.toUtf8() +
+                  "\",\"title\":\"The API's title\",\"description\":{\"_content\":"
+                  "\"Said by the API\"},\"license\":\"4\",\"dateupload\":\"1347653033\","
+                  "\"datetaken\":\"2012-09-14 13:02:57\",\"datetakengranularity\":\"0\","
+                  "\"datetakenunknown\":\"0\",\"ownername\":\"Test Owner\",\"url_l\":\"" +
+                  large.toUtf8().replace("/", "\\/") + "\"}";
+    }
+    const QByteArray reply = "{\"photoset\":{\"id\":\"" + albumId.toUtf8() +
+                             "\",\"owner\":\"12345678@N02\",\"photo\":[" + photos +
+                             "],\"page\":1,\"pages\":1,\"total\":\"" +
+                             QByteArray::number(largeImages.size()) + "\"},\"stat\":\"ok\"}";
+    QVERIFY(site().setPage(PageFixtures::apiAddress(FakeSite::siteKey(), albumId), reply, 200,
+                           "application/json"));
+}
+
 void TestPhotoFacts::ownersOwnExifStays()
 {
     const QString albumId = freshAlbumId(0, 1);
-    const QString large = u"https://live.staticflickr.com/65535/88_abownexif_b.jpg"_s;
-    const QByteArray reply =
-        "{\"photoset\":{\"id\":\"" + albumId.toUtf8() +
-        "\",\"owner\":\"12345678@N02\",\"photo\":[{\"id\":\"88\",\"secret\":\"abownexif\","
-        "\"server\":\"65535\",\"title\":\"The API's title\",\"description\":{\"_content\":"
-        "\"Said by the API\"},\"license\":\"4\",\"dateupload\":\"1347653033\",\"datetaken\":"
-        "\"2012-09-14 13:02:57\",\"datetakengranularity\":\"0\",\"datetakenunknown\":\"0\","
-        "\"ownername\":\"Test Owner\",\"url_l\":\"" +
-        large.toUtf8().replace("/", "\\/") +
-        "\"}],\"page\":1,\"pages\":1,\"total\":\"1\"},\"stat\":\"ok\"}";
-    QVERIFY(site().setPage(PageFixtures::apiAddress(FakeSite::siteKey(), albumId), reply, 200,
-                           "application/json"));
+    answerListing(albumId, {u"https://live.staticflickr.com/65535/88_abownexif_b.jpg"_s});
     QVERIFY(run(albumId, false, true).isWhole());
 
-    const QString path = folder(albumId) + u"/large/88_abownexif_b.jpg"_s;
-    const ReadBack back(path);
+    const ReadBack back(folder(albumId) + u"/large/88_abownexif_b.jpg"_s);
     QCOMPARE(back.exif("Exif.Image.XPTitle"), u"Owner's own title"_s);
     QCOMPARE(back.exif("Exif.Photo.DateTimeOriginal"), u"2001:02:03 04:05:06"_s);
     // What the image lacked is added; what it held is not said again differently.
@@ -311,6 +326,33 @@ void TestPhotoFacts::ownersOwnExifStays()
     QCOMPARE(back.xmp("Xmp.photoshop.DateCreated"), u"-"_s);
     QCOMPARE(back.xmp("Xmp.dc.description"), u"Said by the API"_s);
     QCOMPARE(back.xmp("Xmp.dc.rights"), u"CC BY 2.0"_s);
+}
+
+void TestPhotoFacts::imageThatTakesNoFactsStaysAsItArrived()
+{
+    const QString albumId = freshAlbumId(0, 2);
+    const QString broken = u"https://live.staticflickr.com/65535/88_abbadxmp_b.jpg"_s;
+    answerListing(albumId, {broken, u"https://live.staticflickr.com/65535/89_ab_b.jpg"_s});
+    RecordingView view;
+    if (PrivateFolder::ensure() || PrivateFolder::ensureFile(u"pages.cookies"_s))
+        QFAIL("no private folder");
+    Failed failure;
+    const std::unique_ptr<PhotoListing> listing =
+        TodaysAlbum::list(FakeSite::albumAddress(albumId), view,
+                          PrivateFolder::file(u"pages.cookies"_s), false, failure, {}, true);
+    auto *todays = dynamic_cast<TodaysListing *>(listing.get());
+    QVERIFY(todays);
+    const SetFolder setFolder(sandbox().desktop(), albumId);
+    QVERIFY(!setFolder.make(false));
+    using Saved = PhotoListing::Saved;
+    QCOMPARE(todays->fetch(setFolder, 0, 2), (QList<Saved>{Saved::Large, Saved::Large}));
+
+    QCOMPARE(todays->embedded(0), std::optional<bool>(false));
+    QCOMPARE(todays->embedded(1), std::optional<bool>(true));
+    QFile kept(folder(albumId) + u"/large/88_abbadxmp_b.jpg"_s);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), FakeSite::imageBytes(broken));
+    QCOMPARE(QFileInfo(kept).lastModified(), fileTimeOf(todays->item(0).facts));
 }
 
 QTEST_GUILESS_MAIN(TestPhotoFacts)

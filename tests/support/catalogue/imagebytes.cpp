@@ -108,6 +108,16 @@ QByteArray ownExifSegment()
     return segment + QByteArray("Exif\0\0", 6) + tiff;
 }
 
+// An XMP packet no toolkit can read, as an APP1.
+QByteArray brokenXmpSegment()
+{
+    const QByteArray packet =
+        QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + "<x:xmpmeta><rdf:RDF><unclosed";
+    QByteArray segment("\xFF\xE1", 2);
+    appendBig(segment, quint32(2 + packet.size()), 2);
+    return segment + packet;
+}
+
 // A PNG of one grey pixel's header, the text in a private chunk, and its end.
 QByteArray pngOf(const QByteArray &line)
 {
@@ -143,6 +153,8 @@ QByteArray framedOf(const QByteArray &name, const QByteArray &line)
             QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20);
         if (name.contains("ownexif"))
             start += ownExifSegment();
+        if (name.contains("badxmp"))
+            start += brokenXmpSegment();
         // A frame header for one grey pixel, as every baseline JPEG has before its scan.
         start += QByteArray("\xFF\xC0\x00\x0B\x08\x00\x01\x00\x01\x01\x01\x11\x00", 13);
         start += QByteArray("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10);

@@ -120,7 +120,8 @@ class QTemporaryDir;
 // (imageBytes()), as does a ".png", ".gif" or ".webp" one on today's host, in that
 // format, laid out as the format's chunks are so that metadata tools can read and write
 // them. A JPEG whose path holds "ownexif" carries EXIF of its owner's: the title
-// (XPTitle) "Owner's own title" and the date taken (DateTimeOriginal) "2001:02:03 04:05:06". A
+// (XPTitle) "Owner's own title" and the date taken (DateTimeOriginal) "2001:02:03 04:05:06";
+// one whose path holds "badxmp" an XMP packet that cannot be read. A
 // marker in the secret part of the file name breaks the image on purpose: in
 // "ID_SECRET-large404-medium500_b.jpg", "largeX" applies to the "_b" file and "mediumX"
 // to every other one, X being
