@@ -7,6 +7,7 @@
 #include "text/retryafter.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 namespace {
 
@@ -91,7 +92,10 @@ std::optional<PhotoFetch::Result> ImageStream::collect(qsizetype index)
         return PhotoFetch::Result{};
     // Written before the rename, so that a photo in place is always whole.
     const std::optional<bool> embedded = PhotoFetch::finishPart(part, job);
-    if (PartFile::putInPlace(part, job.folder + u'/' + job.fileName))
+    if ((embedded == false &&
+         !PhotoFetch::holdsAnImage(part, job.formatByName ? QFileInfo(job.fileName).suffix()
+                                                          : QString())) ||
+        PartFile::putInPlace(part, job.folder + u'/' + job.fileName))
         return PhotoFetch::Result{};
     PhotoFetch::dateFile(job);
     return PhotoFetch::Result{PhotoFetch::Outcome::Arrived, -1, embedded};

@@ -30,6 +30,19 @@ QString requiredExtension(const Job &job)
 
 } // namespace
 
+namespace {
+
+// Writes the bytes over the part file. The part is not yet anyone's photo: it is written
+// as a download is, without the wait for the disk a file in place would call for.
+bool overwrite(const QString &partPath, const QByteArray &bytes)
+{
+    QFile file(partPath);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
+           file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
 std::optional<bool> finishPart(const QString &partPath, const Job &job)
 {
     if (!job.embedFacts || !job.facts)
@@ -37,13 +50,21 @@ std::optional<bool> finishPart(const QString &partPath, const Job &job)
     QFile file(partPath);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QString format = imageExtensionOf(file.read(ImageSignatureBytes));
+    const QByteArray arrived = file.readAll();
     file.close();
     static const QStringList formatsWithFacts = {QStringLiteral("jpg"), QStringLiteral("png"),
                                                  QStringLiteral("webp")};
-    if (!formatsWithFacts.contains(format))
+    if (!formatsWithFacts.contains(imageExtensionOf(arrived.left(ImageSignatureBytes))))
         return std::nullopt;
-    return embedFacts(partPath, *job.facts);
+    const std::optional<QByteArray> embedded = withFactsEmbedded(arrived, *job.facts);
+    if (!embedded)
+        return false;
+    if (*embedded == arrived || overwrite(partPath, *embedded))
+        return true;
+    // A write cut short (a full disk): the image goes back as it arrived, and the caller
+    // checks the part is whole before it takes its name.
+    overwrite(partPath, arrived);
+    return false;
 }
 
 void dateFile(const Job &job)

@@ -51,8 +51,9 @@ struct Result
 };
 
 // Readies a whole image that arrived at partPath for its name: writes the job's facts
-// into it where asked (a write that fails leaves the image as it arrived). Returns
-// whether they were written, none where they were not to be.
+// into it where asked (a write that fails leaves the image as it arrived; should even
+// that fail, the part is no longer whole, which the caller checks). Returns whether they
+// were written, none where they were not to be.
 std::optional<bool> finishPart(const QString &partPath, const Job &job);
 
 // Gives the file in place the time of the job's item (its date taken, else its upload).
