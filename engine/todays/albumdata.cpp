@@ -205,7 +205,12 @@ QString titleOf(const QString &text)
     QString title = text;
     if (!title.contains(u' ') && escape.match(title).hasMatch())
         title = QUrl::fromPercentEncoding(title.toUtf8());
-    // Control characters a title may carry are no part of it.
+    // Breaks and tabs read as spaces; other control characters a title may carry are no
+    // part of it.
+    for (QChar &c : title) {
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            c = u' ';
+    }
     title.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
     return title.simplified();
 }

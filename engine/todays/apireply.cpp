@@ -80,6 +80,10 @@ QString contentOf(const QJsonValue &value)
 
 QString withoutControls(QString text)
 {
+    for (QChar &c : text) {
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            c = u' ';
+    }
     text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
     return text;
 }
