@@ -49,8 +49,11 @@ int runInTerminal(int argc, char **argv, const CommandLine &commandLine)
                                               : commandLine.verbose()
                                                   ? TerminalView::Verbosity::Verbose
                                                   : TerminalView::Verbosity::Normal;
-    const int status = TerminalRun::downloadAll(
-        commandLine.addresses(), {commandLine.outputFolder(), commandLine.largest()}, verbosity);
+    RunOptions options;
+    options.parentFolder = commandLine.outputFolder();
+    options.largest = commandLine.largest();
+    options.embedMetadata = commandLine.embedMetadata();
+    const int status = TerminalRun::downloadAll(commandLine.addresses(), options, verbosity);
     // Asked to end by SIGTERM or SIGHUP, the program ends by it, its run cleaned up.
     InterruptFlag::endByRaisingSignal();
     return status;

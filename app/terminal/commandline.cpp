@@ -175,6 +175,13 @@ void CommandLine::parse(const QStringList &arguments)
         QStringLiteral("verbose"),
         QStringLiteral("With --no-window: also print a line for each photo as it ends."));
     parser.addOption(verbose);
+    const QCommandLineOption embedMetadata(
+        QStringLiteral("embed-metadata"),
+        QStringLiteral("With --no-window: write each photo's title, description, tags, owner, "
+                       "page, licence, date taken and place into the saved JPEG, PNG or WebP "
+                       "image (today's albums), where the image does not already hold them. "
+                       "Without it, images are saved exactly as the service sends them."));
+    parser.addOption(embedMetadata);
     parser.addPositionalArgument(QStringLiteral("address"),
                                  QStringLiteral("The address of a set page or of a Guest Pass."),
                                  QStringLiteral("[address...]"));
@@ -191,6 +198,7 @@ void CommandLine::parse(const QStringList &arguments)
     m_largest = parser.isSet(largest);
     m_quiet = parser.isSet(quiet);
     m_verbose = parser.isSet(verbose);
+    m_embedMetadata = parser.isSet(embedMetadata);
     if (m_help || m_version)
         return;
     if (m_noWindow && m_addresses.isEmpty()) {
@@ -198,7 +206,7 @@ void CommandLine::parse(const QStringList &arguments)
         return;
     }
     // The window takes its choices from its menu and always saves to the Desktop folder.
-    for (const QCommandLineOption &terminalOnly : {output, largest}) {
+    for (const QCommandLineOption &terminalOnly : {output, largest, embedMetadata}) {
         if (parser.isSet(terminalOnly) && !m_noWindow) {
             m_error = QStringLiteral("--") + longNameTyped(parser, terminalOnly) +
                       QStringLiteral(" needs --no-window.");

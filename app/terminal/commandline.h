@@ -35,6 +35,7 @@ public:
     bool verbose() const { return m_verbose; }
     // A terminal run in place of the window: no display to open it on, and addresses.
     void runInTerminalForWantOfDisplay() { m_noWindow = true; }
+    bool embedMetadata() const { return m_embedMetadata; }
     // False for help, the version and a terminal run, which need no display.
     bool needsWindow() const { return !m_help && !m_version && !m_noWindow; }
 
@@ -57,4 +58,5 @@ private:
     bool m_largest = false;
     bool m_quiet = false;
     bool m_verbose = false;
+    bool m_embedMetadata = false;
 };

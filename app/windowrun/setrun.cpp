@@ -54,6 +54,11 @@ void SetRun::setLargest(bool wanted)
     m_options.largest = wanted;
 }
 
+void SetRun::setEmbedMetadata(bool wanted)
+{
+    m_options.embedMetadata = wanted;
+}
+
 void SetRun::endForQuit()
 {
     // A run already at its completion box has written its report: the box goes too.

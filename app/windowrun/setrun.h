@@ -30,6 +30,8 @@ public:
 
     // Whether the runs from now on save each photo in the largest size offered.
     void setLargest(bool wanted);
+    // Whether the runs from now on write each item's facts into its saved photo.
+    void setEmbedMetadata(bool wanted);
 
 private:
     void endForQuit();

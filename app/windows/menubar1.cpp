@@ -14,6 +14,7 @@ namespace {
 const QString DownloadLargestKey = QStringLiteral("download/largest");
 // Where the choice was kept while it saved originals only: read until the new key is set.
 const QString DownloadOriginalsKey = QStringLiteral("download/originals");
+const QString EmbedMetadataKey = QStringLiteral("download/embedMetadata");
 
 QSettings settings()
 {
@@ -59,6 +60,11 @@ void MenuBar1::addFileMenu()
     m_fileDownloadLargest->setCheckable(true);
     m_fileDownloadLargest->setChecked(largestKept());
     connect(m_fileDownloadLargest, &QAction::toggled, this, &MenuBar1::keepDownloadLargest);
+    m_fileWriteTitlesAndTags = addItem(menu, QStringLiteral("FileWriteTitlesAndTags"),
+                                       tr("Write Titles and Tags into Photos"), QKeySequence());
+    m_fileWriteTitlesAndTags->setCheckable(true);
+    m_fileWriteTitlesAndTags->setChecked(settings().value(EmbedMetadataKey, false).toBool());
+    connect(m_fileWriteTitlesAndTags, &QAction::toggled, this, &MenuBar1::keepWriteTitlesAndTags);
     m_untitledMenu1 = menu->addSeparator();
     m_untitledMenu1->setObjectName(QStringLiteral("UntitledMenu1"));
     m_fileQuit =
@@ -116,6 +122,11 @@ bool MenuBar1::largestKept()
 void MenuBar1::keepDownloadLargest(bool on)
 {
     settings().setValue(DownloadLargestKey, on);
+}
+
+void MenuBar1::keepWriteTitlesAndTags(bool on)
+{
+    settings().setValue(EmbedMetadataKey, on);
 }
 
 void MenuBar1::updateEditItems()

@@ -8,10 +8,10 @@
 
 class QKeySequence;
 
-// The application's one menu bar: File with Download Largest Size (kept in the settings)
-// and Quit, Edit with the standard editing of the focused text field. Where the
-// platform has a global menu bar it stands alone and serves every window; elsewhere the
-// main window shows it.
+// The application's one menu bar: File with Download Largest Size and Write Titles and
+// Tags into Photos (each kept in the settings) and Quit, Edit with the standard editing of
+// the focused text field. Where the platform has a global menu bar it stands alone and
+// serves every window; elsewhere the main window shows it.
 class MenuBar1 final : public QMenuBar, public SingleInstance<MenuBar1>
 {
     Q_OBJECT
@@ -42,7 +42,12 @@ public:
     {
         return m_fileDownloadLargest;
     }
-    // The separator between Download Largest Size and Quit.
+    // Checkable: runs write each item's title, tags and other facts into its saved photo.
+    QAction *fileWriteTitlesAndTags() const
+    {
+        return m_fileWriteTitlesAndTags;
+    }
+    // The separator between the File menu's options and Quit.
     QAction *untitledMenu1() const
     {
         return m_untitledMenu1;
@@ -97,9 +102,11 @@ private:
                          const QKeySequence &shortcut, FocusedEdit::Command command);
     void updateEditItems();
     static void keepDownloadLargest(bool on);
+    static void keepWriteTitlesAndTags(bool on);
 
     QAction *m_fileMenu = nullptr;
     QAction *m_fileDownloadLargest = nullptr;
+    QAction *m_fileWriteTitlesAndTags = nullptr;
     QAction *m_untitledMenu1 = nullptr;
     QAction *m_fileQuit = nullptr;
     QAction *m_editMenu = nullptr;

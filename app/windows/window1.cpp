@@ -58,6 +58,9 @@ Window1::Window1()
     QAction *largest = MenuBar1::instance().fileDownloadLargest();
     m_run->setLargest(largest->isChecked());
     connect(largest, &QAction::toggled, m_run.get(), &SetRun::setLargest);
+    QAction *writeFacts = MenuBar1::instance().fileWriteTitlesAndTags();
+    m_run->setEmbedMetadata(writeFacts->isChecked());
+    connect(writeFacts, &QAction::toggled, m_run.get(), &SetRun::setEmbedMetadata);
     m_inputBlocker.guardWindow(this);
     // During a run "Get The Set!" is the Stop button: its click is the one the run takes.
     m_inputBlocker.setStopControl(m_pushButton1);

@@ -7,6 +7,7 @@
 #include "text/retryafter.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 namespace {
 
@@ -88,13 +89,23 @@ std::optional<PhotoFetch::Result> ImageStream::collect(qsizetype index)
     const Ending ending = *m_endings.at(index);
     if (isThrottling(ending.status))
         return PhotoFetch::Result{PhotoFetch::Outcome::Throttled, ending.retryAfterSeconds,
-                                  ending.status, ending.exitCode};
+                                  ending.status, ending.exitCode, std::nullopt};
     const PhotoFetch::Job &job = m_jobs.at(index);
     const QString part = m_parts->partPath(index);
-    if (PhotoFetch::arrivedWhole(ending.status, ending.exitCode, part, job) &&
-        !PartFile::putInPlace(part, job.folder + u'/' + job.fileName))
-        return PhotoFetch::Result{PhotoFetch::Outcome::Arrived, -1, ending.status, ending.exitCode};
-    return PhotoFetch::Result{PhotoFetch::Outcome::Failed, -1, ending.status, ending.exitCode};
+    const PhotoFetch::Result failed{PhotoFetch::Outcome::Failed, -1, ending.status, ending.exitCode,
+                                    std::nullopt};
+    if (!PhotoFetch::arrivedWhole(ending.status, ending.exitCode, part, job))
+        return failed;
+    // Written before the rename, so that a photo in place is always whole.
+    const std::optional<bool> embedded = PhotoFetch::finishPart(part, job);
+    if ((embedded == false &&
+         !PhotoFetch::holdsAnImage(part, job.formatByName ? QFileInfo(job.fileName).suffix()
+                                                          : QString())) ||
+        PartFile::putInPlace(part, job.folder + u'/' + job.fileName))
+        return failed;
+    PhotoFetch::dateFile(job);
+    return PhotoFetch::Result{PhotoFetch::Outcome::Arrived, -1, ending.status, ending.exitCode,
+                              embedded};
 }
 
 bool ImageStream::failedAlready(qsizetype index)

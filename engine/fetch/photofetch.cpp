@@ -4,6 +4,8 @@
 #include "fetch/imagesignature.h"
 #include "fetch/partfile.h"
 #include "fetch/videosignature.h"
+#include "metadata/embedfacts.h"
+#include "metadata/filetimes.h"
 #include "shell/shell.h"
 #include "text/textfields.h"
 
@@ -34,6 +36,50 @@ bool holdsWhatJobWants(const QString &path, const Job &job)
 }
 
 } // namespace
+
+namespace {
+
+// Writes the bytes over the part file. The part is not yet anyone's photo: it is written
+// as a download is, without the wait for the disk a file in place would call for.
+bool overwrite(const QString &partPath, const QByteArray &bytes)
+{
+    QFile file(partPath);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
+           file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+std::optional<bool> finishPart(const QString &partPath, const Job &job)
+{
+    if (!job.embedFacts || !job.facts)
+        return std::nullopt;
+    QFile file(partPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray arrived = file.readAll();
+    file.close();
+    static const QStringList formatsWithFacts = {QStringLiteral("jpg"), QStringLiteral("png"),
+                                                 QStringLiteral("webp")};
+    if (!formatsWithFacts.contains(imageExtensionOf(arrived.left(ImageSignatureBytes))))
+        return std::nullopt;
+    const std::optional<QByteArray> embedded = withFactsEmbedded(arrived, *job.facts);
+    if (!embedded)
+        return false;
+    if (*embedded == arrived || overwrite(partPath, *embedded))
+        return true;
+    // A write cut short (a full disk): the image goes back as it arrived, and the caller
+    // checks the part is whole before it takes its name.
+    overwrite(partPath, arrived);
+    return false;
+}
+
+void dateFile(const Job &job)
+{
+    // A time that cannot be set leaves the file dated by its download: no loss to report.
+    if (job.facts)
+        setFileTimeOf(job.folder + u'/' + job.fileName, *job.facts);
+}
 
 bool arrivedWhole(int status, int exitCode, const QString &path, const Job &job)
 {

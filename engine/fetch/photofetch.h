@@ -3,12 +3,15 @@
 
 #include "shell/commandlines.h"
 
+#include <optional>
 #include <QList>
 #include <QString>
 
 // Puts downloaded images in place. A download goes into a new file of its own beside
 // the photo, and takes the photo's name only once it is whole and is an image, so a
 // failed download never harms a file already there and leaves nothing behind.
+struct ItemFacts;
+
 namespace PhotoFetch {
 
 // Image files of this size or smaller are error leftovers, never photos.
@@ -26,6 +29,11 @@ struct Job
     // A video's stream rather than an image: held to a video's bounds, and kept only when
     // it starts like a video.
     bool video = false;
+    // The item's facts, owned by the listing, which outlives the job: they date the file
+    // once in place and, with embedFacts, are written into a JPEG, PNG or WebP before it
+    // takes its name. None for an item the listing knows nothing about.
+    const ItemFacts *facts = nullptr;
+    bool embedFacts = false;
 };
 
 enum class Outcome {
@@ -43,7 +51,19 @@ struct Result
     // How the transfer ended, when it did: the HTTP status and curl's exit status.
     int status = 0;
     int exitCode = -1;
+    // Whether the facts went into the image, where they were to go; none where they were
+    // not (not asked for, or an image of a format that holds none, such as a GIF).
+    std::optional<bool> embedded;
 };
+
+// Readies a whole image that arrived at partPath for its name: writes the job's facts
+// into it where asked (a write that fails leaves the image as it arrived; should even
+// that fail, the part is no longer whole, which the caller checks). Returns whether they
+// were written, none where they were not to be.
+std::optional<bool> finishPart(const QString &partPath, const Job &job);
+
+// Gives the file in place the time of the job's item (its date taken, else its upload).
+void dateFile(const Job &job);
 
 // Downloads one image over the given scheme.
 bool fetchOne(const Job &job, CommandLines::Scheme scheme);

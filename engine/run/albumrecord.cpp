@@ -90,6 +90,7 @@ QByteArray albumJson(const Album &album)
     JsonObjectText object;
     addText(object, "id", album.id);
     addText(object, "title", album.title);
+    addText(object, "description", album.description);
     if (!owner.isEmpty())
         object.addJson(key("owner"), owner.text());
     addAddress(object, "address", album.address);
@@ -149,6 +150,8 @@ QByteArray itemJson(qsizetype position, const Item &item)
         addText(object, "size", item.size);
         addCount(object, "width", item.width);
         addCount(object, "height", item.height);
+        if (item.embedded)
+            object.addJson(key("embedded"), *item.embedded ? "true" : "false");
     }
     addFacts(object, item.facts);
     return object.text();

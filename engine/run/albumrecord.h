@@ -5,6 +5,7 @@
 #include "text/failure.h"
 
 #include <functional>
+#include <optional>
 #include <QDateTime>
 #include <QString>
 
@@ -22,6 +23,8 @@ struct Album
     QString ownerId;
     QString ownerName;
     QString ownerAlias;
+    // Plain text, as the owner wrote it.
+    QString description;
     // As the user typed it; any password in it is left out of the file.
     QString address;
     // The album page's canonical address.
@@ -65,6 +68,8 @@ struct Item
     QString reason;
     // What the owner said of it, each fact only where known.
     ItemFacts facts;
+    // Whether the facts went into the saved image, where they were to go.
+    std::optional<bool> embedded;
 };
 
 // Writes the folder's album.json whole, the items in order as itemAt gives them (0 to

@@ -142,7 +142,8 @@ SetDownloader::listSet(const QString &pageAddress, const RunOptions &options) co
     const QString photoLinks = set.photoLinksOf(landing);
     const QString setIdentifier = SetText::extractSet(photoLinks);
     if (setIdentifier.isEmpty()) {
-        auto album = TodaysAlbum::list(landing, pages, m_view, options.largest);
+        auto album =
+            TodaysAlbum::list(landing, pages, m_view, options.largest, options.embedMetadata);
         // A page that is no album is named for what it is, when its address tells.
         if (const Failure *why = std::get_if<Failure>(&album);
             why && why->cause == Failure::Cause::NoSet)

@@ -22,6 +22,10 @@ struct RunOptions
     // original into the set folder's "original" where the owner allows it, else its
     // largest size above 1024 pixels into "large", else as without.
     bool largest = false;
+    // Each saved JPEG, PNG and WebP of today's albums gets its item's title, description,
+    // tags, owner, page, licence, date taken and place written into it, where the image
+    // lacks them. Without, images stay byte for byte as the service sent them.
+    bool embedMetadata = false;
 };
 
 // Downloads a whole photo set from its address into <desktop>/<set identifier>: lists

@@ -117,6 +117,9 @@ inline const QString PhotoSecretKey = QStringLiteral("secret");
 inline const QString PhotoServerKey = QStringLiteral("server");
 inline const QString PhotoSizesKey = QStringLiteral("sizes");
 inline const QString SizeUrlKey = QStringLiteral("url");
+// A photo's title (percent-encoded on some pages) and licence number, where given.
+inline const QString PhotoTitleKey = QStringLiteral("title");
+inline const QString PhotoLicenseKey = QStringLiteral("license");
 // The 1024-pixel size, and the smaller ones in the order the API's extras ask for them.
 inline const QString LargeSizeKey = QStringLiteral("l");
 // The original, where the owner allows it to be downloaded: its own secret and format.
@@ -179,6 +182,10 @@ inline const QString SizeExtraPrefix = QStringLiteral("url_");
 inline const QString ListingExtras = QStringLiteral("url_l,url_c,url_z,url_m,url_o,media");
 // Asked for besides when the largest size is wanted.
 inline const QString LargerSizeExtras = QStringLiteral("url_6k,url_5k,url_4k,url_3k,url_k,url_h");
+// What the owner said about each item, asked for in the same call: never a call a photo.
+inline const QString FactsExtras =
+    QStringLiteral("description,license,date_upload,date_taken,owner_name,geo,tags,machine_tags,"
+                   "original_format,path_alias");
 inline constexpr int PhotosPerApiPage = 500;
 // The reply's members.
 inline const QString ReplyStatKey = QStringLiteral("stat");
@@ -189,6 +196,21 @@ inline const QString ReplyPhotosKey = QStringLiteral("photo");
 inline const QString ReplyPageKey = QStringLiteral("page");
 inline const QString ReplyPagesKey = QStringLiteral("pages");
 inline const QString ReplyTotalKey = QStringLiteral("total");
+// The owner's NSID on the album, and the path alias an entry may give (null when none).
+inline const QString ReplyOwnerKey = QStringLiteral("owner");
+inline const QString ReplyPathAliasKey = QStringLiteral("pathalias");
+inline const QString ReplyPhotoIdKey = QStringLiteral("id");
 inline const QString ReplyWrapperStart = QStringLiteral("jsonFlickrApi(");
+// flickr.photosets.getInfo, once a run: {"photoset":{"owner":"...","username":"...",
+// "ownername":"...","title":{"_content":"..."},"description":{"_content":"..."}},
+// "stat":"ok"}.
+inline const QString AlbumInfoMethod = QStringLiteral("flickr.photosets.getInfo");
+inline const QString InfoTitleKey = QStringLiteral("title");
+inline const QString InfoDescriptionKey = QStringLiteral("description");
+inline const QString InfoContentKey = QStringLiteral("_content");
+inline const QString InfoOwnerNameKeys[] = {QStringLiteral("ownername"),
+                                            QStringLiteral("username")};
+// An item's own page: <root>/photos/<alias or NSID>/<id>/.
+inline const QString PhotoPagePath = QStringLiteral("/photos/");
 // The failure code of a key the service no longer takes: the page's key lives an hour.
 inline constexpr int InvalidKeyCode = 100;

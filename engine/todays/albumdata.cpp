@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "todays/albumdata.h"
 
+#include "metadata/licences.h"
 #include "shell/commandlines.h"
 #include "text/serviceaddress.h"
 #include "text/siteprofile.h"
 
 #include <climits>
+#include <optional>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
+#include <QUrl>
 
 namespace {
 
@@ -195,6 +198,33 @@ QString builtLarge(References &refs, const QJsonValue &entry)
            QStringLiteral(".jpg");
 }
 
+// Some pages percent-encode their titles ("Kitchen%2C%20north%20wall"): a title with no
+// space that holds an escape is read decoded; "100% sure" stays as it is.
+QString titleOf(const QString &text)
+{
+    static const QRegularExpression escape(QStringLiteral("%[0-9A-Fa-f]{2}"));
+    QString title = text;
+    if (!title.contains(u' ') && escape.match(title).hasMatch())
+        title = QUrl::fromPercentEncoding(title.toUtf8());
+    // Breaks and tabs read as spaces; other control characters a title may carry are no
+    // part of it.
+    for (QChar &c : title) {
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            c = u' ';
+    }
+    title.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    return title.simplified();
+}
+
+std::optional<Licence> licenceOfEntry(References &refs, const QJsonValue &entry)
+{
+    bool ok = false;
+    const int number = textOf(refs.member(entry, PhotoLicenseKey)).trimmed().toInt(&ok);
+    if (!ok || number < 0)
+        return std::nullopt;
+    return licenceOf(number);
+}
+
 AlbumItem photoOf(References &refs, const QJsonValue &entry)
 {
     const QJsonValue sizes = refs.member(entry, PhotoSizesKey);
@@ -239,6 +269,8 @@ AlbumItem photoOf(References &refs, const QJsonValue &entry)
         photo.large = ServiceAddress::largeVariantOf(photo.medium);
     if (photo.large.isEmpty())
         photo.large = builtLarge(refs, entry);
+    photo.facts.title = titleOf(textOf(refs.member(entry, PhotoTitleKey)));
+    photo.facts.licence = licenceOfEntry(refs, entry);
     return photo;
 }
 

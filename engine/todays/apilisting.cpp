@@ -39,7 +39,8 @@ QByteArray okBody(const QString &output)
     return body.left(lastLine);
 }
 
-ApiReply callApi(const QString &address, const QString &scratchFolder)
+// The body of the API's answer at the address; empty unless it came with status 200.
+QByteArray apiBody(const QString &address, const QString &scratchFolder)
 {
     const std::unique_ptr<QTemporaryFile> config =
         PartFile::createHolding(scratchFolder, CommandLines::urlConfig(address).toUtf8());
@@ -47,7 +48,12 @@ ApiReply callApi(const QString &address, const QString &scratchFolder)
         return {};
     Shell shell;
     shell.Execute(CommandLines::apiCall(config->fileName()));
-    return ApiReply::parse(okBody(shell.Result()));
+    return okBody(shell.Result());
+}
+
+ApiReply callApi(const QString &address, const QString &scratchFolder)
+{
+    return ApiReply::parse(apiBody(address, scratchFolder));
 }
 
 // Several pages of the listing at once, side by side through one curl; one reply a page,
@@ -95,7 +101,9 @@ QString ApiListing::pageAddress(int page) const
                       parameter(AlbumIdParameter, encoded(m_album.id));
     if (!m_album.ownerNsid.isEmpty())
         address += parameter(OwnerParameter, encoded(m_album.ownerNsid));
-    const QString extras = m_largest ? ListingExtras + u',' + LargerSizeExtras : ListingExtras;
+    QString extras = ListingExtras + u',' + FactsExtras;
+    if (m_largest)
+        extras += u',' + LargerSizeExtras;
     return address + parameter(PerPageParameter, QString::number(PhotosPerApiPage)) +
            parameter(PageParameter, QString::number(page)) + u'&' + ListingMediaParameters +
            parameter(ExtrasParameter, extras) + u'&' + ListingFormatParameters;
@@ -171,4 +179,17 @@ std::optional<QList<AlbumItem>> ApiListing::list()
             m_ahead.clear();
     }
     return items.take();
+}
+
+AlbumFacts ApiListing::albumFacts() const
+{
+    if (m_key.isEmpty())
+        return {};
+    QString address = ApiEndpoint + QStringLiteral("?method=") + AlbumInfoMethod +
+                      parameter(ApiKeyParameter, encoded(m_key)) +
+                      parameter(AlbumIdParameter, encoded(m_album.id));
+    if (!m_album.ownerNsid.isEmpty())
+        address += parameter(OwnerParameter, encoded(m_album.ownerNsid));
+    return ApiReply::albumFactsOf(
+        apiBody(address + u'&' + ListingFormatParameters, m_scratchFolder));
 }

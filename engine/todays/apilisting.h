@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "metadata/albumfacts.h"
 #include "todays/albumitem.h"
 #include "todays/apireply.h"
 
@@ -42,6 +43,10 @@ public:
     qsizetype total() const { return m_total; }
     QString title() const { return m_title; }
     QString ownerName() const { return m_ownerName; }
+    // The album's title, description and owner's name, by one flickr.photosets.getInfo
+    // with the key the listing ended with; empty texts when the call fails, which fails
+    // nothing else.
+    AlbumFacts albumFacts() const;
 
 private:
     QString pageAddress(int page) const;

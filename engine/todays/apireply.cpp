@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "todays/apireply.h"
 
+#include "metadata/apifacts.h"
+#include "metadata/plaintext.h"
 #include "text/serviceaddress.h"
 #include "text/siteprofile.h"
 
@@ -8,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace {
 
@@ -47,9 +50,29 @@ void addDimensions(AlbumItem &item, const QJsonObject &entry, const QString &key
         item.dimensions.insert(key, QSize(int(width), int(height)));
 }
 
-AlbumItem itemOf(const QJsonObject &entry)
+// The item's own page, under its owner's alias where the entry gives one, else the
+// album's owner NSID; empty when neither, or the id, is of a shape a path can carry.
+QString pageOf(const QJsonObject &entry, const QString &ownerNsid)
+{
+    static const QRegularExpression idShape(QStringLiteral("^[0-9]{1,20}$"));
+    static const QRegularExpression ownerShape(
+        QStringLiteral("^(?:[0-9]{1,20}@N[0-9]{1,4}|[A-Za-z0-9_-]{1,64})$"));
+    const QJsonValue idValue = entry.value(ReplyPhotoIdKey);
+    const QString id = idValue.isString()   ? idValue.toString()
+                       : idValue.isDouble() ? QString::number(qint64(idValue.toDouble()))
+                                            : QString();
+    const QString alias = entry.value(ReplyPathAliasKey).toString();
+    const QString owner = ownerShape.match(alias).hasMatch() ? alias : ownerNsid;
+    if (!idShape.match(id).hasMatch() || !ownerShape.match(owner).hasMatch())
+        return {};
+    return TodaysSiteRoot + PhotoPagePath + owner + u'/' + id + u'/';
+}
+
+AlbumItem itemOf(const QJsonObject &entry, const QString &ownerNsid)
 {
     AlbumItem item;
+    item.facts = factsOfApiPhoto(entry);
+    item.facts.page = pageOf(entry, ownerNsid);
     item.large = sizeOf(entry, LargeSizeKey);
     addDimensions(item, entry, LargeSizeKey);
     item.original = sizeOf(entry, OriginalSizeKey);
@@ -77,7 +100,40 @@ AlbumItem itemOf(const QJsonObject &entry)
     return item;
 }
 
+// A text given as {"_content":"..."}, or now and then as a plain string.
+QString contentOf(const QJsonValue &value)
+{
+    return value.isObject() ? value.toObject().value(InfoContentKey).toString() : value.toString();
+}
+
+QString withoutControls(QString text)
+{
+    for (QChar &c : text) {
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            c = u' ';
+    }
+    text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    return text;
+}
+
 } // namespace
+
+AlbumFacts ApiReply::albumFactsOf(const QByteArray &body)
+{
+    const QJsonObject root = QJsonDocument::fromJson(unwrapped(body)).object();
+    if (root.value(ReplyStatKey).toString() != ReplyOkStat)
+        return {};
+    const QJsonObject set = root.value(ReplySetKey).toObject();
+    AlbumFacts album;
+    album.title = withoutControls(contentOf(set.value(InfoTitleKey)));
+    album.description = plainTextOfHtml(contentOf(set.value(InfoDescriptionKey)));
+    for (const QString &key : InfoOwnerNameKeys) {
+        album.ownerName = withoutControls(set.value(key).toString());
+        if (!album.ownerName.isEmpty())
+            break;
+    }
+    return album;
+}
 
 ApiReply ApiReply::parse(const QByteArray &body)
 {
@@ -88,8 +144,9 @@ ApiReply ApiReply::parse(const QByteArray &body)
         return reply;
     }
     const QJsonObject set = root.value(ReplySetKey).toObject();
+    const QString ownerNsid = set.value(ReplyOwnerKey).toString();
     for (const QJsonValue entry : set.value(ReplyPhotosKey).toArray())
-        reply.photos.append(itemOf(entry.toObject()));
+        reply.photos.append(itemOf(entry.toObject(), ownerNsid));
     reply.page = int(numberOf(set.value(ReplyPageKey)));
     reply.pages = int(numberOf(set.value(ReplyPagesKey)));
     reply.total = numberOf(set.value(ReplyTotalKey));

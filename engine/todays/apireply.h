@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "metadata/albumfacts.h"
 #include "todays/albumitem.h"
 
 #include <QList>
@@ -24,4 +25,6 @@ struct ApiReply
     // Reads a body, plain JSON or wrapped as jsonFlickrApi(...). Numbers may be given
     // as strings.
     static ApiReply parse(const QByteArray &body);
+    // Reads a flickr.photosets.getInfo body the same way: empty texts when it failed.
+    static AlbumFacts albumFactsOf(const QByteArray &body);
 };

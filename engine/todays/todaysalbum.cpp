@@ -3,6 +3,7 @@
 
 #include "fetch/pagefetch.h"
 #include "fetch/privatefolder.h"
+#include "run/runview.h"
 #include "text/serviceaddress.h"
 #include "text/settext.h"
 #include "text/siteprofile.h"
@@ -34,7 +35,7 @@ QString albumPageOf(const QString &owner, const QString &albumId)
 } // namespace
 
 std::variant<std::unique_ptr<PhotoListing>, Failure>
-list(const Landing &landing, const PageFetch &fetch, RunView &view, bool largest)
+list(const Landing &landing, const PageFetch &fetch, RunView &view, bool largest, bool embedFacts)
 {
     if (Failed failed = PrivateFolder::ensure())
         return *failed;
@@ -53,6 +54,11 @@ list(const Landing &landing, const PageFetch &fetch, RunView &view, bool largest
         [&pages, &page] { return pages.fetch(page.address).scrape.siteKey; }, largest);
     std::optional<QList<AlbumItem>> items = byApi.list();
     const bool fromApi = items.has_value();
+    // The album's own facts from the API that listed it (a page's listing has none); not
+    // asked once the user has stopped.
+    AlbumFacts albumFacts;
+    if (fromApi && !view.cancelSeen())
+        albumFacts = byApi.albumFacts();
     if (!items)
         items = PageListing(view, pages, page).list();
     // An item's page names its owner as the album's does.
@@ -78,7 +84,7 @@ list(const Landing &landing, const PageFetch &fetch, RunView &view, bool largest
     // the album's count when the page gave none.
     const qsizetype total = albumCount < 0 && fromApi ? byApi.total() : albumCount;
     return std::make_unique<TodaysListing>(view, albumId, std::move(plans), total, RetryBudget(),
-                                           std::move(album));
+                                           std::move(album), std::move(albumFacts), embedFacts);
 }
 
 } // namespace TodaysAlbum

@@ -21,8 +21,10 @@ namespace TodaysAlbum {
 // none: Failure::noSet when the page arrived but shows no album, the fetch's failure when
 // a page over plain http fetched again over https did not arrive. Further pages go
 // through the same fetch. With largest, the listing saves each photo in the largest size
-// the service offers of it.
-std::variant<std::unique_ptr<PhotoListing>, Failure>
-list(const Landing &landing, const PageFetch &fetch, RunView &view, bool largest);
+// the service offers of it; with embedFacts, each saved JPEG, PNG and WebP gets its item's
+// facts written into it.
+std::variant<std::unique_ptr<PhotoListing>, Failure> list(const Landing &landing,
+                                                          const PageFetch &fetch, RunView &view,
+                                                          bool largest, bool embedFacts = false);
 
 } // namespace TodaysAlbum

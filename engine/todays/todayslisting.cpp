@@ -71,11 +71,18 @@ QString reasonOf(const PhotoFetch::Result &result, bool video)
 } // namespace
 
 TodaysListing::TodaysListing(RunView &view, QString albumId, QList<ItemPlan> plans,
-                             qsizetype albumCount, RetryBudget budget, AlbumRecord::Album album)
+                             qsizetype albumCount, RetryBudget budget, AlbumRecord::Album album,
+                             AlbumFacts albumFacts, bool embedFacts)
     : m_view(view), m_albumId(std::move(albumId)), m_plans(std::move(plans)),
-      m_albumCount(albumCount), m_budget(budget), m_states(m_plans.size()),
-      m_album(std::move(album))
+      m_albumCount(albumCount), m_albumFacts(std::move(albumFacts)), m_factsUse{embedFacts},
+      m_budget(budget), m_states(m_plans.size()), m_album(std::move(album))
 {
+    // The album's own words, where the service gave them, over what its page showed.
+    if (!m_albumFacts.title.isEmpty())
+        m_album.title = m_albumFacts.title;
+    if (!m_albumFacts.ownerName.isEmpty())
+        m_album.ownerName = m_albumFacts.ownerName;
+    m_album.description = m_albumFacts.description;
     m_videoCount = std::count_if(m_plans.cbegin(), m_plans.cend(),
                                  [](const ItemPlan &plan) { return plan.isVideo; });
     m_album.videos = m_videoCount;
@@ -101,6 +108,7 @@ AlbumRecord::Item TodaysListing::recordItem(qsizetype index, Saved saved) const
         }
     }
     item.reason = !plan.refusal.isEmpty() ? plan.refusal : state.reason;
+    item.embedded = state.embedded;
     return item;
 }
 
@@ -188,6 +196,15 @@ void TodaysListing::resolveVideos(const SetFolder &folder, qsizetype first, qsiz
     }
 }
 
+PhotoFetch::Job TodaysListing::jobOf(qsizetype item, qsizetype attempt,
+                                     const SetFolder &folder) const
+{
+    PhotoFetch::Job job = ItemPlan::jobOf(m_plans.at(item).tries.at(attempt), folder);
+    job.facts = &m_plans.at(item).facts;
+    job.embedFacts = m_factsUse.embed;
+    return job;
+}
+
 bool TodaysListing::savesOriginals() const
 {
     return std::any_of(m_plans.cbegin(), m_plans.cend(), [](const ItemPlan &plan) {
@@ -260,8 +277,10 @@ void TodaysListing::startStream(const SetFolder &folder, const QList<qsizetype> 
             continue;
         }
         // What an earlier run left in place ends the item: nothing more is fetched for it.
-        const PhotoFetch::Job job = ItemPlan::jobOf(tries.at(state.attempt), folder);
+        const PhotoFetch::Job job = jobOf(item, state.attempt, folder);
         if (PhotoFetch::alreadyThere(job)) {
+            // Dated as a file saved now would be; its bytes are left as they are.
+            PhotoFetch::dateFile(job);
             state.saved = Saved::AlreadyThere;
             state.landed = state.attempt;
             continue;
@@ -361,6 +380,7 @@ void TodaysListing::fetchUntilSaved(const SetFolder &folder, qsizetype first, qs
             if (result->outcome == PhotoFetch::Outcome::Arrived) {
                 state.saved = m_plans.at(item).tries.at(state.attempt).counts;
                 state.landed = state.attempt;
+                state.embedded = result->embedded;
             } else if (result->outcome == PhotoFetch::Outcome::Throttled &&
                        RetryBudget::mayRetry(state.throttled)) {
                 throttled.append(item);

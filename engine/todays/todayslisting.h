@@ -4,7 +4,9 @@
 #include "fetch/photofetch.h"
 #include "fetch/retrybudget.h"
 #include "fetch/streampool.h"
+#include "metadata/albumfacts.h"
 #include "run/photolisting.h"
+#include "todays/albumitem.h"
 #include "todays/itemplan.h"
 #include "todays/videostreams.h"
 
@@ -25,8 +27,26 @@ class SetFolder;
 class TodaysListing final : public PhotoListing
 {
 public:
+    // What the run was asked to do with the items' facts besides dating the files.
+    struct FactsUse
+    {
+        // Each saved JPEG, PNG and WebP gets its item's facts written into it.
+        bool embed = false;
+    };
+
+    // The album's own facts, where the listing gave them, go into its record; with
+    // embedFacts, each saved JPEG, PNG and WebP gets its item's facts written into it.
     TodaysListing(RunView &view, QString albumId, QList<ItemPlan> plans, qsizetype albumCount,
-                  RetryBudget budget = RetryBudget(), AlbumRecord::Album album = {});
+                  RetryBudget budget = RetryBudget(), AlbumRecord::Album album = {},
+                  AlbumFacts albumFacts = {}, bool embedFacts = false);
+
+    // The item as the listing named it, its facts included.
+    const ItemPlan &item(qsizetype index) const { return m_plans.at(index); }
+    // The album's own title, description and owner, as far as the service told.
+    const AlbumFacts &albumFacts() const { return m_albumFacts; }
+    // Whether the item's facts went into its saved image: none unless they were to go
+    // into an image saved by this run.
+    std::optional<bool> embedded(qsizetype index) const { return m_states.at(index).embedded; }
 
     QString setIdentifier() const override { return m_albumId; }
     qsizetype photoCount() const override { return m_plans.size(); }
@@ -62,6 +82,7 @@ private:
         qsizetype landed = -1;
         // Why the last try did not arrive.
         QString reason;
+        std::optional<bool> embedded;
     };
 
     // The videos of the batch: each found in the folder, else its stream call made (side
@@ -84,12 +105,17 @@ private:
     // The item's next try is the one fetched from now on.
     void tryNext(qsizetype item);
     void dropTicket(qsizetype item);
+    // The try of the item as a job into the folder, carrying the item's facts.
+    PhotoFetch::Job jobOf(qsizetype item, qsizetype attempt, const SetFolder &folder) const;
     bool waitUnlessCancelled(int seconds);
 
     RunView &m_view;
     QString m_albumId;
+    // Never changed once made: the jobs point at the items' facts.
     QList<ItemPlan> m_plans;
     qsizetype m_albumCount;
+    AlbumFacts m_albumFacts;
+    FactsUse m_factsUse;
     RetryBudget m_budget;
     bool m_oneAtATime = false;
     qsizetype m_firstGivenUp = -1;

@@ -111,11 +111,12 @@ void TestApplication::menuBarItems_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QList<QKeySequence>>("shortcuts");
 
-    QTest::newRow("File") << "FileMenu"
-                          << strings({"FileDownloadLargest", "UntitledMenu1", "FileQuit"})
-                          << strings({"Download Largest Size", "", "Quit"})
-                          << QList<QKeySequence>{QKeySequence(), QKeySequence(),
-                                                 QKeySequence(Qt::CTRL | Qt::Key_Q)};
+    QTest::newRow("File")
+        << "FileMenu"
+        << strings({"FileDownloadLargest", "FileWriteTitlesAndTags", "UntitledMenu1", "FileQuit"})
+        << strings({"Download Largest Size", "Write Titles and Tags into Photos", "", "Quit"})
+        << QList<QKeySequence>{QKeySequence(), QKeySequence(), QKeySequence(),
+                               QKeySequence(Qt::CTRL | Qt::Key_Q)};
     QTest::newRow("Edit") << "EditMenu"
                           << strings({"EditUndo", "UntitledMenu0", "EditCut", "EditCopy",
                                       "EditPaste", "EditClear"})

@@ -37,7 +37,8 @@ private slots:
     void fieldTakesItsColoursFromThePalette();
     void editItems_data();
     void editItems();
-    void downloadLargestIsKeptInTheSettings();
+    void optionIsKeptInTheSettings_data();
+    void optionIsKeptInTheSettings();
 
 private:
     Window1 &window() { return Window1::instance(); }
@@ -287,16 +288,27 @@ void TestMainWindow::editItems()
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboardAfter);
 }
 
-void TestMainWindow::downloadLargestIsKeptInTheSettings()
+void TestMainWindow::optionIsKeptInTheSettings_data()
 {
-    QAction *item = menuItem(QStringLiteral("FileDownloadLargest"));
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Download Largest Size")
+        << QStringLiteral("FileDownloadLargest") << QStringLiteral("download/largest");
+    QTest::newRow("Write Titles and Tags into Photos")
+        << QStringLiteral("FileWriteTitlesAndTags") << QStringLiteral("download/embedMetadata");
+}
+
+void TestMainWindow::optionIsKeptInTheSettings()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, key);
+    QAction *item = menuItem(name);
     QVERIFY(item->isCheckable());
     QVERIFY(menuItem(QStringLiteral("FileMenu"))->menu()->actions().contains(item));
     // Off until the user turns it on; the test's settings start empty.
     QVERIFY(!item->isChecked());
-    const auto setting = [] {
-        return QSettings(QStringLiteral("Albumhaul"), QStringLiteral("Albumhaul"))
-            .value(QStringLiteral("download/largest"));
+    const auto setting = [&key] {
+        return QSettings(QStringLiteral("Albumhaul"), QStringLiteral("Albumhaul")).value(key);
     };
     QVERIFY(!setting().isValid());
 

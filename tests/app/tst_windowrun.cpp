@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -98,6 +99,7 @@ private slots:
     void photoPageIsNamedForWhatItIs();
     void runFollowsDownloadLargest();
     void videoThroughTheWindow();
+    void runFollowsWriteTitlesAndTags();
     void cancelKeystrokeEndsTheRun_data();
     void cancelKeystrokeEndsTheRun();
     void inputDuringTheRunIsSwallowed_data();
@@ -279,6 +281,28 @@ void TestWindowRun::videoThroughTheWindow()
              QStringList{video});
     QCOMPARE(largeFiles(albumId).size(), 4);
     QVERIFY(QFile::exists(setFolder(albumId) + QStringLiteral("/album.json")));
+}
+
+void TestWindowRun::runFollowsWriteTitlesAndTags()
+{
+    const QString albumId = FakeSite::albumId(0, 2);
+    QAction *item = menuItem(QStringLiteral("FileWriteTitlesAndTags"));
+    item->trigger();
+    const auto turnOff = qScopeGuard([item] { item->setChecked(false); });
+    QVERIFY(item->isChecked());
+    typeAddress(FakeSite::albumAddress(albumId));
+    MessageBoxAnswerer answerer;
+
+    QTest::mouseClick(window().PushButton1(), Qt::LeftButton);
+
+    QCOMPARE(answerer.texts(),
+             QStringList{completionSentence(albumId, 2, FakeSite::albumAddress(albumId))});
+    QFile photo(setFolder(albumId) + QStringLiteral("/large/") +
+                FakeSite::albumFileName(albumId, 1, QStringLiteral("b")));
+    QVERIFY(photo.open(QIODevice::ReadOnly));
+    // The image carries its title now, and is no longer the bytes the service sent.
+    const QByteArray bytes = photo.readAll();
+    QVERIFY(bytes.contains(">Photo 1<"));
 }
 
 void TestWindowRun::cancelKeystrokeEndsTheRun_data()

@@ -87,6 +87,7 @@ private slots:
     void outputFolder();
     void originalsAreCountedApart();
     void videosAreCountedApart();
+    void embedMetadataWritesIntoThePhotos();
     void severalAddressesRunInTurnPastAnError();
     void partialRunsExitThreeUnlessAnErrorOutweighs_data();
     void partialRunsExitThreeUnlessAnErrorOutweighs();
@@ -192,6 +193,9 @@ void TestCommandLine::answersWithoutADisplay_data()
         << u"--originals needs --no-window."_s;
     QTest::newRow("--largest for the window") << QStringList{u"--largest"_s, u"http://x/"_s} << 2
                                               << QString() << u"--largest needs --no-window."_s;
+    QTest::newRow("--embed-metadata for the window")
+        << QStringList{u"--embed-metadata"_s, u"http://x/"_s} << 2 << QString()
+        << u"--embed-metadata needs --no-window."_s;
 }
 
 void TestCommandLine::answersWithoutADisplay()
@@ -346,6 +350,18 @@ void TestCommandLine::videosAreCountedApart()
                                    setFolder(albumId) + u'\n'),
              qPrintable(finished.err));
     QCOMPARE(QDir(setFolder(albumId) + u"/video"_s).entryList(QDir::Files).size(), 2);
+}
+
+void TestCommandLine::embedMetadataWritesIntoThePhotos()
+{
+    const QString albumId = FakeSite::albumId(0, 2);
+    QCOMPARE(run({u"--no-window"_s, u"--embed-metadata"_s, FakeSite::albumAddress(albumId)}).status,
+             0);
+    QFile photo(setFolder(albumId) + u"/large/"_s + FakeSite::albumFileName(albumId, 1, u"b"_s));
+    QVERIFY(photo.open(QIODevice::ReadOnly));
+    const QByteArray bytes = photo.readAll();
+    QVERIFY(bytes != FakeSite::imageBytes(FakeSite::albumImageAddress(albumId, 1, u"b"_s)));
+    QVERIFY(bytes.contains(">Photo 1<"));
 }
 
 void TestCommandLine::severalAddressesRunInTurnPastAnError()

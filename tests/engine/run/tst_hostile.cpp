@@ -638,7 +638,10 @@ void TestHostile::waitingEndsWithTheBudget()
     QList<ItemPlan> plans;
     for (int k = 1; k <= 12; ++k) {
         const QString stem = host + QString::number(k) + u"_ab-large429always-medium429always"_s;
-        photos.append({stem + u"_b.jpg"_s, stem + u"_z.jpg"_s, QString(), {}});
+        AlbumItem photo;
+        photo.large = stem + u"_b.jpg"_s;
+        photo.medium = stem + u"_z.jpg"_s;
+        photos.append(photo);
         plans.append(ItemPlan::of(photos.last(), false));
     }
     const SetFolder setFolder(sandbox().desktop(), albumId);

@@ -86,7 +86,7 @@ void TestListings::apiListingIsBounded()
         list(FakeSite::albumAddress(FakeSite::albumId(0, 7)), view);
     QVERIFY(listing);
     QCOMPARE(listing->photoCount(), photos);
-    QCOMPARE(requestsContaining(u"//api.flickr.com/"_s).size(), apiCalls);
+    QCOMPARE(requestsContaining(u"method=flickr.photosets.getPhotos"_s).size(), apiCalls);
 }
 
 void TestListings::cancelStopsTheListing()
@@ -98,6 +98,7 @@ void TestListings::cancelStopsTheListing()
     view.addressText = FakeSite::albumAddress(albumId);
     view.onPoll = [](int poll) { return poll >= 3; };
     QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Cancelled);
+    // Nothing more is asked once the user has stopped: not the album's own facts either.
     QCOMPARE(requestsContaining(u"//api.flickr.com/"_s).size(), 3);
     QCOMPARE(requestsContaining(u"staticflickr.com"_s), QStringList());
     // A stop before any photo: no folder, no report, and no word of a partial listing.

@@ -279,7 +279,8 @@ void TestAlbumMedia::itemsThatShareAFileName()
             .toUtf8();
     QString address = PageFixtures::apiAddress(FakeSite::siteKey(), albumId);
     if (largest)
-        address.replace(u",media&"_s, u",media,url_6k,url_5k,url_4k,url_3k,url_k,url_h&"_s);
+        address.replace(u",path_alias&"_s,
+                        u",path_alias,url_6k,url_5k,url_4k,url_3k,url_k,url_h&"_s);
     QVERIFY(site().setPage(address, reply, 200, "application/json"));
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);

@@ -92,6 +92,10 @@ private slots:
     void largerSizesListed();
     void originalFileName_data();
     void originalFileName();
+    void pageDataTitle_data();
+    void pageDataTitle();
+    void itemPage_data();
+    void itemPage();
 };
 
 void TestAlbumText::scrapeOfAnAlbumPage()
@@ -688,6 +692,56 @@ void TestAlbumText::largerSizesListed()
         larger.append(size.key() + u'=' + size.value());
     larger.sort();
     QTEST(larger, "larger");
+}
+
+void TestAlbumText::pageDataTitle_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("plain") << u"Kitchen, north wall"_s << u"Kitchen, north wall"_s;
+    QTest::newRow("percent-encoded")
+        << u"Kitchen%2C%20north%20wall%20%C3%A9t%C3%A9"_s << u"Kitchen, north wall été"_s;
+    QTest::newRow("a percent sign in words") << u"100% sure"_s << u"100% sure"_s;
+    QTest::newRow("control characters") << u"Line\u0007one\ttwo"_s << u"Lineone two"_s;
+}
+
+void TestAlbumText::pageDataTitle()
+{
+    QFETCH(QString, title);
+    const QByteArray text =
+        R"({"main":{"set-models":[{"id":"9","photoPageList":{"_data":[{"id":"1","title":")" +
+        title.toUtf8() +
+        R"(","license":"4","sizes":{"l":{"url":"\/\/live.staticflickr.com\/65535\/1_a_b.jpg"}}}]}}]}})";
+    const ItemFacts facts = AlbumData::parse(text, u"9"_s).photos.value(0).facts;
+    QTEST(facts.title, "read");
+    QCOMPARE(facts.licence.value_or(Licence{}).name, u"CC BY 2.0"_s);
+    // The page's data says nothing else about the photo.
+    QVERIFY(facts.description.isEmpty() && facts.taken.isEmpty() && facts.page.isEmpty());
+}
+
+void TestAlbumText::itemPage_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("under the owner's alias")
+        << QByteArray(R"({"id":"52","pathalias":"harbourphotos"})")
+        << u"https://www.flickr.com/photos/harbourphotos/52/"_s;
+    QTest::newRow("no alias: the album owner's NSID")
+        << QByteArray(R"({"id":52,"pathalias":null})")
+        << u"https://www.flickr.com/photos/12345678@N02/52/"_s;
+    QTest::newRow("an alias that is no path part")
+        << QByteArray(R"({"id":"52","pathalias":"..\/..\/x"})")
+        << u"https://www.flickr.com/photos/12345678@N02/52/"_s;
+    QTest::newRow("an id that is no number")
+        << QByteArray(R"({"id":"52\/..","pathalias":"a"})") << QString();
+}
+
+void TestAlbumText::itemPage()
+{
+    QFETCH(QByteArray, entry);
+    const QByteArray reply = R"({"photoset":{"owner":"12345678@N02","photo":[)" + entry +
+                             R"(],"page":1,"pages":1},"stat":"ok"})";
+    QTEST(ApiReply::parse(reply).photos.value(0).facts.page, "page");
 }
 
 void TestAlbumText::originalFileName_data()

@@ -41,10 +41,10 @@ QStringList described(const ItemPlan &plan)
 
 AlbumItem itemOffering(const QStringList &largerKeys, bool original)
 {
-    AlbumItem item{Host + u"1_ab_b.jpg"_s,
-                   Host + u"1_ab_z.jpg"_s,
-                   original ? Host + u"1_9f_o.png"_s : QString(),
-                   {}};
+    AlbumItem item;
+    item.large = Host + u"1_ab_b.jpg"_s;
+    item.medium = Host + u"1_ab_z.jpg"_s;
+    item.original = original ? Host + u"1_9f_o.png"_s : QString();
     for (const QString &key : largerKeys)
         item.larger.insert(key,
                            Host + u"1_c"_s + QString::number(key.size()) + u'_' + key + u".jpg"_s);

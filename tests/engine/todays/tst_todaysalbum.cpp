@@ -230,7 +230,7 @@ void TestTodaysAlbum::pageForms()
     int calls = 0;
     QStringList furtherPages;
     for (const QString &request : requests) {
-        if (request.contains(u"api.flickr.com"_s))
+        if (request.contains(u"method=flickr.photosets.getPhotos"_s))
             ++calls;
         else if (request.contains(u"/albums/"_s + albumId + u"/page"_s))
             furtherPages.append(request);
@@ -327,7 +327,7 @@ void TestTodaysAlbum::expiredKeyIsRenewedOnce()
     QCOMPARE(files(albumId, u"large"_s).size(), 12);
     QStringList apiCalls;
     for (const QString &request : site().pageRequests()) {
-        if (request.contains(u"api.flickr.com"_s))
+        if (request.contains(u"method=flickr.photosets.getPhotos"_s))
             apiCalls.append(request);
     }
     QCOMPARE(apiCalls.size(), 2);
@@ -347,7 +347,7 @@ void TestTodaysAlbum::usersOwnKeyIsUsedAndNeverShown()
     QCOMPARE(files(albumId, u"large"_s).size(), 6);
     bool usedTheKey = false;
     for (const QString &request : site().pageRequests()) {
-        if (request.contains(u"api.flickr.com"_s)) {
+        if (request.contains(u"method=flickr.photosets.getPhotos"_s)) {
             QVERIFY2(request.contains(u"api_key="_s + key), qPrintable(request));
             usedTheKey = true;
         }
@@ -544,7 +544,7 @@ void TestTodaysAlbum::wholeAlbumThroughOneCurl()
     // Listed by the API alone, each of its pages asked for once.
     QStringList api;
     for (const QString &request : site().pageRequests()) {
-        if (request.contains(u"api.flickr.com"_s))
+        if (request.contains(u"method=flickr.photosets.getPhotos"_s))
             api.append(request);
         QVERIFY2(!request.contains(u"/albums/"_s + albumId + u"/page"_s), qPrintable(request));
     }

@@ -98,7 +98,10 @@ class QTemporaryDir;
 //   nojsoncallback=1), with the larger sizes url_h .. url_6k some photos offer and the
 //   facts of the extras description, license, date_upload, date_taken, geo, tags,
 //   machine_tags, owner_name, path_alias and media in the real API's shapes (see
-//   catalogue/albummedia.h and server/todaysmedia.cpp); and flickr.video.getStreamInfo
+//   catalogue/albummedia.h and server/todaysmedia.cpp); flickr.photosets.getInfo with the
+//   album's title "Album <last 6 digits of its id>", owner "Test Owner" and the
+//   description "The &quot;harbour&quot; <b>in 1955</b><br />\nSecond line"
+//   (as plain text: "The \"harbour\" in 1955\nSecond line"); and flickr.video.getStreamInfo
 //   for the videos of mode 6, whose streams live under /video/ on the live host.
 //   https://flic.kr/s/ALBUMID redirects to that album (any other code to 72177720300000012);
 //   https://www.flickr.com/gp/X/CODE to guestPassAlbum() with the cookie guestpass=CODE.
@@ -129,7 +132,11 @@ class QTemporaryDir;
 //
 // Images, on both eras' image hosts: any ".jpg" path gives bytes made from its address
 // (imageBytes()), as does a ".png", ".gif" or ".webp" one on today's host, in that
-// format. A marker in the secret part of the file name breaks the image on purpose: in
+// format, laid out as the format's chunks are so that metadata tools can read and write
+// them. A JPEG whose path holds "ownexif" carries EXIF of its owner's: the title
+// (XPTitle) "Owner's own title" and the date taken (DateTimeOriginal) "2001:02:03 04:05:06";
+// one whose path holds "badxmp" an XMP packet that cannot be read. A
+// marker in the secret part of the file name breaks the image on purpose: in
 // "ID_SECRET-large404-medium500_b.jpg", "largeX" applies to the "_b" file and "mediumX"
 // to every other one, X being
 //   404, 500, 403   that status with an error page (403: the sign-in page)

@@ -71,6 +71,7 @@ bool isKeyShaped(const QString &key)
 
 const QString GetPhotos = QStringLiteral("flickr.photosets.getPhotos");
 const QString GetStreamInfo = QStringLiteral("flickr.video.getStreamInfo");
+const QString GetInfo = QStringLiteral("flickr.photosets.getInfo");
 
 std::optional<Failure> keyRefusal(const QUrlQuery &query)
 {
@@ -85,7 +86,7 @@ std::optional<Failure> keyRefusal(const QUrlQuery &query)
 std::optional<Failure> refusal(const QUrlQuery &query)
 {
     const QString method = value(query, QStringLiteral("method"));
-    if (method != GetPhotos && method != GetStreamInfo)
+    if (method != GetPhotos && method != GetStreamInfo && method != GetInfo)
         return Failure{112, "Method not found"};
     if (std::optional<Failure> refused = keyRefusal(query))
         return refused;
@@ -210,6 +211,21 @@ QString photoset(const QString &albumId, const QUrlQuery &query)
            QStringLiteral("},\"stat\":\"ok\"}");
 }
 
+// The album's own facts, as flickr.photosets.getInfo gives them: texts as {"_content"},
+// the description with entities and markup, the owner's user name and full name.
+QString albumInfo(const QString &albumId)
+{
+    return QStringLiteral("{\"photoset\":{\"id\":") + quoted(albumId) +
+           QStringLiteral(",\"owner\":") + quoted(OwnerNsid) +
+           QStringLiteral(",\"username\":\"tester\",\"ownername\":\"Test Owner\","
+                          "\"photos\":") +
+           QString::number(albumPhotoCount(albumId)) +
+           QStringLiteral(",\"count_views\":\"12\",\"title\":{\"_content\":") +
+           quoted(QStringLiteral("Album ") + albumId.right(6)) +
+           QStringLiteral("},\"description\":{\"_content\":\"The &quot;harbour&quot; "
+                          "<b>in 1955<\\/b><br \\/>\\nSecond line\"}},\"stat\":\"ok\"}");
+}
+
 // A listing that misbehaves as the key asks: its photos are new on every page asked for.
 struct HostileListing
 {
@@ -281,6 +297,8 @@ Response answer(const Request &request)
     QString json = refused ? failure(*refused)
                    : value(query, QStringLiteral("method")) == GetStreamInfo
                        ? TodaysMedia::streamInfo(query)
+                   : value(query, QStringLiteral("method")) == GetInfo
+                       ? albumInfo(value(query, QStringLiteral("photoset_id")))
                        : photoset(value(query, QStringLiteral("photoset_id")), query);
     Response response;
     if (value(query, QStringLiteral("nojsoncallback")) == QStringLiteral("1")) {

@@ -4,8 +4,9 @@
 #include "server/request.h"
 #include "server/response.h"
 
-// https://api.flickr.com/services/rest/ as the album pages' scripts call it: only
-// flickr.photosets.getPhotos, JSON only, failures as HTTP 200 with "stat":"fail".
+// https://api.flickr.com/services/rest/ as the album pages' scripts call it:
+// flickr.photosets.getPhotos and getInfo, flickr.video.getStreamInfo, JSON only,
+// failures as HTTP 200 with "stat":"fail".
 namespace TodaysApi {
 
 Response answer(const Request &request);
