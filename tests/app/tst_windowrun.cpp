@@ -407,6 +407,12 @@ void TestWindowRun::stopTakesEffectAtOnce_data()
     const QString album = FakeSite::albumAddress(FakeSite::albumId(0, 5));
     QTest::newRow("an API call") << album << u"GET https://api.flickr.com/"_s
                                  << QByteArrayLiteral("stall") << QString() << 0;
+    // The only photo's server asks, every time, to be asked again in 30 s.
+    const QString waiting = FakeSite::albumId(0, 1);
+    QTest::newRow("a wait for the server")
+        << FakeSite::albumAddress(waiting)
+        << u"GET https://live.staticflickr.com/65535/1_ab-large429inimf_b.jpg"_s << QByteArray()
+        << completionSentence(waiting, 0, FakeSite::albumAddress(waiting)) + stoppedNote(0, 1) << 0;
     // Photo 3's image stalls; photos 1 and 2 are in the folder.
     QTest::newRow("an image") << FakeSite::setAddress(StallingSet)
                               << u"GET http://farm4.static.flickr.com/7/3_ab-largestall_b.jpg"_s
@@ -425,6 +431,12 @@ void TestWindowRun::stopTakesEffectAtOnce()
     QVERIFY(m_site.setPage(
         FakeSite::photoPageAddress(StallingSet, 3),
         PageFixtures::photoPage({u"http://farm4.static.flickr.com/7/3_ab-largestall.jpg"_s})));
+    const QString waiting = FakeSite::albumId(0, 1);
+    QVERIFY(m_site.setPage(PageFixtures::apiAddress(FakeSite::siteKey(), waiting),
+                           PageFixtures::apiReply({{u"https://live.staticflickr.com/65535/"
+                                                    u"1_ab-large429inimf_b.jpg"_s,
+                                                    QString()}}),
+                           200, "application/json"));
     if (!apiKey.isEmpty())
         qputenv("ALBUMHAUL_API_KEY", apiKey);
     const auto keyGoes = qScopeGuard([] { qunsetenv("ALBUMHAUL_API_KEY"); });
