@@ -2,15 +2,13 @@
 #include "todays/apilisting.h"
 
 #include "fetch/partfile.h"
-#include "fetch/partfolder.h"
 #include "run/runview.h"
 #include "shell/commandlines.h"
 #include "shell/shell.h"
 #include "text/listinglimits.h"
 #include "text/siteprofile.h"
-#include "text/textfields.h"
+#include "todays/apicalls.h"
 
-#include <QFile>
 #include <QUrl>
 
 namespace {
@@ -61,26 +59,10 @@ ApiReply callApi(const QString &address, const QString &scratchFolder)
 QList<ApiReply> callApiPages(const QStringList &addresses, const QString &scratchFolder)
 {
     QList<ApiReply> replies(addresses.size());
-    const PartFolder parts(scratchFolder, addresses.size());
-    if (!parts.isValid())
-        return replies;
-    QList<CommandLines::Transfer> transfers;
-    for (qsizetype i = 0; i < addresses.size(); ++i)
-        transfers.append({addresses.at(i), parts.partPath(i)});
-    if (!parts.writeTransfers(CommandLines::transfersConfig(transfers)))
-        return replies;
-    Shell shell;
-    shell.Execute(CommandLines::apiCalls(parts.transfersPath()));
-    for (const QString &line : Fields(shell.Result(), LineEnd)) {
-        const QStringList words = line.split(u' ');
-        bool ok = false;
-        const qsizetype index = words.value(0).toLongLong(&ok);
-        if (!ok || words.size() != 2 || index < 0 || index >= addresses.size() ||
-            words.at(1) != QStringLiteral("200"))
-            continue;
-        QFile body(parts.partPath(index));
-        if (body.open(QIODevice::ReadOnly))
-            replies[index] = ApiReply::parse(body.read(CommandLines::PageBytes));
+    const QList<std::optional<QByteArray>> bodies = ApiCalls::bodies(addresses, scratchFolder);
+    for (qsizetype index = 0; index < bodies.size(); ++index) {
+        if (bodies.at(index))
+            replies[index] = ApiReply::parse(*bodies.at(index));
     }
     return replies;
 }
