@@ -69,8 +69,6 @@ public:
     QString Result() const { return m_result; }
     // False when the last command was stopped for printing too much.
     bool outputFitted() const { return m_outputFitted; }
-    // True when the last command was killed because the run was stopped.
-    bool wasStopped() const { return m_stopped; }
     // The exit status of the last command line (of its last stage, as the shell gives
     // it); -1 when it did not end by itself (killed, or never started).
     int exitStatus() const { return m_exitStatus; }
