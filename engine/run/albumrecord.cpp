@@ -4,6 +4,7 @@
 #include "fetch/partfile.h"
 #include "metadata/factsjson.h"
 #include "text/jsontext.h"
+#include "text/outsidetext.h"
 #include "text/settext.h"
 
 #include <cerrno>
@@ -30,10 +31,17 @@ void addText(JsonObjectText &object, const char *name, const QString &value)
         object.add(key(name), value);
 }
 
-// An address kept in the file: never with a password in it, whoever gave it.
+// An address kept in the file: never with a password in it, whoever gave it, and one
+// line that steers no terminal it is printed on.
 void addAddress(JsonObjectText &object, const char *name, const QString &address)
 {
-    addText(object, name, SetText::withoutPassword(address));
+    addText(object, name, OutsideText::address(SetText::withoutPassword(address)));
+}
+
+// A title as a page or reply gave it, without the controls that could steer a terminal.
+void addTitle(JsonObjectText &object, const QString &title)
+{
+    addText(object, "title", OutsideText::plain(title));
 }
 
 void addCount(JsonObjectText &object, const char *name, qint64 value)
@@ -89,7 +97,7 @@ QByteArray albumJson(const Album &album)
     addText(owner, "alias", album.ownerAlias);
     JsonObjectText object;
     addText(object, "id", album.id);
-    addText(object, "title", album.title);
+    addTitle(object, album.title);
     addText(object, "description", album.description);
     if (!owner.isEmpty())
         object.addJson(key("owner"), owner.text());
@@ -140,7 +148,7 @@ QByteArray itemJson(qsizetype position, const Item &item)
     object.add(key("position"), position);
     addText(object, "id", item.id);
     addText(object, "media", mediaName(item.media));
-    addText(object, "title", item.title);
+    addTitle(object, item.title);
     addAddress(object, "page", item.page);
     object.add(key("status"), statusName(item.status));
     if (item.status == Status::NotDownloaded) {

@@ -279,30 +279,33 @@ void TestAlbumRecord::stringsStayWholeAndOnTheirLine_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QByteArray>("written");
+    // The title as the record keeps it: controls that could steer a terminal are gone.
+    QTest::addColumn<QString>("kept");
     QTest::newRow("quotes and backslashes")
-        << u"say \"hi\" \\o/"_s << QByteArray(R"("say \"hi\" \\o/")");
+        << u"say \"hi\" \\o/"_s << QByteArray(R"("say \"hi\" \\o/")") << u"say \"hi\" \\o/"_s;
     QTest::newRow("line breaks and tabs")
-        << u"a\nb\r\tc"_s << QByteArray(R"("a\u000ab\u000d\u0009c")");
+        << u"a\nb\r\tc"_s << QByteArray(R"("a\u000ab\u000d\u0009c")") << u"a b c"_s;
     QTest::newRow("nul, escape, delete")
-        << u"a\0b\x1b[31mc\x7f"_s << QByteArray(R"("a\u0000b\u001b[31mc\u007f")");
-    QTest::newRow("line separators") << u"a\u2028b\u2029c"_s << QByteArray(R"("a\u2028b\u2029c")");
-    QTest::newRow("accents and CJK as UTF-8") << u"été 東京 🌉"_s << u"\"été 東京 🌉\""_s.toUtf8();
+        << u"a\0b\x1b[31mc\x7f"_s << QByteArray(R"("a\u0000b\u001b[31mc\u007f")") << u"ab[31mc"_s;
+    QTest::newRow("line separators")
+        << u"a\u2028b\u2029c"_s << QByteArray(R"("a\u2028b\u2029c")") << u"a b c"_s;
+    QTest::newRow("accents and CJK as UTF-8")
+        << u"été 東京 🌉"_s << u"\"été 東京 🌉\""_s.toUtf8() << u"été 東京 🌉"_s;
     QTest::newRow("html stays text")
-        << u"</script><b>&amp;"_s << QByteArray(R"("</script><b>&amp;")");
+        << u"</script><b>&amp;"_s << QByteArray(R"("</script><b>&amp;")") << u"</script><b>&amp;"_s;
 }
 
 void TestAlbumRecord::stringsStayWholeAndOnTheirLine()
 {
     // A title a page gave never breaks the file or its one-item-a-line layout, and
-    // reads back as it was.
+    // steers no terminal the file is printed on.
     QFETCH(QString, title);
     QFETCH(QByteArray, written);
     QCOMPARE(JsonObjectText::quoted(title), written);
     Item given = savedPhoto();
     given.title = title;
     const QJsonObject record = writtenAndRead(album(), {given});
-    QCOMPARE(record.value("items"_L1).toArray().at(0).toObject().value("title"_L1).toString(),
-             title);
+    QTEST(record.value("items"_L1).toArray().at(0).toObject().value("title"_L1).toString(), "kept");
     QCOMPARE(readFile(recordPath()).count('\n'), 7);
 }
 
