@@ -106,7 +106,9 @@ complete_words() {
 }
 [[ $(complete_words albumhaul --no) == --no-window ]] ||
     fail "--no does not complete to --no-window: $(complete_words albumhaul --no)"
-[[ $(complete_words albumhaul --ver) == --version ]] || fail "--ver does not complete to --version"
+[[ $(complete_words albumhaul --vers) == --version ]] || fail "--vers does not complete to --version"
+[[ $(complete_words albumhaul --ver) == $'--verbose\n--version' ]] ||
+    fail "--ver does not complete to --verbose and --version: $(complete_words albumhaul --ver)"
 for option in -o --output; do
     [[ $(complete_words albumhaul "$option" "") == $'a folder\nanother' ]] ||
         fail "$option does not complete folders only: $(complete_words albumhaul "$option" "")"
