@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "fixtures/filesizelimit.h"
 #include "metadata/embedfacts.h"
 #include "metadata/licences.h"
 
@@ -371,15 +372,12 @@ void TestEmbedFacts::failedWriteLeavesTheFile()
     const QString path = writeFile(u"full-disk.jpg"_s, original);
     QVERIFY(!path.isEmpty());
 
-    rlimit previous{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = previous;
-    limited.rlim_cur = rlim_t(original.size() / 2);
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool embedded = embedFacts(path, allFacts());
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
+    bool embedded = false;
+    {
+        const FileSizeLimit limit(rlim_t(original.size() / 2));
+        QVERIFY(limit.isSet());
+        embedded = embedFacts(path, allFacts());
+    }
 
     QVERIFY(!embedded);
     QCOMPARE(contentOf(path), original);

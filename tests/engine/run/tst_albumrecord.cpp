@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "fixtures/filesizelimit.h"
 #include "run/albumrecord.h"
 #include "text/jsontext.h"
 
@@ -19,34 +20,6 @@ using AlbumRecord::Media;
 using AlbumRecord::Status;
 
 namespace {
-
-// Holds the process's file size limit low for its life; SIGXFSZ ignored, a write past
-// it fails with EFBIG ("File too large") as on a full disk.
-class FileSizeLimit final
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_before);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_before{};
-    void (*m_handler)(int) = SIG_DFL;
-    bool m_set = false;
-};
 
 QByteArray readFile(const QString &path)
 {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "client/runexpectations.h"
+#include "fixtures/filesizelimit.h"
 #include "fixtures/recordingview.h"
 #include "fixtures/sitetestcase.h"
 #include "run/setdownloader.h"
@@ -16,38 +17,7 @@ using RunExpectations::notDownloadedNote;
 using RunExpectations::readFile;
 using RunExpectations::stoppedNote;
 
-namespace {
-
-// Holds the process's file size limit low for its life, as `ulimit -f` does for a shell;
-// the run's commands inherit it. SIGXFSZ is ignored so that a write past it fails with
-// EFBIG instead of killing this test.
-class FileSizeLimit final
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_before);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_before{};
-    void (*m_handler)(int) = SIG_DFL;
-    bool m_set = false;
-};
-
-} // namespace
+namespace {} // namespace
 
 // What a run says at its end when not everything went well: the sentences after the
 // completion message, the README.TXT lines, and the outcome the terminal reports.
