@@ -133,12 +133,13 @@ QString originalFileNameOf(const QString &imageAddress)
 
 QString sizedFileNameOf(const QString &imageAddress, const QString &sizeKey)
 {
-    static const QRegularExpression keyShape(QStringLiteral("^[0-9a-z]{1,2}$"));
-    if (!keyShape.match(sizeKey).hasMatch() || !isImageHttps(imageAddress))
+    // One expression for every key: compiling one a call costs more than the whole match.
+    static const QRegularExpression name(
+        QStringLiteral("/([0-9]+_[0-9a-f]+_([0-9a-z]{1,2})\\.jpg)$"));
+    if (!isImageHttps(imageAddress))
         return {};
-    const QRegularExpression name(QStringLiteral("/([0-9]+_[0-9a-f]+_") + sizeKey +
-                                  QStringLiteral("\\.jpg)$"));
-    return name.match(imageAddress).captured(1);
+    const QRegularExpressionMatch match = name.match(imageAddress);
+    return match.captured(2) == sizeKey ? match.captured(1) : QString();
 }
 
 QString withScheme(const QString &address)

@@ -224,10 +224,32 @@ bool TodaysListing::isInFolder(const SetFolder &folder, qsizetype index) const
 {
     if (m_plans.at(index).isVideo)
         return !videoInFolder(folder, index).isEmpty();
-    const QList<ItemPlan::Try> &tries = m_plans.at(index).tries;
-    return std::any_of(tries.cbegin(), tries.cend(), [&folder](const ItemPlan::Try &attempt) {
-        return PhotoFetch::alreadyThere(ItemPlan::jobOf(attempt, folder));
-    });
+    return tryInFolder(folder, index) >= 0;
+}
+
+qsizetype TodaysListing::tryInFolder(const SetFolder &folder, qsizetype item) const
+{
+    const QList<ItemPlan::Try> &tries = m_plans.at(item).tries;
+    const auto there =
+        std::find_if(tries.cbegin(), tries.cend(), [&folder](const ItemPlan::Try &attempt) {
+            return PhotoFetch::alreadyThere(ItemPlan::jobOf(attempt, folder));
+        });
+    return there == tries.cend() ? -1 : there - tries.cbegin();
+}
+
+void TodaysListing::noteWhatIsInFolder(const SetFolder &folder, qsizetype item)
+{
+    ItemPlan &plan = m_plans[item];
+    ItemState &state = m_states[item];
+    if (plan.isVideo) {
+        const QString name = videoInFolder(folder, item);
+        if (name.isEmpty())
+            return;
+        plan.tries = {{{}, Saved::Video, name, false, {}, {}}};
+        state.landed = 0;
+    } else {
+        state.landed = tryInFolder(folder, item);
+    }
 }
 
 bool TodaysListing::waitUnlessCancelled(int seconds)
@@ -424,6 +446,9 @@ QList<PhotoListing::Saved> TodaysListing::fetch(const SetFolder &folder, qsizety
         stopFetching();
         if (end < m_plans.size())
             m_firstGivenUp = end;
+        // The record names the file of a given-up item that an earlier run left in place.
+        for (qsizetype item = end; item < m_plans.size(); ++item)
+            noteWhatIsInFolder(folder, item);
     }
     return saved;
 }

@@ -92,6 +92,10 @@ private:
     // The name of the video's file "<id>.<ext>" an earlier run left in "video", which
     // starts like a video; empty when there is none.
     QString videoInFolder(const SetFolder &folder, qsizetype item) const;
+    // Which of the photo's tries an earlier run left in place; -1 when none.
+    qsizetype tryInFolder(const SetFolder &folder, qsizetype item) const;
+    // Of an item given up: which file of it is in place, for its record.
+    void noteWhatIsInFolder(const SetFolder &folder, qsizetype item);
 
     // Fetches items first+1 to end until each is saved, or given up.
     void fetchUntilSaved(const SetFolder &folder, qsizetype first, qsizetype end);

@@ -646,6 +646,13 @@ void TestHostile::waitingEndsWithTheBudget()
     }
     const SetFolder setFolder(sandbox().desktop(), albumId);
     QVERIFY(!setFolder.make(false));
+    // An earlier run left one of the photos after the batch in the folder.
+    const QString medium = photos.at(8).medium;
+    const QString earlierName = medium.mid(medium.lastIndexOf(u'/') + 1);
+    QFile earlier(setFolder.medium() + u'/' + earlierName);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write(FakeSite::imageBytes(medium));
+    earlier.close();
     RecordingView view;
     TodaysListing listing(view, albumId, plans, 12, RetryBudget(2));
     listing.fetch(setFolder, 0, 5);
@@ -661,20 +668,19 @@ void TestHostile::waitingEndsWithTheBudget()
     // "later" stopped the album's curl; none of them again.
     for (qsizetype k = 5; k < photos.size(); ++k)
         QVERIFY(requests.count(u"GET "_s + photos.at(k).large) <= 1);
-    QCOMPARE(QDirIterator(folder(albumId), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories)
-                 .hasNext(),
-             false);
+    QStringList files;
+    for (QDirIterator it(folder(albumId), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();)
+        files.append(QDir(folder(albumId)).relativeFilePath(it.next()));
+    QCOMPARE(files, QStringList{u"medium/"_s + earlierName});
 
-    // A photo given up that an earlier run left in the folder is there all the same; the
-    // run counts it so rather than as not downloaded.
-    QVERIFY(!listing.isInFolder(setFolder, 8));
-    const QString medium = photos.at(8).medium;
-    QFile earlier(setFolder.medium() + u'/' + medium.mid(medium.lastIndexOf(u'/') + 1));
-    QVERIFY(earlier.open(QIODevice::WriteOnly));
-    earlier.write(FakeSite::imageBytes(medium));
-    earlier.close();
+    // A photo given up that an earlier run left in the folder is there all the same: the
+    // run counts it so rather than as not downloaded, and its record names its file.
     QVERIFY(listing.isInFolder(setFolder, 8));
     QVERIFY(!listing.isInFolder(setFolder, 9));
+    QCOMPARE(listing.recordItem(8, PhotoListing::Saved::AlreadyThere).file,
+             u"medium/"_s + earlierName);
+    QCOMPARE(listing.recordItem(9, PhotoListing::Saved::Nothing).file, QString());
 }
 
 void TestHostile::savedFilesFollowTheUmask_data()
