@@ -7,6 +7,7 @@
 #include <cmath>
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -44,7 +45,7 @@ std::optional<int> wholeNumberOf(const QJsonValue &value)
 QString textOf(const QJsonValue &value)
 {
     if (value.isDouble())
-        return QString::number(value.toDouble(), 'g', 17);
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     return value.toString();
 }
 

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
@@ -157,14 +158,14 @@ QJsonDocument documentOf(const QByteArray &text)
     return error.error == QJsonParseError::NoError ? document : QJsonDocument();
 }
 
-// Ids come as strings, sometimes as numbers.
+// Ids come as strings, sometimes as numbers; so does a title of digits ("2019", "3.5").
 QString textOf(const QJsonValue &value)
 {
     if (value.isDouble()) {
         const double number = value.toDouble();
         if (number >= 0 && number < 9e15 && number == double(qint64(number)))
             return QString::number(qint64(number));
-        return {};
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
     }
     return value.toString();
 }
@@ -230,8 +231,7 @@ AlbumItem photoOf(References &refs, const QJsonValue &entry)
     const QJsonValue sizes = refs.member(entry, PhotoSizesKey);
     // The sizes' addresses have no scheme: "//live.staticflickr.com/...".
     const auto address = [&](const QString &size) {
-        return ServiceAddress::withScheme(
-            textOf(refs.member(refs.member(sizes, size), SizeUrlKey)));
+        return AlbumItem::imageAddressOf(textOf(refs.member(refs.member(sizes, size), SizeUrlKey)));
     };
     AlbumItem photo;
     const auto addDimensions = [&](const QString &size) {
@@ -262,14 +262,14 @@ AlbumItem photoOf(References &refs, const QJsonValue &entry)
     }
     photo.id = textOf(refs.member(entry, ModelIdKey));
     photo.secret = textOf(refs.member(entry, PhotoSecretKey));
-    photo.title = textOf(refs.member(entry, QStringLiteral("title")));
+    photo.title = titleOf(textOf(refs.member(entry, PhotoTitleKey)));
     photo.isVideo =
         textOf(refs.member(entry, QStringLiteral("mediaType"))) == QStringLiteral("video");
     if (photo.large.isEmpty() && !photo.medium.isEmpty())
         photo.large = ServiceAddress::largeVariantOf(photo.medium);
     if (photo.large.isEmpty())
         photo.large = builtLarge(refs, entry);
-    photo.facts.title = titleOf(textOf(refs.member(entry, PhotoTitleKey)));
+    photo.facts.title = photo.title;
     photo.facts.licence = licenceOfEntry(refs, entry);
     return photo;
 }
@@ -317,7 +317,8 @@ AlbumData AlbumData::parse(const QByteArray &text, const QString &albumId)
     }
     data.ownerAlias = textOf(refs.member(owner, QStringLiteral("pathAlias")));
     data.ownerName = textOf(refs.member(owner, QStringLiteral("realname")));
-    data.title = textOf(refs.member(model, QStringLiteral("title")));
+    // The album's title is written as its photos' are.
+    data.title = titleOf(textOf(refs.member(model, PhotoTitleKey)));
     for (const QJsonValue entry : refs.elements(refs.member(list, PhotoEntriesKey))) {
         const AlbumItem photo = photoOf(refs, entry);
         if (!photo.large.isEmpty() || !photo.medium.isEmpty())

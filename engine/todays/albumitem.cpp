@@ -2,6 +2,7 @@
 #include "todays/albumitem.h"
 
 #include "text/listinglimits.h"
+#include "text/serviceaddress.h"
 #include "text/siteprofile.h"
 
 #include <QRegularExpression>
@@ -13,6 +14,20 @@ QString AlbumItem::page() const
     if (!plain.match(id).hasMatch() || !plain.match(owner).hasMatch())
         return {};
     return TodaysSiteRoot + QStringLiteral("/photos/") + owner + u'/' + id + u'/';
+}
+
+QString AlbumItem::imageAddressOf(const QString &given)
+{
+    static const QString plainHttp = QStringLiteral("http://");
+    QString address = ServiceAddress::withScheme(given);
+    if (address.startsWith(plainHttp, Qt::CaseInsensitive)) {
+        const QString overHttps = QStringLiteral("https://") + address.mid(plainHttp.size());
+        // Only an image host's address, with no port of plain http's: nothing else of it
+        // is ever fetched.
+        if (ServiceAddress::isImageHttps(overHttps))
+            address = overHttps;
+    }
+    return address;
 }
 
 bool AlbumItems::add(const AlbumItem &item)

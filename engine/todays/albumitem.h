@@ -40,6 +40,11 @@ struct AlbumItem
 
     // https://www.flickr.com/photos/<owner>/<id>/; empty without both.
     QString page() const;
+
+    // An image's address as a listing gives it, over https: today's pages give it without
+    // a scheme, replies of the 2010s over plain http on the same image hosts, which
+    // answer https too. Any other as given.
+    static QString imageAddressOf(const QString &given);
 };
 
 // The items of an album as its listing gathers them from its pages or replies: each

@@ -3,13 +3,14 @@
 
 #include "metadata/apifacts.h"
 #include "metadata/plaintext.h"
-#include "text/serviceaddress.h"
 #include "text/siteprofile.h"
 
 #include <climits>
+#include <cmath>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
@@ -23,23 +24,32 @@ qint64 numberOf(const QJsonValue &value)
 
 QByteArray unwrapped(const QByteArray &body)
 {
-    const QByteArray trimmed = body.trimmed();
+    QByteArray trimmed = body.trimmed();
     const QByteArray wrapper = ReplyWrapperStart.toLatin1();
-    if (trimmed.startsWith(wrapper) && trimmed.endsWith(')'))
-        return trimmed.mid(wrapper.size(), trimmed.size() - wrapper.size() - 1);
-    return trimmed;
+    if (!trimmed.startsWith(wrapper))
+        return trimmed;
+    // A callback's call is a statement: "jsonFlickrApi({...});", perhaps spaced.
+    while (trimmed.endsWith(';'))
+        trimmed = trimmed.chopped(1).trimmed();
+    if (!trimmed.endsWith(')'))
+        return trimmed;
+    return trimmed.mid(wrapper.size(), trimmed.size() - wrapper.size() - 1);
 }
 
 QString sizeOf(const QJsonObject &entry, const QString &key)
 {
-    return ServiceAddress::withScheme(entry.value(SizeExtraPrefix + key).toString());
+    return AlbumItem::imageAddressOf(entry.value(SizeExtraPrefix + key).toString());
 }
 
+// Ids come as strings, sometimes as numbers; so does a title of digits ("2019", "3.5").
 QString textOf(const QJsonValue &value)
 {
-    if (value.isDouble())
-        return QString::number(qint64(value.toDouble()));
-    return value.toString();
+    if (!value.isDouble())
+        return value.toString();
+    const double number = value.toDouble();
+    if (std::fabs(number) < 9e15 && number == double(qint64(number)))
+        return QString::number(qint64(number));
+    return QString::number(number, 'g', QLocale::FloatingPointShortest);
 }
 
 void addDimensions(AlbumItem &item, const QJsonObject &entry, const QString &key)

@@ -22,10 +22,13 @@ const QString VideoSizePrefix = QStringLiteral("video:");
 ItemPlan ItemPlan::of(const AlbumItem &item, bool largest, const QString &key)
 {
     ItemPlan plan;
-    plan.shownAs = item.large;
     plan.id = item.id;
     plan.title = item.title;
     plan.page = item.page();
+    // A photo that has no large size (one under 1024 pixels) is named by the size it has.
+    plan.shownAs = !item.large.isEmpty()    ? item.large
+                   : !item.medium.isEmpty() ? item.medium
+                                            : plan.page;
     plan.facts = item.facts;
     if (item.isVideo) {
         // Its sizes are still frames: the video comes from its stream call or not at all.

@@ -94,6 +94,8 @@ private slots:
     void originalFileName();
     void pageDataTitle_data();
     void pageDataTitle();
+    void titleGivenAsNumber_data();
+    void titleGivenAsNumber();
     void itemPage_data();
     void itemPage();
 };
@@ -527,6 +529,25 @@ void TestAlbumText::apiReply_data()
         << QByteArray("jsonFlickrApi(" + reply + ")\n") << true << 0 << 2 << 3
         << u"https://live.staticflickr.com/65535/1_a_b.jpg"_s
         << u"https://live.staticflickr.com/65535/1_a_z.jpg"_s;
+    QTest::newRow("wrapped as a statement")
+        << QByteArray("jsonFlickrApi(" + reply + ") ;\r\n") << true << 0 << 2 << 3
+        << u"https://live.staticflickr.com/65535/1_a_b.jpg"_s
+        << u"https://live.staticflickr.com/65535/1_a_z.jpg"_s;
+    // Replies of the 2010s name the image hosts over plain http; they answer https too.
+    QTest::newRow("image hosts over http")
+        << QByteArray(R"({"photoset":{"photo":[{"id":"1","farm":9,)"
+                      R"("url_l":"http:\/\/farm9.staticflickr.com\/8001\/1_a_b.jpg",)"
+                      R"("url_z":"HTTP:\/\/farm9.staticflickr.com\/8001\/1_a_z.jpg"}],)"
+                      R"("page":1,"pages":1,"total":"1"},"stat":"ok"})")
+        << true << 0 << 1 << 1 << u"https://farm9.staticflickr.com/8001/1_a_b.jpg"_s
+        << u"https://farm9.staticflickr.com/8001/1_a_z.jpg"_s;
+    QTest::newRow("other hosts over http stay as given")
+        << QByteArray(R"({"photoset":{"photo":[{"id":"1",)"
+                      R"("url_l":"http:\/\/evil.example\/1_a_b.jpg",)"
+                      R"("url_z":"http:\/\/live.staticflickr.com:8080\/1_a_z.jpg"}],)"
+                      R"("page":1,"pages":1,"total":"1"},"stat":"ok"})")
+        << true << 0 << 1 << 1 << u"http://evil.example/1_a_b.jpg"_s
+        << u"http://live.staticflickr.com:8080/1_a_z.jpg"_s;
     QTest::newRow("not found") << QByteArray(
                                       R"({"stat":"fail","code":1,"message":"Photoset not found"})")
                                << false << 1 << 0 << 0 << QString() << QString();
@@ -708,15 +729,58 @@ void TestAlbumText::pageDataTitle_data()
 void TestAlbumText::pageDataTitle()
 {
     QFETCH(QString, title);
+    QFETCH(QString, read);
     const QByteArray text =
-        R"({"main":{"set-models":[{"id":"9","photoPageList":{"_data":[{"id":"1","title":")" +
-        title.toUtf8() +
+        R"({"main":{"set-models":[{"id":"9","title":")" + title.toUtf8() +
+        R"(","photoPageList":{"_data":[{"id":"1","title":")" + title.toUtf8() +
         R"(","license":"4","sizes":{"l":{"url":"\/\/live.staticflickr.com\/65535\/1_a_b.jpg"}}}]}}]}})";
-    const ItemFacts facts = AlbumData::parse(text, u"9"_s).photos.value(0).facts;
-    QTEST(facts.title, "read");
+    const AlbumData data = AlbumData::parse(text, u"9"_s);
+    const ItemFacts facts = data.photos.value(0).facts;
+    QCOMPARE(facts.title, read);
+    // The album's record names the album and the photo by the same titles.
+    QCOMPARE(data.photos.value(0).title, read);
+    QCOMPARE(data.title, read);
     QCOMPARE(facts.licence.value_or(Licence{}).name, u"CC BY 2.0"_s);
     // The page's data says nothing else about the photo.
     QVERIFY(facts.description.isEmpty() && facts.taken.isEmpty() && facts.page.isEmpty());
+}
+
+void TestAlbumText::titleGivenAsNumber_data()
+{
+    QTest::addColumn<bool>("api");
+    QTest::addColumn<QByteArray>("number");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("API, a year") << true << QByteArray("2019") << u"2019"_s;
+    QTest::newRow("API, a fraction") << true << QByteArray("3.5") << u"3.5"_s;
+    QTest::newRow("API, a tenth") << true << QByteArray("0.1") << u"0.1"_s;
+    QTest::newRow("page data, a year") << false << QByteArray("2019") << u"2019"_s;
+    QTest::newRow("page data, a fraction") << false << QByteArray("3.5") << u"3.5"_s;
+}
+
+void TestAlbumText::titleGivenAsNumber()
+{
+    QFETCH(bool, api);
+    QFETCH(QByteArray, number);
+    QFETCH(QString, title);
+    const QByteArray text =
+        api ? QByteArray(R"({"photoset":{"title":)" + number + R"(,"photo":[{"id":"1","title":)" +
+                         number +
+                         R"(,"url_l":"https:\/\/live.staticflickr.com\/65535\/1_a_b.jpg"}],)"
+                         R"("page":1,"pages":1},"stat":"ok"})")
+            : QByteArray(
+                  R"({"main":{"set-models":[{"id":"9","title":)" + number +
+                  R"(,"photoPageList":{"_data":[{"id":"1","title":)" + number +
+                  R"(,"sizes":{"l":{"url":"\/\/live.staticflickr.com\/65535\/1_a_b.jpg"}}}]}}]}})");
+    if (api) {
+        const ApiReply reply = ApiReply::parse(text);
+        QCOMPARE(reply.title, title);
+        QCOMPARE(reply.photos.value(0).title, title);
+        QCOMPARE(reply.photos.value(0).facts.title, title);
+    } else {
+        const AlbumData data = AlbumData::parse(text, u"9"_s);
+        QCOMPARE(data.title, title);
+        QCOMPARE(data.photos.value(0).title, title);
+    }
 }
 
 void TestAlbumText::itemPage_data()

@@ -93,6 +93,10 @@ void TestItemPlan::triesInOrder_data()
     QTest::newRow("largest, addresses never fetched")
         << hostile << true << QStringList{large, medium};
 
+    AlbumItem under1024 = itemOffering({}, false);
+    under1024.large.clear();
+    QTest::newRow("no large size") << under1024 << true << QStringList{medium};
+
     AlbumItem noLarge = itemOffering({}, false);
     noLarge.large = u"https://evil.example/1_ab_b.jpg"_s;
     noLarge.medium.clear();
@@ -105,8 +109,10 @@ void TestItemPlan::triesInOrder()
     QFETCH(bool, largest);
     const ItemPlan plan = ItemPlan::of(item, largest);
     QTEST(described(plan), "tries");
-    // The report names an item by its large image, whatever it was saved as.
-    QCOMPARE(plan.shownAs, item.large);
+    // The report names an item by its large image, whatever it was saved as; one that
+    // has none by the size it has.
+    QCOMPARE(plan.shownAs, item.large.isEmpty() ? item.medium : item.large);
+    QVERIFY(!plan.shownAs.isEmpty());
 }
 
 void TestItemPlan::jobsLandInTheirSizesFolders()

@@ -46,6 +46,7 @@ private slots:
     void imagesThatDoNotArrive_data();
     void imagesThatDoNotArrive();
     void repliedAddressesOutsideTheServiceAreSkipped();
+    void replyOfTheTwentyTensIsRead();
     void progressAndCancelByBatch();
     void wholeAlbumThroughOneCurl_data();
     void wholeAlbumThroughOneCurl();
@@ -442,7 +443,7 @@ void TestTodaysAlbum::repliedAddressesOutsideTheServiceAreSkipped()
     QVERIFY(site().setPage(
         apiAddress(FakeSite::siteKey(), albumId),
         apiReply({{u"https://evil.example/1_a_b.jpg"_s, u"https://evil.example/1_a_z.jpg"_s},
-                  {u"http://live.staticflickr.com/65535/2_a_b.jpg"_s, QString()},
+                  {u"http://www.flickr.com/65535/2_a_b.jpg"_s, QString()},
                   {u"https://live.staticflickr.com@evil.example/3_a_b.jpg"_s, QString()},
                   {u"file:///etc/passwd"_s, u"https://127.0.0.1/4_a_z.jpg"_s},
                   {good + u"5_a'$(touch${IFS}CANARY);[x]{y}_b.jpg"_s, QString()}}),
@@ -459,6 +460,49 @@ void TestTodaysAlbum::repliedAddressesOutsideTheServiceAreSkipped()
     for (const QString &host : hostsContacted())
         QVERIFY2(host.endsWith(u"flickr.com:443"_s), qPrintable(host));
     QVERIFY(!QFile::exists(sandbox().workDir() + u"/CANARY"_s));
+}
+
+void TestTodaysAlbum::replyOfTheTwentyTensIsRead()
+{
+    // A reply as the API wrote them around 2012: wrapped for a callback as a statement,
+    // numbers as strings, a title given as a number, and the images on
+    // the farm hosts over plain http, which are asked for over https.
+    const QString albumId = FakeSite::albumId(0, 2);
+    const auto photo = [](const QByteArray &id, const QByteArray &title) -> QByteArray {
+        const QByteArray image =
+            "http:\\/\\/farm9.staticflickr.com\\/8001\\/" + id + "_1a2b3c4d5e_";
+        return "{\"id\":\"" + id +
+               "\",\"secret\":\"1a2b3c4d5e\",\"server\":\"8001\",\"farm\":9,\"title\":" + title +
+               ",\"isprimary\":\"0\",\"license\":\"4\",\"dateupload\":\"1347653033\","
+               "\"pathalias\":null,\"media\":\"photo\",\"media_status\":\"ready\",\"url_l\":\"" +
+               image + "b.jpg\",\"height_l\":\"683\",\"width_l\":\"1024\",\"url_z\":\"" + image +
+               "z.jpg\",\"height_z\":\"427\",\"width_z\":\"640\"}";
+    };
+    const QByteArray reply =
+        "jsonFlickrApi({\"photoset\":{\"id\":\"" + albumId.toUtf8() +
+        "\",\"primary\":\"9001\",\"owner\":\"12345678@N02\",\"ownername\":\"Example Studio\","
+        "\"photo\":[" +
+        photo("9001", "\"Kitchen, north wall\"") + "," + photo("9002", "2012") +
+        "],\"page\":\"1\",\"per_page\":\"500\",\"perpage\":\"500\",\"pages\":\"1\","
+        "\"total\":\"2\",\"title\":\"Kitchen\"},\"stat\":\"ok\"});\n";
+    QVERIFY(
+        site().setPage(apiAddress(FakeSite::siteKey(), albumId), reply, 200, "text/javascript"));
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
+    QCOMPARE(view.messages,
+             QStringList{RunExpectations::completionSentence(albumId, 2, view.addressText)});
+    QCOMPARE(files(albumId, u"large"_s),
+             (QStringList{u"9001_1a2b3c4d5e_b.jpg"_s, u"9002_1a2b3c4d5e_b.jpg"_s}));
+    QCOMPARE(imageRequests(),
+             (QStringList{u"GET https://farm9.staticflickr.com/8001/9001_1a2b3c4d5e_b.jpg"_s,
+                          u"GET https://farm9.staticflickr.com/8001/9002_1a2b3c4d5e_b.jpg"_s}));
+    const QJsonArray items =
+        QJsonDocument::fromJson(readFile(sandbox().desktop() + u'/' + albumId + u"/album.json"_s))
+            .object()[u"items"_s]
+            .toArray();
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.at(1)[u"title"_s].toString(), u"2012"_s);
 }
 
 void TestTodaysAlbum::progressAndCancelByBatch()

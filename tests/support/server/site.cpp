@@ -19,6 +19,12 @@ const QByteArray LiveImagesHost = CatalogueIds::LiveImageHost.toUtf8();
 const QByteArray ShortLinkHost = "flic.kr";
 const QByteArray SignInHost = "identity.flickr.com";
 
+// Today's image hosts besides live: the farm hosts the API named through the 2010s.
+bool isTodaysFarmHost(const QByteArray &host)
+{
+    return host.startsWith("farm") && host.endsWith(".staticflickr.com");
+}
+
 // The hosts that exist today only over https.
 bool isHttpsOnlyHost(const QByteArray &host)
 {
@@ -133,7 +139,7 @@ Response Site::overHttps(const Request &request)
         m_todaysSite.noteApiRequest(request);
         return TodaysApi::answer(request);
     }
-    if (request.host == LiveImagesHost)
+    if (request.host == LiveImagesHost || isTodaysFarmHost(request.host))
         return m_liveImages.image(request);
     if (request.host == ShortLinkHost)
         return TodaysSite::shortLink(request);
