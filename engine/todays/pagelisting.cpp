@@ -45,11 +45,16 @@ QList<AlbumItem> PageListing::list()
     // could be visited.
     QSet<int> queued{qMax(1, AlbumScrape::pageNumberOf(QUrl(m_landing.address).path()))};
     QStringList queue;
+    const QString albumId = m_landing.albumId();
     const auto enqueue = [&](const QStringList &links) {
         for (const QString &link : links) {
             const int number = AlbumScrape::pageNumberOf(link);
             if (queued.size() >= MaxListingPages || number == 0 || queued.contains(number) ||
                 !link.startsWith(u'/'))
+                continue;
+            // A page of the owner's photostream or of another album is no page of this
+            // album, whatever its number.
+            if (AlbumScrape::albumIdOf(TodaysSiteRoot + link) != albumId)
                 continue;
             queued.insert(number);
             queue.append(link);
@@ -60,7 +65,8 @@ QList<AlbumItem> PageListing::list()
         if (m_view.cancelRequested())
             break;
         const AlbumPages::Page page = m_pages.fetch(TodaysSiteRoot + queue.at(i));
-        if (!page.arrived())
+        // A page that turned out to be another album's (a redirect) adds nothing.
+        if (!page.arrived() || page.albumId() != albumId)
             continue;
         addItems(page, items);
         // A paginator may show only the pages near the current one.

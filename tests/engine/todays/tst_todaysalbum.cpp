@@ -39,6 +39,7 @@ private slots:
     void unreadableDataLeavesTheCards_data();
     void unreadableDataLeavesTheCards();
     void pageWrittenOtherwiseIsStillRead();
+    void onlyTheAlbumsOwnPagesAreWalked();
     void expiredKeyIsRenewedOnce();
     void usersOwnKeyIsUsedAndNeverShown();
     void albumThatLeadsNowhere_data();
@@ -317,6 +318,44 @@ void TestTodaysAlbum::pageWrittenOtherwiseIsStillRead()
              (QStringList{FakeSite::albumFileName(albumId, 1, u"b"_s),
                           FakeSite::albumFileName(albumId, 2, u"b"_s),
                           FakeSite::albumFileName(albumId, 3, u"b"_s)}));
+}
+
+void TestTodaysAlbum::onlyTheAlbumsOwnPagesAreWalked()
+{
+    // Links of the paginator's shape to the owner's photostream and to another album
+    // lead to other photos: none of them is this album's. The API refuses this album.
+    const QString albumId = FakeSite::albumId(4, 2);
+    const QString address = FakeSite::albumAddress(albumId);
+    const QString otherAlbum = FakeSite::albumId(0, 7);
+    const auto page = [&](const QString &canonical, const QString &image,
+                          const QByteArray &links) -> QByteArray {
+        return "<html><head><link href='" + canonical.toUtf8() +
+               "' rel=canonical></head><body>\n<div class=\"photo-card-photo\"><img src=\"" +
+               image.mid(6).toUtf8() +
+               "\"><a class=\"photo-link\" href=\"/photos/tester/1\">"
+               "</a></div>\n" +
+               links + "</body></html>\n";
+    };
+    const QString photostream = u"https://www.flickr.com/photos/tester"_s;
+    const QString elsewhere = u"https://live.staticflickr.com/65535/999_ab_z.jpg"_s;
+    QVERIFY(site().setPage(
+        address, page(address, FakeSite::albumImageAddress(albumId, 1, u"z"_s),
+                      "<a href=\"/photos/tester/page2\">2</a> <a href=\"/photos/tester/albums/" +
+                          otherAlbum.toUtf8() + "/page3/\">3</a> <a href=\"" + address.toUtf8() +
+                          "/page4\" rel='next'>4</a>\n")));
+    QVERIFY(site().setPage(photostream + u"/page2"_s, page(photostream, elsewhere, {})));
+    QVERIFY(site().setPage(FakeSite::albumAddress(otherAlbum) + u"/page3/"_s,
+                           page(FakeSite::albumAddress(otherAlbum), elsewhere, {})));
+    QVERIFY(site().setPage(address + u"/page4"_s,
+                           page(address, FakeSite::albumImageAddress(albumId, 2, u"z"_s), {})));
+
+    RecordingView view;
+    view.addressText = address;
+    QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
+    QCOMPARE(view.messages, QStringList{RunExpectations::completionSentence(albumId, 2, address)});
+    QCOMPARE(files(albumId, u"large"_s),
+             (QStringList{FakeSite::albumFileName(albumId, 1, u"b"_s),
+                          FakeSite::albumFileName(albumId, 2, u"b"_s)}));
 }
 
 void TestTodaysAlbum::expiredKeyIsRenewedOnce()
