@@ -125,19 +125,22 @@ void TestListings::pageLinksPastTheCapAreIgnored()
     QByteArray links;
     constexpr int readLinks = 1'000;
     for (int i = 0; i < readLinks; ++i)
-        links += "<a href=\"/photos/a" + QByteArray::number(i) + "/albums/1/page2\">2</a>\n";
+        links += "<a href=\"/photos/a" + QByteArray::number(i) + "/albums/" + albumId.toUtf8() +
+                 "/page2\">2</a>\n";
     for (int n = 3; n < 150'000 - readLinks + 3; ++n)
-        links += "<a href=\"/photos/b/albums/1/page" + QByteArray::number(n) + "\">n</a>\n";
+        links += "<a href=/photos/b/sets/" + albumId.toUtf8() + "/page" + QByteArray::number(n) +
+                 ">n</a>\n";
     QVERIFY(site().setPage(address, head + card(1) + card(2) + links + "</body></html>\n"));
-    QVERIFY(site().setPage(u"https://www.flickr.com/photos/a0/albums/1/page2"_s,
+    QVERIFY(site().setPage(u"https://www.flickr.com/photos/a0/albums/"_s + albumId + u"/page2"_s,
                            head + card(3) + card(4) + "</body></html>\n"));
 
     RecordingView view;
     const std::unique_ptr<PhotoListing> listing = list(address, view);
     QVERIFY(listing);
     QCOMPARE(listing->photoCount(), 4);
-    QCOMPARE(requestsContaining(u"/albums/1/"_s),
-             QStringList{u"GET https://www.flickr.com/photos/a0/albums/1/page2"_s});
+    QCOMPARE(
+        requestsContaining(u"/page"_s),
+        QStringList{u"GET https://www.flickr.com/photos/a0/albums/"_s + albumId + u"/page2"_s});
 }
 
 QTEST_GUILESS_MAIN(TestListings)
