@@ -22,20 +22,6 @@ qint64 numberOf(const QJsonValue &value)
     return qint64(value.toDouble());
 }
 
-QByteArray unwrapped(const QByteArray &body)
-{
-    QByteArray trimmed = body.trimmed();
-    const QByteArray wrapper = ReplyWrapperStart.toLatin1();
-    if (!trimmed.startsWith(wrapper))
-        return trimmed;
-    // A callback's call is a statement: "jsonFlickrApi({...});", perhaps spaced.
-    while (trimmed.endsWith(';'))
-        trimmed = trimmed.chopped(1).trimmed();
-    if (!trimmed.endsWith(')'))
-        return trimmed;
-    return trimmed.mid(wrapper.size(), trimmed.size() - wrapper.size() - 1);
-}
-
 QString sizeOf(const QJsonObject &entry, const QString &key)
 {
     return AlbumItem::imageAddressOf(entry.value(SizeExtraPrefix + key).toString());
@@ -127,6 +113,20 @@ QString withoutControls(QString text)
 }
 
 } // namespace
+
+QByteArray ApiReply::unwrapped(const QByteArray &body)
+{
+    QByteArray trimmed = body.trimmed();
+    const QByteArray wrapper = ReplyWrapperStart.toLatin1();
+    if (!trimmed.startsWith(wrapper))
+        return trimmed;
+    // A callback's call is a statement: "jsonFlickrApi({...});", perhaps spaced.
+    while (trimmed.endsWith(';'))
+        trimmed = trimmed.chopped(1).trimmed();
+    if (!trimmed.endsWith(')'))
+        return trimmed;
+    return trimmed.mid(wrapper.size(), trimmed.size() - wrapper.size() - 1);
+}
 
 AlbumFacts ApiReply::albumFactsOf(const QByteArray &body)
 {

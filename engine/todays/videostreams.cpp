@@ -3,6 +3,7 @@
 
 #include "text/serviceaddress.h"
 #include "text/siteprofile.h"
+#include "todays/apireply.h"
 
 #include <algorithm>
 #include <iterator>
@@ -13,15 +14,6 @@
 #include <QUrl>
 
 namespace {
-
-QByteArray unwrapped(const QByteArray &body)
-{
-    const QByteArray trimmed = body.trimmed();
-    const QByteArray wrapper("jsonFlickrApi(");
-    if (trimmed.startsWith(wrapper) && trimmed.endsWith(')'))
-        return trimmed.mid(wrapper.size(), trimmed.size() - wrapper.size() - 1);
-    return trimmed;
-}
 
 // Numbers arrive as numbers or as strings, as everywhere in the API.
 QString textOf(const QJsonValue &value)
@@ -49,7 +41,7 @@ QString encoded(const QString &value)
 VideoStreams VideoStreams::parse(const QByteArray &body)
 {
     VideoStreams reply;
-    const QJsonObject root = QJsonDocument::fromJson(unwrapped(body)).object();
+    const QJsonObject root = QJsonDocument::fromJson(ApiReply::unwrapped(body)).object();
     if (root.value(QStringLiteral("stat")).toString() != QStringLiteral("ok")) {
         reply.code = textOf(root.value(QStringLiteral("code"))).toInt();
         return reply;

@@ -72,6 +72,8 @@ void TestVideoStreams::reply_data()
         << two << true << 0 << QStringList{u"720p"_s, u"700"_s};
     QTest::newRow("wrapped") << QByteArray("jsonFlickrApi(" + two + ")\n") << true << 0
                              << QStringList{u"720p"_s, u"700"_s};
+    QTest::newRow("wrapped as a statement") << QByteArray("jsonFlickrApi(" + two + ");\n") << true
+                                            << 0 << QStringList{u"720p"_s, u"700"_s};
     QTest::newRow("no streams") << QByteArray(R"({"streams":{"stream":[]},"stat":"ok"})") << true
                                 << 0 << QStringList{};
     QTest::newRow("failure") << QByteArray(
