@@ -214,3 +214,5 @@ inline const QString InfoOwnerNameKeys[] = {QStringLiteral("ownername"),
 inline const QString PhotoPagePath = QStringLiteral("/photos/");
 // The failure code of a key the service no longer takes: the page's key lives an hour.
 inline constexpr int InvalidKeyCode = 100;
+// The failure code of a moment the service cannot answer: asked again once, a little later.
+inline constexpr int ServiceUnavailableCode = 105;

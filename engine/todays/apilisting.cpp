@@ -2,6 +2,7 @@
 #include "todays/apilisting.h"
 
 #include "fetch/partfile.h"
+#include "fetch/retrybudget.h"
 #include "run/runview.h"
 #include "shell/commandlines.h"
 #include "shell/shell.h"
@@ -9,12 +10,16 @@
 #include "text/siteprofile.h"
 #include "todays/apicalls.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QUrl>
 
 namespace {
 
 // Pages of the listing asked for at once, when the album page says they exist.
 constexpr int PagesAskedAtOnce = 8;
+// How often a wait looks for the cancel keystroke (and lets the window draw).
+constexpr int WaitSliceMs = 50;
 
 QString encoded(const QString &value)
 {
@@ -120,9 +125,24 @@ std::optional<ApiReply> ApiListing::replyFor(int page)
             return std::nullopt;
         reply = fetchReply(page);
     }
+    if (!reply.ok && reply.code == ServiceUnavailableCode &&
+        waitUnlessCancelled(RetryBudget::waitSeconds(0, -1)))
+        reply = callApi(pageAddress(page), m_scratchFolder);
     if (!reply.ok)
         return std::nullopt;
     return reply;
+}
+
+bool ApiListing::waitUnlessCancelled(int seconds)
+{
+    m_view.waitingForServer(seconds);
+    const QDeadlineTimer deadline(qint64(seconds) * 1000);
+    while (!deadline.hasExpired()) {
+        if (m_view.cancelRequested())
+            return false;
+        QThread::msleep(qMin<qint64>(WaitSliceMs, qMax<qint64>(deadline.remainingTime(), 1)));
+    }
+    return true;
 }
 
 std::optional<QList<AlbumItem>> ApiListing::list()

@@ -53,6 +53,8 @@ private:
     // The reply for the page, one asked ahead or asked now; empty when the API refused.
     std::optional<ApiReply> replyFor(int page);
     ApiReply fetchReply(int page);
+    // False when the user cancelled before the wait was over.
+    bool waitUnlessCancelled(int seconds);
 
     RunView &m_view;
     QString m_scratchFolder;

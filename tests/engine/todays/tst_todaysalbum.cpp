@@ -40,6 +40,7 @@ private slots:
     void unreadableDataLeavesTheCards();
     void pageWrittenOtherwiseIsStillRead();
     void onlyTheAlbumsOwnPagesAreWalked();
+    void unavailableServiceIsAskedAgain();
     void expiredKeyIsRenewedOnce();
     void usersOwnKeyIsUsedAndNeverShown();
     void albumThatLeadsNowhere_data();
@@ -356,6 +357,34 @@ void TestTodaysAlbum::onlyTheAlbumsOwnPagesAreWalked()
     QCOMPARE(files(albumId, u"large"_s),
              (QStringList{FakeSite::albumFileName(albumId, 1, u"b"_s),
                           FakeSite::albumFileName(albumId, 2, u"b"_s)}));
+}
+
+void TestTodaysAlbum::unavailableServiceIsAskedAgain()
+{
+    // The API answers "Service currently unavailable" once. The album's page lists only
+    // 25 of its 30 photos.
+    const QString albumId = FakeSite::albumId(1, 30);
+    const QString call = apiAddress(FakeSite::siteKey(), albumId);
+    QVERIFY(site().setPage(
+        call, R"({"stat":"fail","code":105,"message":"Service currently unavailable"})", 200,
+        "application/json"));
+    QList<std::pair<QString, QString>> photos;
+    for (int k = 1; k <= 30; ++k)
+        photos.append({FakeSite::albumImageAddress(albumId, k, u"b"_s),
+                       FakeSite::albumImageAddress(albumId, k, u"z"_s)});
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    // The service is back by the time the run has waited a moment.
+    bool back = false;
+    view.onPoll = [&](int) {
+        if (!back)
+            back = site().setPage(call, apiReply(photos), 200, "application/json");
+        return false;
+    };
+    QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
+    QCOMPARE(view.messages,
+             QStringList{RunExpectations::completionSentence(albumId, 30, view.addressText)});
+    QCOMPARE(files(albumId, u"large"_s).size(), 30);
 }
 
 void TestTodaysAlbum::expiredKeyIsRenewedOnce()
