@@ -15,7 +15,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
-#include <QUrl>
+#include <QStringDecoder>
 
 namespace {
 
@@ -205,8 +205,13 @@ QString titleOf(const QString &text)
 {
     static const QRegularExpression escape(QStringLiteral("%[0-9A-Fa-f]{2}"));
     QString title = text;
-    if (!title.contains(u' ') && escape.match(title).hasMatch())
-        title = QUrl::fromPercentEncoding(title.toUtf8());
+    if (!title.contains(u' ') && escape.match(title).hasMatch()) {
+        // An encoded title is UTF-8 once decoded; "5%ABV" decodes to no text and is plain.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8.decode(QByteArray::fromPercentEncoding(title.toUtf8()));
+        if (!utf8.hasError())
+            title = decoded;
+    }
     // Breaks and tabs read as spaces; other control characters a title may carry are no
     // part of it.
     for (QChar &c : title) {

@@ -723,6 +723,7 @@ void TestAlbumText::pageDataTitle_data()
     QTest::newRow("percent-encoded")
         << u"Kitchen%2C%20north%20wall%20%C3%A9t%C3%A9"_s << u"Kitchen, north wall été"_s;
     QTest::newRow("a percent sign in words") << u"100% sure"_s << u"100% sure"_s;
+    QTest::newRow("a percent sign before hex digits") << u"5%ABV"_s << u"5%ABV"_s;
     QTest::newRow("control characters") << u"Line\u0007one\ttwo"_s << u"Lineone two"_s;
 }
 
