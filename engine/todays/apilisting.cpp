@@ -172,9 +172,8 @@ std::optional<QList<AlbumItem>> ApiListing::list()
         for (const AlbumItem &item : reply->photos)
             items.add(item);
         m_view.listingProgress(items.size(), m_album.count);
-        if (reply->photos.isEmpty())
-            break;
-        // A later reply may say there are fewer pages, never more.
+        // A later reply may say there are fewer pages, never more. A page may come empty
+        // (its photos not shown to everyone) with more after it.
         lastPage = qMin(lastPage, reply->pages);
         // Pages asked for ahead that the listing turned out not to have are dropped.
         if (page + 1 > lastPage)

@@ -41,6 +41,7 @@ private slots:
     void pageWrittenOtherwiseIsStillRead();
     void onlyTheAlbumsOwnPagesAreWalked();
     void unavailableServiceIsAskedAgain();
+    void emptyPageInTheMiddleOfTheListing();
     void expiredKeyIsRenewedOnce();
     void usersOwnKeyIsUsedAndNeverShown();
     void albumThatLeadsNowhere_data();
@@ -385,6 +386,36 @@ void TestTodaysAlbum::unavailableServiceIsAskedAgain()
     QCOMPARE(view.messages,
              QStringList{RunExpectations::completionSentence(albumId, 30, view.addressText)});
     QCOMPARE(files(albumId, u"large"_s).size(), 30);
+}
+
+void TestTodaysAlbum::emptyPageInTheMiddleOfTheListing()
+{
+    // The API paginates before it leaves out what it shows no one unsigned: page 2 of 3
+    // comes empty, page 3 holds the rest.
+    const QString albumId = FakeSite::albumId(0, 3);
+    const auto pageOf = [&](int page, const QList<int> &photos) -> QByteArray {
+        QByteArray entries;
+        for (const int k : photos) {
+            if (!entries.isEmpty())
+                entries += ',';
+            entries +=
+                "{\"id\":\"" + FakeSite::albumPhotoId(albumId, k).toUtf8() + "\",\"url_l\":\"" +
+                FakeSite::albumImageAddress(albumId, k, u"b"_s).toUtf8().replace("/", "\\/") +
+                "\"}";
+        }
+        return "{\"photoset\":{\"photo\":[" + entries + "],\"page\":" + QByteArray::number(page) +
+               ",\"per_page\":500,\"pages\":\"3\",\"total\":\"3\"},\"stat\":\"ok\"}";
+    };
+    const QList<QList<int>> pages{{1}, {}, {2, 3}};
+    for (int page = 1; page <= 3; ++page)
+        QVERIFY(site().setPage(apiAddress(FakeSite::siteKey(), albumId, page),
+                               pageOf(page, pages.at(page - 1)), 200, "application/json"));
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
+    QCOMPARE(view.messages,
+             QStringList{RunExpectations::completionSentence(albumId, 3, view.addressText)});
+    QCOMPARE(files(albumId, u"large"_s).size(), 3);
 }
 
 void TestTodaysAlbum::expiredKeyIsRenewedOnce()
