@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "catalogue/albummedia.h"
+#include "catalogue/imagebytes.h"
 #include "client/runexpectations.h"
 #include "client/sandbox.h"
 #include "fetch/setfolder.h"
@@ -96,6 +98,8 @@ private slots:
     void nonImagesAreNotKept();
     void bodyCutShortWithoutLengthIsNotKept_data();
     void bodyCutShortWithoutLengthIsNotKept();
+    void videoCutShortIsNotKept_data();
+    void videoCutShortIsNotKept();
     void listedControlsReachNoReport_data();
     void listedControlsReachNoReport();
     void pageCannotChooseTheFolder_data();
@@ -369,6 +373,47 @@ void TestHostile::bodyCutShortWithoutLengthIsNotKept()
     QCOMPARE(kept.size(), 1);
     QCOMPARE(readFile(folder(albumId) + u"/large/"_s + kept.first()), FakeSite::imageBytes(whole));
     QCOMPARE(outcome.notDownloaded, QStringList{cut});
+}
+
+void TestHostile::videoCutShortIsNotKept_data()
+{
+    QTest::addColumn<bool>("cutInTransfer");
+    QTest::addColumn<bool>("cutInFolder");
+    // Nothing in the transfer tells: only the boxes of the video do.
+    QTest::newRow("closed, no length, no chunks") << true << false;
+    // A cut one an earlier run kept is fetched again and replaced by the whole one.
+    QTest::newRow("cut one in the folder") << false << true;
+}
+
+void TestHostile::videoCutShortIsNotKept()
+{
+    // A video whose body was cut short with no length announced was saved as a video.
+    QFETCH(bool, cutInTransfer);
+    QFETCH(bool, cutInFolder);
+    const QString albumId = freshAlbumId(6, 4);
+    const QString stream = AlbumMedia::streamUrl(albumId, 4, u"1080p"_s);
+    const QByteArray whole = FakeImages::videoBytesFor(stream);
+    const QByteArray cut = whole.left(whole.size() / 2);
+    if (cutInTransfer)
+        QVERIFY(site().setPage(stream, cut, 200, "video/mp4",
+                               {{"X-Fake-Delivery", "close-delimited"}}));
+    const QString file = folder(albumId) + u"/video/"_s + AlbumMedia::videoFileName(albumId, 4);
+    if (cutInFolder)
+        QVERIFY(QDir().mkpath(folder(albumId) + u"/video"_s) && writeFile(file, cut));
+
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    const RunOutcome outcome = SetDownloader(view).getTheSet();
+    QCOMPARE(outcome.ending, RunOutcome::Ending::Finished);
+    QVERIFY(site().requests().contains(u"GET "_s + stream));
+    QCOMPARE(outcome.savedVideo, cutInTransfer ? 0 : 1);
+    QCOMPARE(outcome.alreadyThere, 0);
+    QCOMPARE(outcome.isWhole(), !cutInTransfer);
+    QCOMPARE(QFile::exists(file), cutInFolder);
+    if (cutInFolder)
+        QCOMPARE(readFile(file), whole);
+    QCOMPARE(QDir(folder(albumId) + u"/video"_s).entryList(QDir::Files | QDir::Hidden).size(),
+             cutInFolder ? 1 : 0);
 }
 
 void TestHostile::listedControlsReachNoReport_data()
