@@ -88,6 +88,12 @@ Failed failureOf(const Answer &answer, const QString &address)
                                                   : answer.curlError};
     if (answer.status != 200)
         return Failure{Failure::Cause::HttpStatus, address, SetText::statusLine(answer.status)};
+    // A 200 whose body broke off (closed short of its length, past the size bound) is no
+    // page: read, it would list part of an album as the whole.
+    if (answer.curlExit != 0)
+        return Failure{Failure::Cause::Unreachable, QUrl(address).host(),
+                       answer.curlError.isEmpty() ? QStringLiteral("curl failed")
+                                                  : answer.curlError};
     return {};
 }
 

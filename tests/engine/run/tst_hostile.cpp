@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -100,6 +101,7 @@ private slots:
     void bodyCutShortWithoutLengthIsNotKept();
     void videoCutShortIsNotKept_data();
     void videoCutShortIsNotKept();
+    void pageCutShortIsNoPage();
     void listedControlsReachNoReport_data();
     void listedControlsReachNoReport();
     void pageCannotChooseTheFolder_data();
@@ -414,6 +416,29 @@ void TestHostile::videoCutShortIsNotKept()
         QCOMPARE(readFile(file), whole);
     QCOMPARE(QDir(folder(albumId) + u"/video"_s).entryList(QDir::Files | QDir::Hidden).size(),
              cutInFolder ? 1 : 0);
+}
+
+void TestHostile::pageCutShortIsNoPage()
+{
+    // A set page closed short of its announced length was read as the whole set: two of
+    // its three photos were fetched and the run said the set was downloaded whole.
+    const QString setId = freshSetId(3);
+    QStringList links;
+    for (int k = 1; k <= 3; ++k)
+        links.append(FakeSite::photoLink(setId, k));
+    const QByteArray page = PageFixtures::setPage(links);
+    const QByteArray cut = page.left(page.indexOf(links.at(2).toUtf8()));
+    QVERIFY(site().setPage(FakeSite::setAddress(setId), cut, 200, "text/html",
+                           {{"X-Fake-Delivery", "short"}}));
+    RecordingView view;
+    view.addressText = FakeSite::setAddress(setId);
+    QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Failed);
+    QCOMPARE(view.messages,
+             QStringList{u"ERROR!  Albumhaul could not reach www.flickr.com: "
+                         "transfer closed with "_s +
+                         QString::number(cut.size()) + u" bytes remaining to read."_s});
+    QVERIFY(!QFileInfo::exists(folder(setId)));
+    QCOMPARE(imageRequests(), QStringList());
 }
 
 void TestHostile::listedControlsReachNoReport_data()

@@ -44,7 +44,7 @@ Response badGateway()
 }
 
 // A test's own page is sent as it asks: the header DeliveryHeader, never sent itself,
-// names a broken delivery for its bytes.
+// names a broken delivery for its bytes ("close-delimited" or "short").
 const QByteArray DeliveryHeader = "X-Fake-Delivery";
 
 Response fixtureResponse(const FixtureStore::Fixture &fixture)
@@ -57,6 +57,11 @@ Response fixtureResponse(const FixtureStore::Fixture &fixture)
             response.headers.append(header);
         else if (header.second == "close-delimited")
             response.delivery = Response::Delivery::CloseDelimited;
+        else if (header.second == "short") {
+            // The whole body, announced as twice its length.
+            response.delivery = Response::Delivery::CutShort;
+            response.announcedLength = 2 * fixture.body.size();
+        }
     }
     response.body = fixture.body;
     return response;
