@@ -9,6 +9,9 @@
 #include "text/settext.h"
 #include "text/textfields.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <QUrl>
 
 namespace {
@@ -18,6 +21,10 @@ namespace {
 constexpr int MaxRedirects = 5;
 // curl's code for a bound that ran out.
 constexpr int CurlTimedOut = 28;
+// curl's code for a body it could not write (a full disk).
+constexpr int CurlWriteFailed = 23;
+// What the shell gives for a curl that a file size limit ended.
+constexpr int KilledByFileSizeLimit = 128 + SIGXFSZ;
 
 bool isRedirect(int status)
 {
@@ -141,6 +148,14 @@ Landing PageFetch::fetch(const QString &address) const
             CommandLines::pageFetch(config->fileName(), scheme, m_cookieJar, landing.bodyPath()));
         const Answer answer = answerOf(shell.Result());
         landing.status = answer.status;
+        // The page did not fit on the disk: ours to say, not the service's.
+        if (answer.curlExit == CurlWriteFailed || shell.exitStatus() == KilledByFileSizeLimit) {
+            landing.failure = Failure{Failure::Cause::CannotWrite, scratchFolder,
+                                      answer.curlExit == CurlWriteFailed
+                                          ? answer.curlError
+                                          : QString::fromLocal8Bit(std::strerror(EFBIG))};
+            return landing;
+        }
         if (!isRedirect(answer.status) || answer.redirect.isEmpty() ||
             answer.curlExit == CurlTimedOut) {
             landing.failure = failureOf(answer, landing.address);

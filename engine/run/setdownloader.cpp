@@ -17,6 +17,7 @@
 #include "todays/todaysalbum.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <optional>
 #include <QDateTime>
@@ -35,6 +36,36 @@ QString shownAddress(const QString &address)
 {
     return OutsideText::address(SetText::withoutPassword(address));
 }
+
+// While a run writes, a write past the user's file size limit (album.json, an image
+// with its facts) fails with EFBIG, as on a full disk, rather than ending the application
+// by SIGXFSZ with nothing reported and part files left behind.
+class FileSizeSignalIgnored final
+{
+public:
+    FileSizeSignalIgnored()
+    {
+        struct sigaction ignore
+        {
+        };
+        ignore.sa_handler = SIG_IGN;
+        ::sigemptyset(&ignore.sa_mask);
+        m_set = ::sigaction(SIGXFSZ, &ignore, &m_before) == 0;
+    }
+    ~FileSizeSignalIgnored()
+    {
+        if (m_set)
+            ::sigaction(SIGXFSZ, &m_before, nullptr);
+    }
+    FileSizeSignalIgnored(const FileSizeSignalIgnored &) = delete;
+    FileSizeSignalIgnored &operator=(const FileSizeSignalIgnored &) = delete;
+
+private:
+    struct sigaction m_before
+    {
+    };
+    bool m_set = false;
+};
 
 // A write past the process's file size limit would end the application (SIGXFSZ)
 // rather than fail: such a report is refused with the system's words beforehand.
@@ -333,6 +364,7 @@ qsizetype SetDownloader::photosInFolder(const PhotoListing &listing, const SetFo
 
 RunOutcome SetDownloader::getTheSet(const RunOptions &options)
 {
+    const FileSizeSignalIgnored writesPastTheLimitFail;
     m_view.forgetCancel();
     if (m_view.address().isEmpty())
         return fail(Failure::noSet());

@@ -3,7 +3,9 @@
 #include "catalogue/imagebytes.h"
 #include "client/runexpectations.h"
 #include "client/sandbox.h"
+#include "fetch/privatefolder.h"
 #include "fetch/setfolder.h"
+#include "fixtures/filesizelimit.h"
 #include "fixtures/pagefixtures.h"
 #include "fixtures/recordingview.h"
 #include "fixtures/sitetestcase.h"
@@ -19,6 +21,7 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -102,6 +105,8 @@ private slots:
     void videoCutShortIsNotKept_data();
     void videoCutShortIsNotKept();
     void pageCutShortIsNoPage();
+    void fileSizeLimitFailsTheRunNotTheApplication();
+    void pageThatDoesNotFitNamesTheDisk();
     void listedControlsReachNoReport_data();
     void listedControlsReachNoReport();
     void pageCannotChooseTheFolder_data();
@@ -439,6 +444,47 @@ void TestHostile::pageCutShortIsNoPage()
                          QString::number(cut.size()) + u" bytes remaining to read."_s});
     QVERIFY(!QFileInfo::exists(folder(setId)));
     QCOMPARE(imageRequests(), QStringList());
+}
+
+void TestHostile::fileSizeLimitFailsTheRunNotTheApplication()
+{
+    // Under a user's file size limit that let every page and photo through but not
+    // album.json, the application died of SIGXFSZ mid-write: no message, no exit status
+    // of its own, part files left in the set folder.
+    const QString setId = freshSetId(150);
+    RecordingView view;
+    view.addressText = FakeSite::setAddress(setId);
+    RunOutcome outcome;
+    {
+        rlimit before{};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &before) == 0);
+        rlimit limit = before;
+        limit.rlim_cur = 16 * 1024;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &limit) == 0);
+        const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_FSIZE, &before); });
+        outcome = SetDownloader(view).getTheSet();
+    }
+    QCOMPARE(outcome.ending, RunOutcome::Ending::Failed);
+    QCOMPARE(outcome.saved(), 150);
+    QCOMPARE(view.messages, QStringList{u"ERROR!  Albumhaul could not write to "_s + folder(setId) +
+                                        u"/album.json: File too large."_s});
+    QCOMPARE(QDir(folder(setId)).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestHostile::pageThatDoesNotFitNamesTheDisk()
+{
+    // A page the disk could not take was blamed on the service: "could not reach".
+    const QString setId = freshSetId(3);
+    RecordingView view;
+    view.addressText = FakeSite::setAddress(setId);
+    {
+        const FileSizeLimit fullDisk(1024);
+        QVERIFY(fullDisk.isSet());
+        QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Failed);
+    }
+    QCOMPARE(view.messages, QStringList{u"ERROR!  Albumhaul could not write to "_s +
+                                        PrivateFolder::location() + u": File too large."_s});
+    QVERIFY(!QFileInfo::exists(folder(setId)));
 }
 
 void TestHostile::listedControlsReachNoReport_data()
