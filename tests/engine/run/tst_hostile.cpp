@@ -289,6 +289,12 @@ void TestHostile::plantedLinkIsReplacedNotWrittenThrough()
     QVERIFY(QDir().mkpath(folder(setId) + u"/large"_s));
     const QString photo = folder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, 1);
     QVERIFY(QFile::link(victim, photo));
+    // The reports too, one link leading to a file, one to where none is yet.
+    const QString readme = folder(setId) + u"/README.TXT"_s;
+    const QString record = folder(setId) + u"/album.json"_s;
+    const QString notYet = sandbox().home() + u"/.profile"_s;
+    QVERIFY(QFile::link(victim, readme));
+    QVERIFY(QFile::link(notYet, record));
 
     // A failing server first: the link and what it points at stay as they are.
     QVERIFY(site().setPage(FakeSite::largeImageAddress(setId, 1), "Error", 503));
@@ -301,6 +307,10 @@ void TestHostile::plantedLinkIsReplacedNotWrittenThrough()
                           u"GET "_s + FakeSite::imageAddress(setId, 1)}));
     QVERIFY(QFileInfo(photo).isSymLink());
     QCOMPARE(readFile(victim), QByteArray("keep me\n"));
+    // The reports take the links' places.
+    QVERIFY(!QFileInfo(readme).isSymLink() && readFile(readme).startsWith("The Flickr Set"));
+    QVERIFY(!QFileInfo(record).isSymLink() && readFile(record).startsWith("{"));
+    QVERIFY(!QFileInfo::exists(notYet));
 
     // A working one: the photo takes the link's place.
     QVERIFY(site().setPage(FakeSite::largeImageAddress(setId, 1),
