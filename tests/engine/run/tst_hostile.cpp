@@ -107,6 +107,7 @@ private slots:
     void pageCutShortIsNoPage();
     void fileSizeLimitFailsTheRunNotTheApplication();
     void pageThatDoesNotFitNamesTheDisk();
+    void overlongAddressFailsAlone();
     void listedControlsReachNoReport_data();
     void listedControlsReachNoReport();
     void pageCannotChooseTheFolder_data();
@@ -495,6 +496,29 @@ void TestHostile::pageThatDoesNotFitNamesTheDisk()
     QCOMPARE(view.messages, QStringList{u"ERROR!  Albumhaul could not write to "_s +
                                         PrivateFolder::location() + u": File too large."_s});
     QVERIFY(!QFileInfo::exists(folder(setId)));
+}
+
+void TestHostile::overlongAddressFailsAlone()
+{
+    // One listed address past what a line of curl's config file may hold made curl refuse
+    // the whole file: every first try of the album failed with it.
+    const QString albumId = freshAlbumId(0, 2);
+    const QString host = u"https://live.staticflickr.com/65535/"_s;
+    const QString overlong = host + QString(200 * 1024, u'7') + u"_ab_b.jpg"_s;
+    const QString medium = host + u"71_ab_z.jpg"_s;
+    const QString large = host + u"72_ab_b.jpg"_s;
+    QVERIFY(site().setPage(PageFixtures::apiAddress(FakeSite::siteKey(), albumId),
+                           PageFixtures::apiReply({{overlong, medium}, {large, QString()}}), 200,
+                           "application/json"));
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    const RunOutcome outcome = SetDownloader(view).getTheSet();
+    QCOMPARE(outcome.ending, RunOutcome::Ending::Finished);
+    QCOMPARE(outcome.savedLarge, 1);
+    QCOMPARE(outcome.savedMedium, 1);
+    QCOMPARE(readFile(folder(albumId) + u"/large/72_ab_b.jpg"_s), FakeSite::imageBytes(large));
+    QCOMPARE(readFile(folder(albumId) + u"/medium/71_ab_z.jpg"_s), FakeSite::imageBytes(medium));
+    QCOMPARE(imageRequests(), (QStringList{u"GET "_s + medium, u"GET "_s + large}));
 }
 
 void TestHostile::listedControlsReachNoReport_data()
