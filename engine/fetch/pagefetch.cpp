@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <QUrl>
+#include <sys/resource.h>
 
 namespace {
 
@@ -25,6 +26,15 @@ constexpr int CurlTimedOut = 28;
 constexpr int CurlWriteFailed = 23;
 // What the shell gives for a curl that a file size limit ended.
 constexpr int KilledByFileSizeLimit = 128 + SIGXFSZ;
+
+// True when the user's own file size limit is below a page's bound: a page it ends did
+// not fit on the disk, where one that meets the bound itself is the server's doing.
+bool userLimitBelowPageBound()
+{
+    rlimit limit{};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+           limit.rlim_cur < rlim_t(CommandLines::PageBytes);
+}
 
 bool isRedirect(int status)
 {
@@ -149,7 +159,8 @@ Landing PageFetch::fetch(const QString &address) const
         const Answer answer = answerOf(shell.Result());
         landing.status = answer.status;
         // The page did not fit on the disk: ours to say, not the service's.
-        if (answer.curlExit == CurlWriteFailed || shell.exitStatus() == KilledByFileSizeLimit) {
+        if (answer.curlExit == CurlWriteFailed ||
+            (shell.exitStatus() == KilledByFileSizeLimit && userLimitBelowPageBound())) {
             landing.failure = Failure{Failure::Cause::CannotWrite, scratchFolder,
                                       answer.curlExit == CurlWriteFailed
                                           ? answer.curlError
