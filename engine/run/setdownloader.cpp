@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <QDateTime>
 #include <QDir>
@@ -28,6 +29,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,11 +85,26 @@ QHash<QString, QString> sizesRecordedIn(const QString &folder)
 {
     constexpr qint64 MaxRecordBytes = 256 * 1024 * 1024;
     QHash<QString, QString> sizes;
-    QFile record(folder + u'/' + AlbumRecord::FileName);
-    if (record.size() > MaxRecordBytes || !record.open(QIODevice::ReadOnly))
+    // Only a plain file of the folder's own is read: a pipe standing at the name would
+    // never end the read, a link to a device never end the bytes.
+    const int handle = ::open(QFile::encodeName(folder + u'/' + AlbumRecord::FileName).constData(),
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
         return sizes;
-    const QJsonArray items =
-        QJsonDocument::fromJson(record.readAll()).object().value(QStringLiteral("items")).toArray();
+    QFile record;
+    struct stat info
+    {
+    };
+    if (!record.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return sizes;
+    }
+    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MaxRecordBytes)
+        return sizes;
+    const QJsonArray items = QJsonDocument::fromJson(record.read(MaxRecordBytes))
+                                 .object()
+                                 .value(QStringLiteral("items"))
+                                 .toArray();
     for (const QJsonValue item : items) {
         const QString file = item[QStringLiteral("file")].toString();
         const QString size = item[QStringLiteral("size")].toString();

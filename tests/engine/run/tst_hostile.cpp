@@ -108,6 +108,7 @@ private slots:
     void fileSizeLimitFailsTheRunNotTheApplication();
     void pageThatDoesNotFitNamesTheDisk();
     void overlongAddressFailsAlone();
+    void pipeAtTheRecordHoldsNoRun();
     void listedControlsReachNoReport_data();
     void listedControlsReachNoReport();
     void pageCannotChooseTheFolder_data();
@@ -519,6 +520,21 @@ void TestHostile::overlongAddressFailsAlone()
     QCOMPARE(readFile(folder(albumId) + u"/large/72_ab_b.jpg"_s), FakeSite::imageBytes(large));
     QCOMPARE(readFile(folder(albumId) + u"/medium/71_ab_z.jpg"_s), FakeSite::imageBytes(medium));
     QCOMPARE(imageRequests(), (QStringList{u"GET "_s + medium, u"GET "_s + large}));
+}
+
+void TestHostile::pipeAtTheRecordHoldsNoRun()
+{
+    // A pipe standing at album.json held the run forever where it read the sizes an
+    // earlier run recorded.
+    const QString albumId = freshAlbumId(0, 2);
+    const QString record = folder(albumId) + u"/album.json"_s;
+    QVERIFY(QDir().mkpath(folder(albumId)));
+    QCOMPARE(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    const RunOutcome outcome = SetDownloader(view).getTheSet();
+    QVERIFY(outcome.isWhole());
+    QVERIFY(QFileInfo(record).isFile() && readFile(record).startsWith("{"));
 }
 
 void TestHostile::listedControlsReachNoReport_data()
