@@ -525,11 +525,16 @@ void TestHostile::overlongAddressFailsAlone()
 void TestHostile::pipeAtTheRecordHoldsNoRun()
 {
     // A pipe standing at album.json held the run forever where it read the sizes an
-    // earlier run recorded.
+    // earlier run recorded; one standing at a part folder's lock, where it looked for
+    // folders of killed runs.
     const QString albumId = freshAlbumId(0, 2);
     const QString record = folder(albumId) + u"/album.json"_s;
-    QVERIFY(QDir().mkpath(folder(albumId)));
+    QVERIFY(QDir().mkpath(folder(albumId) + u"/.albumhaul-AbCdEf"_s));
     QCOMPARE(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
+    // And where a run looks for the lock of a part folder a killed run left.
+    QCOMPARE(::mkfifo(QFile::encodeName(folder(albumId) + u"/.albumhaul-AbCdEf/lock"_s).constData(),
+                      0600),
+             0);
     RecordingView view;
     view.addressText = FakeSite::albumAddress(albumId);
     const RunOutcome outcome = SetDownloader(view).getTheSet();
