@@ -9,7 +9,11 @@
 #include "text/settext.h"
 #include "text/textfields.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <QUrl>
+#include <sys/resource.h>
 
 namespace {
 
@@ -18,6 +22,19 @@ namespace {
 constexpr int MaxRedirects = 5;
 // curl's code for a bound that ran out.
 constexpr int CurlTimedOut = 28;
+// curl's code for a body it could not write (a full disk).
+constexpr int CurlWriteFailed = 23;
+// What the shell gives for a curl that a file size limit ended.
+constexpr int KilledByFileSizeLimit = 128 + SIGXFSZ;
+
+// True when the user's own file size limit is below a page's bound: a page it ends did
+// not fit on the disk, where one that meets the bound itself is the server's doing.
+bool userLimitBelowPageBound()
+{
+    rlimit limit{};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+           limit.rlim_cur < rlim_t(CommandLines::PageBytes);
+}
 
 bool isRedirect(int status)
 {
@@ -88,6 +105,12 @@ Failed failureOf(const Answer &answer, const QString &address)
                                                   : answer.curlError};
     if (answer.status != 200)
         return Failure{Failure::Cause::HttpStatus, address, SetText::statusLine(answer.status)};
+    // A 200 whose body broke off (closed short of its length, past the size bound) is no
+    // page: read, it would list part of an album as the whole.
+    if (answer.curlExit != 0)
+        return Failure{Failure::Cause::Unreachable, QUrl(address).host(),
+                       answer.curlError.isEmpty() ? QStringLiteral("curl failed")
+                                                  : answer.curlError};
     return {};
 }
 
@@ -135,6 +158,15 @@ Landing PageFetch::fetch(const QString &address) const
             CommandLines::pageFetch(config->fileName(), scheme, m_cookieJar, landing.bodyPath()));
         const Answer answer = answerOf(shell.Result());
         landing.status = answer.status;
+        // The page did not fit on the disk: ours to say, not the service's.
+        if (answer.curlExit == CurlWriteFailed ||
+            (shell.exitStatus() == KilledByFileSizeLimit && userLimitBelowPageBound())) {
+            landing.failure = Failure{Failure::Cause::CannotWrite, scratchFolder,
+                                      answer.curlExit == CurlWriteFailed
+                                          ? answer.curlError
+                                          : QString::fromLocal8Bit(std::strerror(EFBIG))};
+            return landing;
+        }
         if (!isRedirect(answer.status) || answer.redirect.isEmpty() ||
             answer.curlExit == CurlTimedOut) {
             landing.failure = failureOf(answer, landing.address);

@@ -25,13 +25,18 @@ int openLock(const QString &folder, int flags)
 }
 
 // True when no process holds the folder's lock: the run that made it has ended. A
-// folder without one (or one that is not a plain folder) is left alone.
+// folder without one (or one that is not a plain folder or file) is left alone.
 bool isAbandoned(const QString &folder)
 {
-    const int lock = openLock(folder, O_RDONLY);
+    // Not held open by a pipe standing at the name: only a plain file is a lock.
+    const int lock = openLock(folder, O_RDONLY | O_NONBLOCK);
     if (lock < 0)
         return false;
-    const bool free = ::flock(lock, LOCK_EX | LOCK_NB) == 0;
+    struct stat info
+    {
+    };
+    const bool free =
+        ::fstat(lock, &info) == 0 && S_ISREG(info.st_mode) && ::flock(lock, LOCK_EX | LOCK_NB) == 0;
     ::close(lock);
     return free;
 }

@@ -90,7 +90,7 @@ bool holdsAVideo(const QString &path)
 {
     QFile file(path);
     return QFileInfo(path).size() > ArrivalThreshold && file.open(QIODevice::ReadOnly) &&
-           startsLikeAVideo(file.read(VideoSignatureBytes));
+           startsLikeAVideo(file.read(VideoSignatureBytes)) && endsAsItsBoxesEnd(file);
 }
 
 bool holdsAnImage(const QString &path, const QString &extension)

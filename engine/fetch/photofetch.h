@@ -77,7 +77,8 @@ bool arrivedWhole(int status, int exitCode, const QString &path, const Job &job)
 // format that extension names ("jpg", "png", "gif" or "webp") when one is given.
 bool holdsAnImage(const QString &path, const QString &extension = {});
 
-// True when the file is larger than the arrival threshold and starts like a video.
+// True when the file is larger than the arrival threshold, starts like a video and ends
+// where its last box ends (a body cut short is no video).
 bool holdsAVideo(const QString &path);
 
 // True when the job's file stands in its folder as a plain file that holds a whole image:

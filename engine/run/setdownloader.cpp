@@ -17,7 +17,9 @@
 #include "todays/todaysalbum.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <QDateTime>
 #include <QDir>
@@ -27,6 +29,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +39,36 @@ QString shownAddress(const QString &address)
 {
     return OutsideText::address(SetText::withoutPassword(address));
 }
+
+// While a run writes, a write past the user's file size limit (album.json, an image
+// with its facts) fails with EFBIG, as on a full disk, rather than ending the application
+// by SIGXFSZ with nothing reported and part files left behind.
+class FileSizeSignalIgnored final
+{
+public:
+    FileSizeSignalIgnored()
+    {
+        struct sigaction ignore
+        {
+        };
+        ignore.sa_handler = SIG_IGN;
+        ::sigemptyset(&ignore.sa_mask);
+        m_set = ::sigaction(SIGXFSZ, &ignore, &m_before) == 0;
+    }
+    ~FileSizeSignalIgnored()
+    {
+        if (m_set)
+            ::sigaction(SIGXFSZ, &m_before, nullptr);
+    }
+    FileSizeSignalIgnored(const FileSizeSignalIgnored &) = delete;
+    FileSizeSignalIgnored &operator=(const FileSizeSignalIgnored &) = delete;
+
+private:
+    struct sigaction m_before
+    {
+    };
+    bool m_set = false;
+};
 
 // A write past the process's file size limit would end the application (SIGXFSZ)
 // rather than fail: such a report is refused with the system's words beforehand.
@@ -51,11 +85,26 @@ QHash<QString, QString> sizesRecordedIn(const QString &folder)
 {
     constexpr qint64 MaxRecordBytes = 256 * 1024 * 1024;
     QHash<QString, QString> sizes;
-    QFile record(folder + u'/' + AlbumRecord::FileName);
-    if (record.size() > MaxRecordBytes || !record.open(QIODevice::ReadOnly))
+    // Only a plain file of the folder's own is read: a pipe standing at the name would
+    // never end the read, a link to a device never end the bytes.
+    const int handle = ::open(QFile::encodeName(folder + u'/' + AlbumRecord::FileName).constData(),
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
         return sizes;
-    const QJsonArray items =
-        QJsonDocument::fromJson(record.readAll()).object().value(QStringLiteral("items")).toArray();
+    QFile record;
+    struct stat info
+    {
+    };
+    if (!record.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return sizes;
+    }
+    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MaxRecordBytes)
+        return sizes;
+    const QJsonArray items = QJsonDocument::fromJson(record.read(MaxRecordBytes))
+                                 .object()
+                                 .value(QStringLiteral("items"))
+                                 .toArray();
     for (const QJsonValue item : items) {
         const QString file = item[QStringLiteral("file")].toString();
         const QString size = item[QStringLiteral("size")].toString();
@@ -333,6 +382,7 @@ qsizetype SetDownloader::photosInFolder(const PhotoListing &listing, const SetFo
 
 RunOutcome SetDownloader::getTheSet(const RunOptions &options)
 {
+    const FileSizeSignalIgnored writesPastTheLimitFail;
     m_view.forgetCancel();
     if (m_view.address().isEmpty())
         return fail(Failure::noSet());

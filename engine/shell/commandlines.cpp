@@ -106,8 +106,11 @@ QString download(const QString &address, const QString &path, Scheme scheme)
 QString transfersConfig(const QList<Transfer> &transfers)
 {
     QString config;
+    // Malformed to curl: no scheme it knows, no host, nothing asked of any network.
+    static const QString refused = QStringLiteral("address-too-long:");
     for (const Transfer &transfer : transfers) {
-        config += QStringLiteral("url = ") + quoteForCurlConfig(transfer.address) +
+        const bool fits = transfer.address.toUtf8().size() <= ConfigAddressBytes;
+        config += QStringLiteral("url = ") + quoteForCurlConfig(fits ? transfer.address : refused) +
                   QStringLiteral("\noutput = ") + quoteForCurlConfig(transfer.path) + u'\n';
     }
     return config;

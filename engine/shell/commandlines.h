@@ -52,12 +52,18 @@ QString imageAddressesIn(const QString &bodyPath);
 // HTTP status and curl's exit status, "200 0" for a clean transfer.
 QString download(const QString &address, const QString &path, Scheme scheme);
 
+// An address longer than this is never put in a curl config file: far longer than any
+// the service writes, while curl refuses a whole file with one line of 100 KB.
+inline constexpr qsizetype ConfigAddressBytes = 16 * 1024;
+
 struct Transfer
 {
     QString address;
     QString path;
 };
 // A curl config file's text naming each address and the file it is written to, in order.
+// An address past ConfigAddressBytes is named as one curl refuses at once, so that its
+// transfer fails alone and the others keep their numbers.
 QString transfersConfig(const QList<Transfer> &transfers);
 // Downloads the transfers of a config file made with transfersConfig over https, over
 // connections kept open from the first to the last, several at a time unless oneAtATime.

@@ -150,6 +150,9 @@ void releaseSignalsInChild()
 {
     const sigset_t set = endingSignals();
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    // A run ignores it for its own writes; its commands meet the file size limit as
+    // their lines expect, whatever the application does.
+    ::signal(SIGXFSZ, SIG_DFL);
 }
 
 bool addGroup(qint64 groupId)

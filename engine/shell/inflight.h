@@ -23,7 +23,8 @@ private:
     bool m_held = false;
 };
 
-// For a child process, between fork and exec: the signals held are let through again.
+// For a child process, between fork and exec: the signals held are let through again,
+// and SIGXFSZ has its default action.
 void releaseSignalsInChild();
 
 // False when there is no room left to note it; the caller then does without it.

@@ -231,9 +231,12 @@ void Shell::finish()
     while (!m_process->waitForFinished(StopPollMs) && m_process->state() != QProcess::NotRunning)
         checkStop();
     readOutput();
-    if (m_outputFitted && m_process->error() != QProcess::FailedToStart &&
-        m_process->exitStatus() == QProcess::NormalExit)
-        m_exitStatus = m_process->exitCode();
+    // bash runs the last command of a line in its own place: a signal that ended it (a
+    // file size limit's, say) is given as bash gives a stage's, 128 and its number.
+    if (m_outputFitted && !m_stopped && m_process->error() != QProcess::FailedToStart)
+        m_exitStatus = m_process->exitStatus() == QProcess::NormalExit
+                           ? m_process->exitCode()
+                           : 128 + m_process->exitCode();
     m_process.reset();
     // Stages that outlived bash (a pipeline bash did not wait for) go too.
     forgetGroup();

@@ -70,7 +70,8 @@ public:
     // False when the last command was stopped for printing too much.
     bool outputFitted() const { return m_outputFitted; }
     // The exit status of the last command line (of its last stage, as the shell gives
-    // it); -1 when it did not end by itself (killed, or never started).
+    // it: 128 and the signal's number for one a signal ended); -1 when this class ended
+    // it (a stop, too much output) or it never started.
     int exitStatus() const { return m_exitStatus; }
 
 private:

@@ -23,6 +23,8 @@ class TestVideoFetch final : public SiteTestCase
 private slots:
     void signature_data();
     void signature();
+    void wholeness_data();
+    void wholeness();
     void boundsOfAVideoTransfer_data();
     void boundsOfAVideoTransfer();
     void fromStreamCallToFile_data();
@@ -94,6 +96,52 @@ void TestVideoFetch::signature()
     // No file is both: a still frame never passes for the video, nor a video for a photo.
     if (startsLikeAVideo(head))
         QVERIFY(!startsLikeAnImage(head));
+}
+
+namespace {
+
+QByteArray box(const QByteArray &type, const QByteArray &content, bool largeSize = false)
+{
+    const auto bigEndian = [](quint64 value, int bytes) {
+        QByteArray out;
+        for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
+            out += char((value >> shift) & 0xFF);
+        return out;
+    };
+    if (largeSize)
+        return bigEndian(1, 4) + type + bigEndian(16 + content.size(), 8) + content;
+    return bigEndian(8 + content.size(), 4) + type + content;
+}
+
+} // namespace
+
+void TestVideoFetch::wholeness_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("whole");
+
+    const QByteArray ftyp = box("ftyp", "isomiso2mp41");
+    const QByteArray moov = box("moov", QByteArray(40, 'm'));
+    const QByteArray mdat = box("mdat", QByteArray(3000, 'd'));
+    QTest::newRow("boxes to the last byte") << ftyp + moov + mdat << true;
+    QTest::newRow("cut inside the last box") << QByteArray(ftyp + moov + mdat).chopped(1) << false;
+    QTest::newRow("cut inside a box's head") << ftyp + moov + mdat.left(5) << false;
+    QTest::newRow("a 64-bit size")
+        << ftyp + box("mdat", QByteArray(3000, 'd'), true) + moov << true;
+    QTest::newRow("a 64-bit size, cut")
+        << ftyp + box("mdat", QByteArray(3000, 'd'), true).chopped(100) << false;
+    QTest::newRow("last box runs to the end")
+        << ftyp + moov + QByteArray("\0\0\0\0mdat", 8) + QByteArray(500, 'd') << true;
+    QTest::newRow("bytes after the last box") << ftyp + mdat + QByteArray("<html>") << false;
+    QTest::newRow("a size below a box's head") << ftyp + QByteArray("\0\0\0\x04free", 8) << false;
+}
+
+void TestVideoFetch::wholeness()
+{
+    QFETCH(QByteArray, bytes);
+    QFile file(sandbox().desktop() + u"/video.mp4"_s);
+    QVERIFY(file.open(QIODevice::ReadWrite) && file.write(bytes) == bytes.size() && file.flush());
+    QTEST(endsAsItsBoxesEnd(file), "whole");
 }
 
 void TestVideoFetch::boundsOfAVideoTransfer_data()

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include "catalogue/albummedia.h"
+#include "catalogue/imagebytes.h"
 #include "client/runexpectations.h"
 #include "client/sandbox.h"
+#include "fetch/privatefolder.h"
 #include "fetch/setfolder.h"
+#include "fixtures/filesizelimit.h"
 #include "fixtures/pagefixtures.h"
 #include "fixtures/recordingview.h"
 #include "fixtures/sitetestcase.h"
@@ -12,10 +16,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -96,6 +102,13 @@ private slots:
     void nonImagesAreNotKept();
     void bodyCutShortWithoutLengthIsNotKept_data();
     void bodyCutShortWithoutLengthIsNotKept();
+    void videoCutShortIsNotKept_data();
+    void videoCutShortIsNotKept();
+    void pageCutShortIsNoPage();
+    void fileSizeLimitFailsTheRunNotTheApplication();
+    void pageThatDoesNotFitNamesTheDisk();
+    void overlongAddressFailsAlone();
+    void pipeAtTheRecordHoldsNoRun();
     void listedControlsReachNoReport_data();
     void listedControlsReachNoReport();
     void pageCannotChooseTheFolder_data();
@@ -278,6 +291,12 @@ void TestHostile::plantedLinkIsReplacedNotWrittenThrough()
     QVERIFY(QDir().mkpath(folder(setId) + u"/large"_s));
     const QString photo = folder(setId) + u"/large/"_s + FakeSite::largeFileName(setId, 1);
     QVERIFY(QFile::link(victim, photo));
+    // The reports too, one link leading to a file, one to where none is yet.
+    const QString readme = folder(setId) + u"/README.TXT"_s;
+    const QString record = folder(setId) + u"/album.json"_s;
+    const QString notYet = sandbox().home() + u"/.profile"_s;
+    QVERIFY(QFile::link(victim, readme));
+    QVERIFY(QFile::link(notYet, record));
 
     // A failing server first: the link and what it points at stay as they are.
     QVERIFY(site().setPage(FakeSite::largeImageAddress(setId, 1), "Error", 503));
@@ -290,6 +309,10 @@ void TestHostile::plantedLinkIsReplacedNotWrittenThrough()
                           u"GET "_s + FakeSite::imageAddress(setId, 1)}));
     QVERIFY(QFileInfo(photo).isSymLink());
     QCOMPARE(readFile(victim), QByteArray("keep me\n"));
+    // The reports take the links' places.
+    QVERIFY(!QFileInfo(readme).isSymLink() && readFile(readme).startsWith("The Flickr Set"));
+    QVERIFY(!QFileInfo(record).isSymLink() && readFile(record).startsWith("{"));
+    QVERIFY(!QFileInfo::exists(notYet));
 
     // A working one: the photo takes the link's place.
     QVERIFY(site().setPage(FakeSite::largeImageAddress(setId, 1),
@@ -369,6 +392,154 @@ void TestHostile::bodyCutShortWithoutLengthIsNotKept()
     QCOMPARE(kept.size(), 1);
     QCOMPARE(readFile(folder(albumId) + u"/large/"_s + kept.first()), FakeSite::imageBytes(whole));
     QCOMPARE(outcome.notDownloaded, QStringList{cut});
+}
+
+void TestHostile::videoCutShortIsNotKept_data()
+{
+    QTest::addColumn<bool>("cutInTransfer");
+    QTest::addColumn<bool>("cutInFolder");
+    // Nothing in the transfer tells: only the boxes of the video do.
+    QTest::newRow("closed, no length, no chunks") << true << false;
+    // A cut one an earlier run kept is fetched again and replaced by the whole one.
+    QTest::newRow("cut one in the folder") << false << true;
+}
+
+void TestHostile::videoCutShortIsNotKept()
+{
+    // A video whose body was cut short with no length announced was saved as a video.
+    QFETCH(bool, cutInTransfer);
+    QFETCH(bool, cutInFolder);
+    const QString albumId = freshAlbumId(6, 4);
+    const QString stream = AlbumMedia::streamUrl(albumId, 4, u"1080p"_s);
+    const QByteArray whole = FakeImages::videoBytesFor(stream);
+    const QByteArray cut = whole.left(whole.size() / 2);
+    if (cutInTransfer)
+        QVERIFY(site().setPage(stream, cut, 200, "video/mp4",
+                               {{"X-Fake-Delivery", "close-delimited"}}));
+    const QString file = folder(albumId) + u"/video/"_s + AlbumMedia::videoFileName(albumId, 4);
+    if (cutInFolder)
+        QVERIFY(QDir().mkpath(folder(albumId) + u"/video"_s) && writeFile(file, cut));
+
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    const RunOutcome outcome = SetDownloader(view).getTheSet();
+    QCOMPARE(outcome.ending, RunOutcome::Ending::Finished);
+    QVERIFY(site().requests().contains(u"GET "_s + stream));
+    QCOMPARE(outcome.savedVideo, cutInTransfer ? 0 : 1);
+    QCOMPARE(outcome.alreadyThere, 0);
+    QCOMPARE(outcome.isWhole(), !cutInTransfer);
+    QCOMPARE(QFile::exists(file), cutInFolder);
+    if (cutInFolder)
+        QCOMPARE(readFile(file), whole);
+    QCOMPARE(QDir(folder(albumId) + u"/video"_s).entryList(QDir::Files | QDir::Hidden).size(),
+             cutInFolder ? 1 : 0);
+}
+
+void TestHostile::pageCutShortIsNoPage()
+{
+    // A set page closed short of its announced length was read as the whole set: two of
+    // its three photos were fetched and the run said the set was downloaded whole.
+    const QString setId = freshSetId(3);
+    QStringList links;
+    for (int k = 1; k <= 3; ++k)
+        links.append(FakeSite::photoLink(setId, k));
+    const QByteArray page = PageFixtures::setPage(links);
+    const QByteArray cut = page.left(page.indexOf(links.at(2).toUtf8()));
+    QVERIFY(site().setPage(FakeSite::setAddress(setId), cut, 200, "text/html",
+                           {{"X-Fake-Delivery", "short"}}));
+    RecordingView view;
+    view.addressText = FakeSite::setAddress(setId);
+    QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Failed);
+    QCOMPARE(view.messages,
+             QStringList{u"ERROR!  Albumhaul could not reach www.flickr.com: "
+                         "transfer closed with "_s +
+                         QString::number(cut.size()) + u" bytes remaining to read."_s});
+    QVERIFY(!QFileInfo::exists(folder(setId)));
+    QCOMPARE(imageRequests(), QStringList());
+}
+
+void TestHostile::fileSizeLimitFailsTheRunNotTheApplication()
+{
+    // Under a user's file size limit that let every page and photo through but not
+    // album.json, the application died of SIGXFSZ mid-write: no message, no exit status
+    // of its own, part files left in the set folder.
+    const QString setId = freshSetId(150);
+    RecordingView view;
+    view.addressText = FakeSite::setAddress(setId);
+    RunOutcome outcome;
+    {
+        rlimit before{};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &before) == 0);
+        rlimit limit = before;
+        limit.rlim_cur = 16 * 1024;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &limit) == 0);
+        const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_FSIZE, &before); });
+        outcome = SetDownloader(view).getTheSet();
+    }
+    QCOMPARE(outcome.ending, RunOutcome::Ending::Failed);
+    QCOMPARE(outcome.saved(), 150);
+    QCOMPARE(view.messages, QStringList{u"ERROR!  Albumhaul could not write to "_s + folder(setId) +
+                                        u"/album.json: File too large."_s});
+    QCOMPARE(QDir(folder(setId)).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestHostile::pageThatDoesNotFitNamesTheDisk()
+{
+    // A page the disk could not take was blamed on the service: "could not reach".
+    const QString setId = freshSetId(3);
+    RecordingView view;
+    view.addressText = FakeSite::setAddress(setId);
+    {
+        const FileSizeLimit fullDisk(1024);
+        QVERIFY(fullDisk.isSet());
+        QCOMPARE(SetDownloader(view).getTheSet().ending, RunOutcome::Ending::Failed);
+    }
+    QCOMPARE(view.messages, QStringList{u"ERROR!  Albumhaul could not write to "_s +
+                                        PrivateFolder::location() + u": File too large."_s});
+    QVERIFY(!QFileInfo::exists(folder(setId)));
+}
+
+void TestHostile::overlongAddressFailsAlone()
+{
+    // One listed address past what a line of curl's config file may hold made curl refuse
+    // the whole file: every first try of the album failed with it.
+    const QString albumId = freshAlbumId(0, 2);
+    const QString host = u"https://live.staticflickr.com/65535/"_s;
+    const QString overlong = host + QString(200 * 1024, u'7') + u"_ab_b.jpg"_s;
+    const QString medium = host + u"71_ab_z.jpg"_s;
+    const QString large = host + u"72_ab_b.jpg"_s;
+    QVERIFY(site().setPage(PageFixtures::apiAddress(FakeSite::siteKey(), albumId),
+                           PageFixtures::apiReply({{overlong, medium}, {large, QString()}}), 200,
+                           "application/json"));
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    const RunOutcome outcome = SetDownloader(view).getTheSet();
+    QCOMPARE(outcome.ending, RunOutcome::Ending::Finished);
+    QCOMPARE(outcome.savedLarge, 1);
+    QCOMPARE(outcome.savedMedium, 1);
+    QCOMPARE(readFile(folder(albumId) + u"/large/72_ab_b.jpg"_s), FakeSite::imageBytes(large));
+    QCOMPARE(readFile(folder(albumId) + u"/medium/71_ab_z.jpg"_s), FakeSite::imageBytes(medium));
+    QCOMPARE(imageRequests(), (QStringList{u"GET "_s + medium, u"GET "_s + large}));
+}
+
+void TestHostile::pipeAtTheRecordHoldsNoRun()
+{
+    // A pipe standing at album.json held the run forever where it read the sizes an
+    // earlier run recorded; one standing at a part folder's lock, where it looked for
+    // folders of killed runs.
+    const QString albumId = freshAlbumId(0, 2);
+    const QString record = folder(albumId) + u"/album.json"_s;
+    QVERIFY(QDir().mkpath(folder(albumId) + u"/.albumhaul-AbCdEf"_s));
+    QCOMPARE(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
+    // And where a run looks for the lock of a part folder a killed run left.
+    QCOMPARE(::mkfifo(QFile::encodeName(folder(albumId) + u"/.albumhaul-AbCdEf/lock"_s).constData(),
+                      0600),
+             0);
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    const RunOutcome outcome = SetDownloader(view).getTheSet();
+    QVERIFY(outcome.isWhole());
+    QVERIFY(QFileInfo(record).isFile() && readFile(record).startsWith("{"));
 }
 
 void TestHostile::listedControlsReachNoReport_data()

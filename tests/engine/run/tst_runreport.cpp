@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "client/runexpectations.h"
 #include "fixtures/filesizelimit.h"
+#include "fixtures/pagefixtures.h"
 #include "fixtures/recordingview.h"
 #include "fixtures/sitetestcase.h"
 #include "run/setdownloader.h"
@@ -104,8 +105,16 @@ void TestRunReport::folderThatTakesNoMoreFailsTheRun()
 {
     // Written whole first, then its first photo taken away; a second run meets a full
     // disk (a file size limit below one photo) when it fetches that one again. It says
-    // so, stops, and leaves the earlier photos and report as they were.
+    // so, stops, and leaves the earlier photos and report as they were. Its pages are
+    // small enough to pass the limit: a page cut by it would fail the run first.
     const QString setId = freshSetId(3);
+    QStringList links;
+    for (int k = 1; k <= 3; ++k) {
+        links.append(FakeSite::photoLink(setId, k));
+        QVERIFY(site().setPage(FakeSite::photoPageAddress(setId, k),
+                               PageFixtures::photoPage({FakeSite::imageAddress(setId, k)})));
+    }
+    QVERIFY(site().setPage(FakeSite::setAddress(setId), PageFixtures::setPage(links)));
     RecordingView first;
     first.addressText = FakeSite::setAddress(setId);
     QCOMPARE(SetDownloader(first).getTheSet().ending, RunOutcome::Ending::Finished);

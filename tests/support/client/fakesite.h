@@ -189,7 +189,10 @@ public:
     using Headers = QList<std::pair<QByteArray, QByteArray>>;
     // Serves exactly these bytes for this absolute address (http:// or https://) from
     // now on, before any built-in page, with the extra headers given (Location,
-    // Retry-After, Set-Cookie...). False when the server has not started, the address is
+    // Retry-After, Set-Cookie...). The header X-Fake-Delivery is not sent but breaks the
+    // transfer: "close-delimited" sends the body with no length and no chunks, ended by a
+    // close, so that curl takes it as whole; "short" announces twice the body's length,
+    // then closes after the body. False when the server has not started, the address is
     // not an absolute http or https one, or the page could not be written: a test that
     // goes on would check the catalogue's answer in place of its own.
     [[nodiscard]] bool setPage(const QString &absoluteUrl, const QByteArray &body, int status = 200,

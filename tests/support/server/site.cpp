@@ -49,12 +49,26 @@ Response badGateway()
              "<p>The fake site serves no host of this name.</p></body></html>\n");
 }
 
+// A test's own page is sent as it asks: the header DeliveryHeader, never sent itself,
+// names a broken delivery for its bytes ("close-delimited" or "short").
+const QByteArray DeliveryHeader = "X-Fake-Delivery";
+
 Response fixtureResponse(const FixtureStore::Fixture &fixture)
 {
     Response response;
     response.status = fixture.status;
     response.contentType = fixture.contentType;
-    response.headers = fixture.headers;
+    for (const auto &header : fixture.headers) {
+        if (header.first.compare(DeliveryHeader, Qt::CaseInsensitive) != 0)
+            response.headers.append(header);
+        else if (header.second == "close-delimited")
+            response.delivery = Response::Delivery::CloseDelimited;
+        else if (header.second == "short") {
+            // The whole body, announced as twice its length.
+            response.delivery = Response::Delivery::CutShort;
+            response.announcedLength = 2 * fixture.body.size();
+        }
+    }
     response.body = fixture.body;
     return response;
 }
