@@ -49,6 +49,22 @@ Response badGateway()
              "<p>The fake site serves no host of this name.</p></body></html>\n");
 }
 
+// Status 0 closes the connection unanswered; 200 sends the body, then closes short of
+// the twice as long a body it announced.
+Response failureResponse(const FixtureStore::Fixture &failure)
+{
+    if (failure.status == 0)
+        return Response::broken(Response::Delivery::HangUp, {}, -1);
+    Response response = Response::html(failure.status, failure.body);
+    response.contentType = failure.contentType;
+    response.headers = failure.headers;
+    if (failure.status == 200) {
+        response.delivery = Response::Delivery::CutShort;
+        response.announcedLength = 2 * failure.body.size() + 1;
+    }
+    return response;
+}
+
 Response fixtureResponse(const FixtureStore::Fixture &fixture)
 {
     Response response;
@@ -92,6 +108,9 @@ Response Site::respond(const Request &request)
 
 Response Site::unheld(const Request &request)
 {
+    if (const std::optional<FixtureStore::Fixture> failure =
+            FixtureStore::takeFailure(m_fixtureRoot, request.absoluteUrl))
+        return failureResponse(*failure);
     if (const std::optional<FixtureStore::Fixture> fixture =
             FixtureStore::read(m_fixtureRoot, request.absoluteUrl))
         return fixtureResponse(*fixture);
