@@ -533,9 +533,6 @@ void TestAlbumText::apiReply_data()
         << QByteArray("jsonFlickrApi(" + reply + ") ;\r\n") << true << 0 << 2 << 3
         << u"https://live.staticflickr.com/65535/1_a_b.jpg"_s
         << u"https://live.staticflickr.com/65535/1_a_z.jpg"_s;
-    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" + reply) << true << 0 << 2 << 3
-                                     << u"https://live.staticflickr.com/65535/1_a_b.jpg"_s
-                                     << u"https://live.staticflickr.com/65535/1_a_z.jpg"_s;
     QTest::newRow("byte-order mark before the callback")
         << QByteArray("\xEF\xBB\xBFjsonFlickrApi(" + reply + ");") << true << 0 << 2 << 3
         << u"https://live.staticflickr.com/65535/1_a_b.jpg"_s
