@@ -84,12 +84,16 @@ QString ApiListing::pageAddress(int page) const
            parameter(ExtrasParameter, extras) + u'&' + ListingFormatParameters;
 }
 
+ApiListing::PageAnswer ApiListing::pageAnswerOf(const ApiCalls::Answer &answer)
+{
+    return {answer.body ? ApiReply::parse(*answer.body) : ApiReply(), answer.status,
+            namesItsWait(answer.status) ? answer.retryAfterSeconds : -1};
+}
+
 ApiListing::PageAnswer ApiListing::askPage(int page) const
 {
     const QStringList address{pageAddress(page)};
-    const ApiCalls::Answer answer = ApiCalls::answers(address, m_scratchFolder).value(0);
-    return {answer.body ? ApiReply::parse(*answer.body) : ApiReply(), answer.status,
-            namesItsWait(answer.status) ? answer.retryAfterSeconds : -1};
+    return pageAnswerOf(ApiCalls::answers(address, m_scratchFolder).value(0));
 }
 
 ApiListing::PageAnswer ApiListing::fetchAnswer(int page)
@@ -105,10 +109,8 @@ ApiListing::PageAnswer ApiListing::fetchAnswer(int page)
     QStringList addresses;
     for (int next = 1; next <= expectedPages; ++next)
         addresses.append(pageAddress(next));
-    for (const ApiCalls::Answer &answer : ApiCalls::answers(addresses, m_scratchFolder)) {
-        m_ahead.append({answer.body ? ApiReply::parse(*answer.body) : ApiReply(), answer.status,
-                        namesItsWait(answer.status) ? answer.retryAfterSeconds : -1});
-    }
+    for (const ApiCalls::Answer &answer : ApiCalls::answers(addresses, m_scratchFolder))
+        m_ahead.append(pageAnswerOf(answer));
     return m_ahead.takeFirst();
 }
 

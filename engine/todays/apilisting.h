@@ -12,6 +12,9 @@
 #include <QString>
 
 class RunView;
+namespace ApiCalls {
+struct Answer;
+}
 
 // An album's items as the service's API lists them, page by page: the pages the album's
 // count says it fills asked for side by side, the rest one at a time. A page that does
@@ -77,6 +80,7 @@ private:
     // album's count says it fills when the page is the first.
     PageAnswer fetchAnswer(int page);
     PageAnswer askPage(int page) const;
+    static PageAnswer pageAnswerOf(const ApiCalls::Answer &answer);
     static bool mayComeWhenAskedAgain(const PageAnswer &answer);
     // False when the user cancelled before the wait was over.
     bool waitUnlessCancelled(int seconds);
