@@ -205,7 +205,8 @@ QString apiCalls(const QString &configPath)
     return QStringLiteral("trap '' XFSZ; ") + fileSizeLimit(PageBytes) + QStringLiteral("exec ") +
            curlHead(PageSeconds, PageBytes) +
            QStringLiteral(" --proto =https --max-redirs 0 --no-progress-meter --parallel "
-                          "--parallel-max 4 -w '%{urlnum} %{http_code}\\n' -K ") +
+                          "--parallel-max 4 -w '%{urlnum} %{http_code} %{exitcode} "
+                          "%header{retry-after}\\n' -K ") +
            quotePath(configPath);
 }
 

@@ -86,8 +86,8 @@ QString albumPageData(const QString &bodyPath);
 // address comes from a curl config file made with urlConfig.
 QString apiCall(const QString &configPath);
 // Fetches the https addresses of a config file made with transfersConfig side by side,
-// each into its file, within a page's bounds; prints one line a transfer: its index and
-// the HTTP status.
+// each into its file, within a page's bounds; prints one line a transfer: its index, the
+// HTTP status, curl's exit status and the Retry-After the server gave.
 QString apiCalls(const QString &configPath);
 // A curl config file's text naming the address. Addresses (with any password in them)
 // and keys go to curl this way rather than on a command line, which every user of the

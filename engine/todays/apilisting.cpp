@@ -54,22 +54,10 @@ QByteArray apiBody(const QString &address, const QString &scratchFolder)
     return okBody(shell.Result());
 }
 
-ApiReply callApi(const QString &address, const QString &scratchFolder)
+// A busy service (429, 503) may name how long to wait; other statuses' waits are not read.
+bool namesItsWait(int status)
 {
-    return ApiReply::parse(apiBody(address, scratchFolder));
-}
-
-// Several pages of the listing at once, side by side through one curl; one reply a page,
-// in order, unreadable for a page that did not arrive whole with status 200.
-QList<ApiReply> callApiPages(const QStringList &addresses, const QString &scratchFolder)
-{
-    QList<ApiReply> replies(addresses.size());
-    const QList<std::optional<QByteArray>> bodies = ApiCalls::bodies(addresses, scratchFolder);
-    for (qsizetype index = 0; index < bodies.size(); ++index) {
-        if (bodies.at(index))
-            replies[index] = ApiReply::parse(*bodies.at(index));
-    }
-    return replies;
+    return status == 429 || status == 503;
 }
 
 } // namespace
@@ -96,7 +84,19 @@ QString ApiListing::pageAddress(int page) const
            parameter(ExtrasParameter, extras) + u'&' + ListingFormatParameters;
 }
 
-ApiReply ApiListing::fetchReply(int page)
+ApiListing::PageAnswer ApiListing::pageAnswerOf(const ApiCalls::Answer &answer)
+{
+    return {answer.body ? ApiReply::parse(*answer.body) : ApiReply(), answer.status,
+            namesItsWait(answer.status) ? answer.retryAfterSeconds : -1};
+}
+
+ApiListing::PageAnswer ApiListing::askPage(int page) const
+{
+    const QStringList address{pageAddress(page)};
+    return pageAnswerOf(ApiCalls::answers(address, m_scratchFolder).value(0));
+}
+
+ApiListing::PageAnswer ApiListing::fetchAnswer(int page)
 {
     if (!m_ahead.isEmpty())
         return m_ahead.takeFirst();
@@ -105,32 +105,49 @@ ApiReply ApiListing::fetchReply(int page)
     const qsizetype pagesFilled = (m_album.count + PhotosPerApiPage - 1) / PhotosPerApiPage;
     const int expectedPages = int(qBound(qsizetype(1), pagesFilled, qsizetype(PagesAskedAtOnce)));
     if (page != 1 || expectedPages == 1)
-        return callApi(pageAddress(page), m_scratchFolder);
+        return askPage(page);
     QStringList addresses;
     for (int next = 1; next <= expectedPages; ++next)
         addresses.append(pageAddress(next));
-    m_ahead = callApiPages(addresses, m_scratchFolder);
+    for (const ApiCalls::Answer &answer : ApiCalls::answers(addresses, m_scratchFolder))
+        m_ahead.append(pageAnswerOf(answer));
     return m_ahead.takeFirst();
+}
+
+bool ApiListing::mayComeWhenAskedAgain(const PageAnswer &answer)
+{
+    if (answer.reply.ok)
+        return false;
+    // A reply that came whole says the same when asked again, unless it is the service's
+    // own "not now"; one that did not come whole (cut short, unreadable) may come.
+    if (answer.status == 200)
+        return answer.reply.code == 0 || answer.reply.code == ServiceUnavailableCode;
+    // No answer, a timeout, a busy or failing server; other refusals stand.
+    return answer.status == 0 || answer.status == 408 || answer.status == 429 ||
+           answer.status >= 500;
 }
 
 std::optional<ApiReply> ApiListing::replyFor(int page)
 {
-    ApiReply reply = fetchReply(page);
-    if (!reply.ok && reply.code == InvalidKeyCode && !m_freshKeyTried) {
+    PageAnswer answer = fetchAnswer(page);
+    if (!answer.reply.ok && answer.reply.code == InvalidKeyCode && !m_freshKeyTried) {
         // The page's key lives an hour; the page hands out a fresh one.
         m_freshKeyTried = true;
         m_ahead.clear();
         m_key = m_freshKey();
         if (m_key.isEmpty())
             return std::nullopt;
-        reply = fetchReply(page);
+        answer = fetchAnswer(page);
     }
-    if (!reply.ok && reply.code == ServiceUnavailableCode &&
-        waitUnlessCancelled(RetryBudget::waitSeconds(0, -1)))
-        reply = callApi(pageAddress(page), m_scratchFolder);
-    if (!reply.ok)
+    for (int retry = 0; mayComeWhenAskedAgain(answer) && RetryBudget::mayRetry(retry); ++retry) {
+        const int seconds = RetryBudget::waitSeconds(retry, answer.retryAfterSeconds);
+        if (!m_budget.take(seconds) || !waitUnlessCancelled(seconds))
+            break;
+        answer = askPage(page);
+    }
+    if (!answer.reply.ok)
         return std::nullopt;
-    return reply;
+    return answer.reply;
 }
 
 bool ApiListing::waitUnlessCancelled(int seconds)
@@ -152,9 +169,18 @@ std::optional<QList<AlbumItem>> ApiListing::list()
     AlbumItems items;
     int lastPage = ListingLimits::ApiPages;
     for (int page = 1; page <= lastPage && !items.isFull(); ++page) {
-        if (page > 1 && m_view.cancelRequested())
+        if (page > 1 && m_view.cancelRequested()) {
+            m_cutShort = true;
             break;
+        }
         const std::optional<ApiReply> reply = replyFor(page);
+        // The pages before one that never came are the album's first items, in order:
+        // kept, for a run that goes on with them and says the listing fell short.
+        if (!reply && page > 1) {
+            m_cutShort = true;
+            m_ahead.clear();
+            break;
+        }
         if (!reply)
             return std::nullopt;
         // Only the page asked for is taken: a reply that names another could lead the

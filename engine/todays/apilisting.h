@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "fetch/retrybudget.h"
 #include "metadata/albumfacts.h"
 #include "todays/albumitem.h"
 #include "todays/apireply.h"
@@ -11,9 +12,14 @@
 #include <QString>
 
 class RunView;
+namespace ApiCalls {
+struct Answer;
+}
 
 // An album's items as the service's API lists them, page by page: the pages the album's
-// count says it fills asked for side by side, the rest one at a time.
+// count says it fills asked for side by side, the rest one at a time. A page that does
+// not arrive, or that the service could not answer just then, is asked again as the
+// run's images are, within the run's retry budget.
 class ApiListing final
 {
 public:
@@ -33,9 +39,16 @@ public:
     ApiListing(RunView &view, QString scratchFolder, Album album, QString key, bool usersKey,
                std::function<QString()> freshKey, bool largest);
 
-    // Empty when the API cannot be used: no key, a refusal, or a first reply that names
-    // another page. A long listing stops early when the user cancels.
+    // Empty when the API cannot be used: no key, a refusal, a first page that did not
+    // come, or a first reply that names another page. A later page that did not come
+    // ends the listing with the pages before it (see isCutShort()). A long listing stops
+    // early when the user cancels.
     std::optional<QList<AlbumItem>> list();
+    // After list(): whether the listing ended before its last page, a page of it not
+    // having come or the user having cancelled.
+    bool isCutShort() const { return m_cutShort; }
+    // What is left of the run's retry budget once the listing's waits are taken out.
+    RetryBudget retryBudget() const { return m_budget; }
 
     // After list(): the key the listing was made with, and what its first reply said of
     // the album (its total of photos and videos, -1 when it gave none).
@@ -49,10 +62,26 @@ public:
     AlbumFacts albumFacts() const;
 
 private:
+    // A page's reply as it came: read, or unreadable when it did not arrive whole.
+    struct PageAnswer
+    {
+        ApiReply reply;
+        // The HTTP status; 0 when no answer came.
+        int status = 0;
+        // The wait a busy service asked for; -1 when it named none.
+        int retryAfterSeconds = -1;
+    };
+
     QString pageAddress(int page) const;
-    // The reply for the page, one asked ahead or asked now; empty when the API refused.
+    // The reply for the page, one asked ahead or asked now, and asked again while it
+    // may yet come; empty when the API refused it or it never came.
     std::optional<ApiReply> replyFor(int page);
-    ApiReply fetchReply(int page);
+    // The page's answer asked ahead, else asked now, with the pages after it that the
+    // album's count says it fills when the page is the first.
+    PageAnswer fetchAnswer(int page);
+    PageAnswer askPage(int page) const;
+    static PageAnswer pageAnswerOf(const ApiCalls::Answer &answer);
+    static bool mayComeWhenAskedAgain(const PageAnswer &answer);
     // False when the user cancelled before the wait was over.
     bool waitUnlessCancelled(int seconds);
 
@@ -66,6 +95,8 @@ private:
     qsizetype m_total = -1;
     QString m_title;
     QString m_ownerName;
+    RetryBudget m_budget;
+    bool m_cutShort = false;
     // Pages asked for ahead, in order, not yet taken.
-    QList<ApiReply> m_ahead;
+    QList<PageAnswer> m_ahead;
 };

@@ -117,6 +117,9 @@ QString withoutControls(QString text)
 QByteArray ApiReply::unwrapped(const QByteArray &body)
 {
     QByteArray trimmed = body.trimmed();
+    // A byte-order mark is no part of the text; JSON readers refuse it.
+    if (trimmed.startsWith("\xEF\xBB\xBF"))
+        trimmed = trimmed.sliced(3).trimmed();
     const QByteArray wrapper = ReplyWrapperStart.toLatin1();
     if (!trimmed.startsWith(wrapper))
         return trimmed;

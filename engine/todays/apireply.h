@@ -27,6 +27,7 @@ struct ApiReply
     static ApiReply parse(const QByteArray &body);
     // Reads a flickr.photosets.getInfo body the same way: empty texts when it failed.
     static AlbumFacts albumFactsOf(const QByteArray &body);
-    // Any of the API's bodies as JSON: as it is, or out of its jsonFlickrApi(...) call.
+    // Any of the API's bodies as JSON: as it is, or out of its jsonFlickrApi(...) call;
+    // a byte-order mark before it is left out.
     static QByteArray unwrapped(const QByteArray &body);
 };

@@ -16,6 +16,7 @@
 
 #include <optional>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace TodaysAlbum {
 
@@ -30,6 +31,29 @@ QString albumPageOf(const QString &owner, const QString &albumId)
         return {};
     return TodaysSiteRoot + QStringLiteral("/photos/") + owner + QStringLiteral("/albums/") +
            albumId + u'/';
+}
+
+// The API's listing cut short by a page that never came, completed by the album page's
+// own listing: the items it lists past the API's, by position, that the API's did not
+// name already. The API's are the album's first items in order, with their sizes and
+// facts, and the page's own come from another host, so they may go on where the API
+// stopped; where the page's listing reaches no further than the API's (it shows the
+// first hundred or fewer), the API's stands as it is.
+QList<AlbumItem> completedByPage(QList<AlbumItem> byApi, const QList<AlbumItem> &byPage)
+{
+    AlbumItems items;
+    QSet<QString> ids;
+    for (const AlbumItem &item : std::as_const(byApi)) {
+        items.add(item);
+        if (!item.id.isEmpty())
+            ids.insert(item.id);
+    }
+    for (qsizetype k = byApi.size(); k < byPage.size(); ++k) {
+        const AlbumItem &item = byPage.at(k);
+        if (item.id.isEmpty() || !ids.contains(item.id))
+            items.add(item);
+    }
+    return items.take();
 }
 
 } // namespace
@@ -59,8 +83,12 @@ list(const Landing &landing, const PageFetch &fetch, RunView &view, bool largest
     AlbumFacts albumFacts;
     if (fromApi && !view.cancelSeen())
         albumFacts = byApi.albumFacts();
+    // Where the API's listing is missing, or stopped at a page that never came, the album
+    // page's own listing is read: it is all there is, or it may reach further.
     if (!items)
         items = PageListing(view, pages, page).list();
+    else if (byApi.isCutShort() && !view.cancelSeen())
+        items = completedByPage(std::move(*items), PageListing(view, pages, page).list());
     // An item's page names its owner as the album's does.
     const QString owner = !page.data.ownerAlias.isEmpty() ? page.data.ownerAlias : page.ownerNsid();
     QList<ItemPlan> plans;
@@ -83,8 +111,10 @@ list(const Landing &landing, const PageFetch &fetch, RunView &view, bool largest
     // The page's count takes in the videos; the API's total, photos and videos alike, is
     // the album's count when the page gave none.
     const qsizetype total = albumCount < 0 && fromApi ? byApi.total() : albumCount;
-    return std::make_unique<TodaysListing>(view, albumId, std::move(plans), total, RetryBudget(),
-                                           std::move(album), std::move(albumFacts), embedFacts);
+    // The listing's waits count against the run's one budget.
+    return std::make_unique<TodaysListing>(view, albumId, std::move(plans), total,
+                                           byApi.retryBudget(), std::move(album),
+                                           std::move(albumFacts), embedFacts);
 }
 
 } // namespace TodaysAlbum

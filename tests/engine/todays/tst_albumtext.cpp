@@ -533,6 +533,10 @@ void TestAlbumText::apiReply_data()
         << QByteArray("jsonFlickrApi(" + reply + ") ;\r\n") << true << 0 << 2 << 3
         << u"https://live.staticflickr.com/65535/1_a_b.jpg"_s
         << u"https://live.staticflickr.com/65535/1_a_z.jpg"_s;
+    QTest::newRow("byte-order mark before the callback")
+        << QByteArray("\xEF\xBB\xBFjsonFlickrApi(" + reply + ");") << true << 0 << 2 << 3
+        << u"https://live.staticflickr.com/65535/1_a_b.jpg"_s
+        << u"https://live.staticflickr.com/65535/1_a_z.jpg"_s;
     // Replies of the 2010s name the image hosts over plain http; they answer https too.
     QTest::newRow("image hosts over http")
         << QByteArray(R"({"photoset":{"photo":[{"id":"1","farm":9,)"

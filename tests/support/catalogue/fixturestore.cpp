@@ -42,6 +42,17 @@ QList<std::pair<QByteArray, QByteArray>> readHeaders(const QString &path)
     return headers;
 }
 
+bool writeFailureFile(const QString &path, int times, const Fixture &fixture)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QByteArray::number(times) + ' ' + QByteArray::number(fixture.status) + ' ' +
+               fixture.contentType + '\n');
+    file.write(fixture.body);
+    return file.commit();
+}
+
 } // namespace
 
 bool write(const QString &root, const QByteArray &absoluteUrl, const Fixture &fixture)
@@ -95,6 +106,41 @@ std::optional<QByteArray> readHold(const QString &root, const QByteArray &absolu
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
+}
+
+bool writeFailure(const QString &root, const QByteArray &absoluteUrl, int times,
+                  const Fixture &fixture)
+{
+    return writeHeaders(pathFor(root, absoluteUrl, QStringLiteral(".failheaders")),
+                        fixture.headers) &&
+           writeFailureFile(pathFor(root, absoluteUrl, QStringLiteral(".fail")), times, fixture);
+}
+
+std::optional<Fixture> takeFailure(const QString &root, const QByteArray &absoluteUrl)
+{
+    if (root.isEmpty())
+        return std::nullopt;
+    const QString path = pathFor(root, absoluteUrl, QStringLiteral(".fail"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray content = file.readAll();
+    file.close();
+    const qsizetype lineEnd = content.indexOf('\n');
+    // "TIMES STATUS CONTENT-TYPE", the type perhaps with spaces of its own.
+    const QByteArray firstLine = content.left(lineEnd);
+    const QList<QByteArray> words = firstLine.split(' ');
+    const int times = words.value(0).toInt();
+    if (lineEnd < 0 || words.size() < 3 || times == 0)
+        return std::nullopt;
+    Fixture fixture;
+    fixture.status = words.at(1).toInt();
+    fixture.contentType = firstLine.mid(words.at(0).size() + words.at(1).size() + 2);
+    fixture.body = content.mid(lineEnd + 1);
+    fixture.headers = readHeaders(pathFor(root, absoluteUrl, QStringLiteral(".failheaders")));
+    if (times > 0 && !writeFailureFile(path, times - 1, fixture))
+        return std::nullopt;
+    return fixture;
 }
 
 } // namespace FixtureStore

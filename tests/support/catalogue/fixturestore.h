@@ -31,4 +31,12 @@ std::optional<Fixture> read(const QString &root, const QByteArray &absoluteUrl);
 bool writeHold(const QString &root, const QByteArray &absoluteUrl, const QByteArray &untilEndOf);
 std::optional<QByteArray> readHold(const QString &root, const QByteArray &absoluteUrl);
 
+// A failure served in place of an address's answer for its next `times` requests (every
+// one with times -1): its file ".fail" holds the count left, then the fixture as a page
+// file does; its headers sit in ".failheaders".
+bool writeFailure(const QString &root, const QByteArray &absoluteUrl, int times,
+                  const Fixture &fixture);
+// The failure due for this request, its count taken down by one; none when none is left.
+std::optional<Fixture> takeFailure(const QString &root, const QByteArray &absoluteUrl);
+
 } // namespace FixtureStore

@@ -130,6 +130,15 @@ bool FakeSite::setPage(const QString &absoluteUrl, const QByteArray &body, int s
                                {status, contentType, body, headers});
 }
 
+bool FakeSite::failAnswer(const QString &absoluteUrl, int times, int status, const Headers &headers,
+                          const QByteArray &body)
+{
+    if (!m_dir || !isAbsoluteWebAddress(absoluteUrl))
+        return false;
+    return FixtureStore::writeFailure(rootPath(), absoluteUrl.toUtf8(), times,
+                                      {status, "text/html", body, headers});
+}
+
 bool FakeSite::holdAnswer(const QString &absoluteUrl, const QString &untilEndOf)
 {
     if (!m_dir || !isAbsoluteWebAddress(absoluteUrl) || !isAbsoluteWebAddress(untilEndOf))

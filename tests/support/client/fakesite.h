@@ -161,7 +161,8 @@ class QTemporaryDir;
 // host, pages included; one starting with /hangup/ closes the connection unanswered.
 //
 // Tests add pages of their own with setPage() and read the request log with
-// requests(); setLatencyMs() delays every answer, holdAnswer() one until another has ended.
+// requests(); setLatencyMs() delays every answer, holdAnswer() one until another has ended,
+// failAnswer() fails an address's next requests.
 class FakeSite final
 {
 public:
@@ -198,6 +199,13 @@ public:
     [[nodiscard]] bool setPage(const QString &absoluteUrl, const QByteArray &body, int status = 200,
                                const QByteArray &contentType = "text/html",
                                const Headers &headers = {});
+    // The next `times` requests for this absolute address (every one, with times -1) are
+    // answered with this status, headers and body in place of the address's own answer;
+    // then it answers as before. Status 0 closes the connection unanswered; 200 sends the
+    // body and closes short of the longer body it announced (a transfer cut short).
+    [[nodiscard]] bool failAnswer(const QString &absoluteUrl, int times, int status,
+                                  const Headers &headers = {},
+                                  const QByteArray &body = "<html><body>Failing</body></html>");
     // From now on the answer to the first address, whatever it is, waits until the
     // answer to the second has ended: written whole, or its connection gone (a client
     // that gave up on an endless image, say). After 20 seconds without that end it

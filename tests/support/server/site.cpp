@@ -53,6 +53,22 @@ Response badGateway()
 // names a broken delivery for its bytes ("close-delimited" or "short").
 const QByteArray DeliveryHeader = "X-Fake-Delivery";
 
+// Status 0 closes the connection unanswered; 200 sends the body, then closes short of
+// the twice as long a body it announced.
+Response failureResponse(const FixtureStore::Fixture &failure)
+{
+    if (failure.status == 0)
+        return Response::broken(Response::Delivery::HangUp, {}, -1);
+    Response response = Response::html(failure.status, failure.body);
+    response.contentType = failure.contentType;
+    response.headers = failure.headers;
+    if (failure.status == 200) {
+        response.delivery = Response::Delivery::CutShort;
+        response.announcedLength = 2 * failure.body.size() + 1;
+    }
+    return response;
+}
+
 Response fixtureResponse(const FixtureStore::Fixture &fixture)
 {
     Response response;
@@ -106,6 +122,9 @@ Response Site::respond(const Request &request)
 
 Response Site::unheld(const Request &request)
 {
+    if (const std::optional<FixtureStore::Fixture> failure =
+            FixtureStore::takeFailure(m_fixtureRoot, request.absoluteUrl))
+        return failureResponse(*failure);
     if (const std::optional<FixtureStore::Fixture> fixture =
             FixtureStore::read(m_fixtureRoot, request.absoluteUrl))
         return fixtureResponse(*fixture);
