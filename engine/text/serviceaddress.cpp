@@ -43,7 +43,62 @@ bool isServiceHost(const QString &host)
     return ServiceHosts.contains(host) || isImageHost(host);
 }
 
+bool isBlankAtAnEnd(QChar c)
+{
+    // Copied text also brings zero-width spaces, joiners and marks of direction.
+    return c.isSpace() || c.category() == QChar::Other_Format;
+}
+
+QString withoutBlankEnds(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlankAtAnEnd(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlankAtAnEnd(text.at(end - 1)))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+// The pairs that set an address off from the text around it.
+constexpr std::pair<char16_t, char16_t> Wrappers[] = {
+    {u'<', u'>'},           {u'"', u'"'},           {u'\'', u'\''},
+    {u'(', u')'},           {u'[', u']'},           {u'\u201c', u'\u201d'},
+    {u'\u2018', u'\u2019'}, {u'\u00ab', u'\u00bb'}, {u'`', u'`'},
+};
+
+bool isUnopenedClosing(const QString &text)
+{
+    const QChar last = text.back();
+    return std::ranges::any_of(Wrappers, [&](const auto &pair) {
+        return last == QChar(pair.second) && pair.first != pair.second &&
+               !text.contains(QChar(pair.first));
+    });
+}
+
+bool isWrapped(const QString &text)
+{
+    return text.size() >= 2 && std::ranges::any_of(Wrappers, [&](const auto &pair) {
+               return text.front() == QChar(pair.first) && text.back() == QChar(pair.second);
+           });
+}
+
 } // namespace
+
+QString fromPasted(const QString &text)
+{
+    static const QString sentenceEnds = QStringLiteral(".,;:!?");
+    QString address = withoutBlankEnds(text);
+    for (;;) {
+        if (isWrapped(address))
+            address = withoutBlankEnds(address.sliced(1, address.size() - 2));
+        else if (!address.isEmpty() &&
+                 (sentenceEnds.contains(address.back()) || isUnopenedClosing(address)))
+            address = withoutBlankEnds(address.chopped(1));
+        else
+            return address;
+    }
+}
 
 bool isServiceHttps(const QString &address)
 {

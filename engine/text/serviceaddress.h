@@ -59,6 +59,12 @@ QString originalFileNameOf(const QString &imageAddress);
 // last part of that form.
 QString sizedFileNameOf(const QString &imageAddress, const QString &sizeKey);
 
+// The address in text a user pasted: without the spaces and line ends around it, the
+// angle brackets or quotes a mail program puts round it, or the full stop, comma or
+// closing bracket of the sentence it ended. None of those can end an address of the
+// service; anything else is left as it is.
+QString fromPasted(const QString &text);
+
 // The address with https added where a page gives it scheme-relative
 // ("//live.staticflickr.com/..."); any other as given.
 QString withScheme(const QString &address);
