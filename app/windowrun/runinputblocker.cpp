@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
+#include <utility>
 
 namespace {
 
@@ -69,6 +70,7 @@ void RunInputBlocker::start()
     m_cancelRequested = false;
     m_quitRequested = false;
     m_paused = false;
+    m_stopPressedTwice = false;
     m_active = true;
     install();
 }
@@ -132,7 +134,13 @@ bool RunInputBlocker::eventFilter(QObject *watched, QEvent *event)
 
 void RunInputBlocker::noteStopClick(const QObject *watched, const QEvent &event)
 {
-    if (event.type() != QEvent::MouseButtonRelease || !m_stopControl || watched != m_stopControl)
+    if (!m_stopControl || watched != m_stopControl)
+        return;
+    // "Get The Set!" double-clicked: its first click started the run, and the second is
+    // the same gesture, not a Stop.
+    if (event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick)
+        m_stopPressedTwice = event.type() == QEvent::MouseButtonDblClick;
+    if (event.type() != QEvent::MouseButtonRelease || std::exchange(m_stopPressedTwice, false))
         return;
     const auto &mouse = static_cast<const QMouseEvent &>(event);
     if (mouse.button() == Qt::LeftButton &&

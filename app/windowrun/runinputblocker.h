@@ -76,4 +76,6 @@ private:
     bool m_paused = false;
     bool m_cancelRequested = false;
     bool m_quitRequested = false;
+    // The press on the Stop control was the second of a double-click.
+    bool m_stopPressedTwice = false;
 };

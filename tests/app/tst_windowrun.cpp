@@ -102,6 +102,7 @@ private slots:
     void runFollowsWriteTitlesAndTags();
     void cancelKeystrokeEndsTheRun_data();
     void cancelKeystrokeEndsTheRun();
+    void doubleClickOnGetTheSetDoesNotStop();
     void inputDuringTheRunIsSwallowed_data();
     void inputDuringTheRunIsSwallowed();
     void stopTakesEffectAtOnce_data();
@@ -348,6 +349,24 @@ void TestWindowRun::cancelKeystrokeEndsTheRun()
     QVERIFY(!m_site.requests().contains(QStringLiteral("GET ") +
                                         FakeSite::photoPageAddress(TenPhotoSet, 4)));
     QCOMPARE(window().PushButton1()->text(), QStringLiteral("Get The Set!"));
+}
+
+void TestWindowRun::doubleClickOnGetTheSetDoesNotStop()
+{
+    typeAddress(FakeSite::setAddress(SixPhotoSet));
+    MessageBoxAnswerer answerer;
+    // A widget is given the second press of a double-click as a double-click event, then
+    // its release; the run is already under way when they come.
+    DuringRun secondClick(m_site, FakeSite::photoPageAddress(SixPhotoSet, 1), [&] {
+        QTest::mouseDClick(window().PushButton1(), Qt::LeftButton);
+        QTest::mouseRelease(window().PushButton1(), Qt::LeftButton);
+    });
+
+    QTest::mouseClick(window().PushButton1(), Qt::LeftButton);
+
+    QVERIFY(secondClick.actedInsideRun());
+    QCOMPARE(answerer.texts(), QStringList{completionSentence(SixPhotoSet, 6)});
+    QCOMPARE(largeFiles(SixPhotoSet).size(), 6);
 }
 
 void TestWindowRun::inputDuringTheRunIsSwallowed_data()
