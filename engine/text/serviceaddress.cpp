@@ -83,9 +83,7 @@ bool isWrapped(const QString &text)
            });
 }
 
-} // namespace
-
-QString fromPasted(const QString &text)
+QString withoutSurroundings(const QString &text)
 {
     static const QString sentenceEnds = QStringLiteral(".,;:!?");
     QString address = withoutBlankEnds(text);
@@ -98,6 +96,34 @@ QString fromPasted(const QString &text)
         else
             return address;
     }
+}
+
+bool isServiceWebHost(const QString &host)
+{
+    return std::ranges::any_of(TodaysWebHosts, [&](const QString &web) { return host == web; });
+}
+
+// The site's root followed at once by an address of the service: the field's own start
+// left in front of an address pasted after it rather than over it.
+QString withoutRootInFront(const QString &address)
+{
+    static const QRegularExpression root(QStringLiteral("^https?://([a-z0-9.-]+)/+"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = root.match(address);
+    if (!match.hasMatch() || !isServiceWebHost(match.captured(1).toLower()))
+        return address;
+    const QString rest = address.sliced(match.capturedEnd());
+    const QString restWithScheme =
+        rest.contains(QStringLiteral("://")) ? rest : QStringLiteral("http://") + rest;
+    const bool restIsAnAddress = isServiceHttps(restWithScheme) || isServiceHttp(restWithScheme);
+    return restIsAnAddress ? rest : address;
+}
+
+} // namespace
+
+QString fromPasted(const QString &text)
+{
+    return withoutRootInFront(withoutSurroundings(text));
 }
 
 bool isServiceHttps(const QString &address)

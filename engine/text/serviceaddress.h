@@ -61,8 +61,9 @@ QString sizedFileNameOf(const QString &imageAddress, const QString &sizeKey);
 
 // The address in text a user pasted: without the spaces and line ends around it, the
 // angle brackets or quotes a mail program puts round it, or the full stop, comma or
-// closing bracket of the sentence it ended. None of those can end an address of the
-// service; anything else is left as it is.
+// closing bracket of the sentence it ended (none of those can end an address of the
+// service), or the site's root left in front of it when it was pasted after the root
+// the field starts with. Anything else is left as it is.
 QString fromPasted(const QString &text);
 
 // The address with https added where a page gives it scheme-relative

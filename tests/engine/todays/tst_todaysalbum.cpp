@@ -108,6 +108,11 @@ void TestTodaysAlbum::addressForms_data()
     row("in brackets at a sentence's end", u"("_s + canonical + u")."_s, canonical);
     row("closing bracket of the sentence", canonical + u"/)"_s, canonical + u'/');
     row("quoted in angle brackets, then a full stop", u"\"<"_s + canonical + u">\"."_s, canonical);
+    // Clicked into the field, which starts with the site's root, and pasted after it.
+    row("pasted after the field's own start", u"http://www.flickr.com/"_s + canonical, canonical);
+    row("pasted after the root, without a scheme",
+        u"http://www.flickr.com/flickr.com/photos/tester/albums/"_s + album,
+        u"flickr.com/photos/tester/albums/"_s + album);
     row("upper-case scheme and host", u"HTTPS://WWW.FLICKR.COM/photos/tester/albums/"_s + album);
     row("no scheme", u"www.flickr.com/photos/tester/albums/"_s + album);
     row("no scheme, no www", u"flickr.com/photos/tester/albums/"_s + album);
