@@ -43,7 +43,7 @@ bool isServiceHost(const QString &host)
     return ServiceHosts.contains(host) || isImageHost(host);
 }
 
-bool isBlankAtAnEnd(QChar c)
+bool isBlank(QChar c)
 {
     // Copied text also brings zero-width spaces, joiners and marks of direction.
     return c.isSpace() || c.category() == QChar::Other_Format;
@@ -53,11 +53,21 @@ QString withoutBlankEnds(const QString &text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && isBlankAtAnEnd(text.at(begin)))
+    while (begin < end && isBlank(text.at(begin)))
         ++begin;
-    while (end > begin && isBlankAtAnEnd(text.at(end - 1)))
+    while (end > begin && isBlank(text.at(end - 1)))
         --end;
     return text.sliced(begin, end - begin);
+}
+
+QString withoutSpaces(const QString &text)
+{
+    QString kept;
+    for (const QChar c : text) {
+        if (!isBlank(c))
+            kept.append(c);
+    }
+    return kept;
 }
 
 // The pairs that set an address off from the text around it.
@@ -88,7 +98,11 @@ QString withoutSurroundings(const QString &text)
     static const QString sentenceEnds = QStringLiteral(".,;:!?");
     QString address = withoutBlankEnds(text);
     for (;;) {
-        if (isWrapped(address))
+        // A mail program that wraps a long line breaks an address inside its angle
+        // brackets, where no space belongs to it (RFC 3986, appendix C).
+        if (isWrapped(address) && address.front() == u'<')
+            address = withoutSpaces(address.sliced(1, address.size() - 2));
+        else if (isWrapped(address))
             address = withoutBlankEnds(address.sliced(1, address.size() - 2));
         else if (!address.isEmpty() &&
                  (sentenceEnds.contains(address.back()) || isUnopenedClosing(address)))

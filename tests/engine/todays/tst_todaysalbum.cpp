@@ -100,6 +100,8 @@ void TestTodaysAlbum::addressForms_data()
     row("tabs and a Windows line end", u"\t"_s + canonical + u"\t\r\n"_s, canonical);
     row("zero-width space copied along", u"\u200b"_s + canonical + u"\u200b"_s, canonical);
     row("in angle brackets, as mail quotes it", u"<"_s + canonical + u">"_s, canonical);
+    row("in angle brackets, broken over two lines",
+        u"<"_s + canonical.left(30) + u"\r\n "_s + canonical.mid(30) + u">"_s, canonical);
     row("in double quotes", u"\""_s + canonical + u"\""_s, canonical);
     row("in single quotes", u"'"_s + canonical + u"'"_s, canonical);
     row("in typographic quotes", u"\u201c"_s + canonical + u"\u201d"_s, canonical);
