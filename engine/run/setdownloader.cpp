@@ -336,6 +336,9 @@ RunOutcome SetDownloader::getTheSet(const RunOptions &options)
     m_view.forgetCancel();
     if (m_view.address().isEmpty())
         return fail(Failure::noSet());
+    // Which of several pasted at once was meant is not for the run to guess.
+    if (const qsizetype given = ServiceAddress::addressesIn(m_view.address()).size(); given > 1)
+        return fail({Failure::Cause::SeveralAddresses, QString::number(given), {}});
     if (Failed failed = checkTools())
         return fail(*failed);
     if (Failed failed = ClassicSet::prepareCookieJars())

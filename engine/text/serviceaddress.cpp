@@ -117,6 +117,15 @@ bool isServiceWebHost(const QString &host)
     return std::ranges::any_of(TodaysWebHosts, [&](const QString &web) { return host == web; });
 }
 
+bool isPageOfTheService(const QString &address)
+{
+    const QString withScheme =
+        address.contains(QStringLiteral("://")) ? address : QStringLiteral("http://") + address;
+    const QUrl url(withScheme, QUrl::StrictMode);
+    return url.isValid() && url.path().size() > 1 &&
+           (isServiceHttps(withScheme) || isServiceHttp(withScheme));
+}
+
 // The site's root followed at once by an address of the service: the field's own start
 // left in front of an address pasted after it rather than over it.
 QString withoutRootInFront(const QString &address)
@@ -127,17 +136,31 @@ QString withoutRootInFront(const QString &address)
     if (!match.hasMatch() || !isServiceWebHost(match.captured(1).toLower()))
         return address;
     const QString rest = address.sliced(match.capturedEnd());
-    const QString restWithScheme =
-        rest.contains(QStringLiteral("://")) ? rest : QStringLiteral("http://") + rest;
-    const bool restIsAnAddress = isServiceHttps(restWithScheme) || isServiceHttp(restWithScheme);
-    return restIsAnAddress ? rest : address;
+    return isPageOfTheService(rest) ? rest : address;
 }
 
 } // namespace
 
 QString fromPasted(const QString &text)
 {
-    return withoutRootInFront(withoutSurroundings(text));
+    const QString address = withoutRootInFront(withoutSurroundings(text));
+    if (!std::ranges::any_of(address, isBlank))
+        return address;
+    const QStringList found = addressesIn(address);
+    return found.size() == 1 ? found.constFirst() : address;
+}
+
+QStringList addressesIn(const QString &text)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QStringList found;
+    for (const QString &word : withoutSurroundings(text).split(blanks, Qt::SkipEmptyParts)) {
+        const QString address = withoutRootInFront(withoutSurroundings(word));
+        // A bare host ("flickr.com" in a sentence) names no page.
+        if (isPageOfTheService(address))
+            found.append(address);
+    }
+    return found;
 }
 
 bool isServiceHttps(const QString &address)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Which addresses today's route may fetch: https on the service's own hosts, with no
 // user part and no port but 443. Anything a page or a reply names outside them is
@@ -64,7 +65,12 @@ QString sizedFileNameOf(const QString &imageAddress, const QString &sizeKey);
 // closing bracket of the sentence it ended (none of those can end an address of the
 // service), or the site's root left in front of it when it was pasted after the root
 // the field starts with. Anything else is left as it is.
+// Pasted text with words around the address ("Our album: <https://...>.") is read as
+// the one address of the service among its words, where it holds one.
 QString fromPasted(const QString &text);
+// The addresses of pages of the service among the words of pasted text, each read as
+// fromPasted reads one: more than one where several were pasted at once.
+QStringList addressesIn(const QString &text);
 
 // The address with https added where a page gives it scheme-relative
 // ("//live.staticflickr.com/..."); any other as given.

@@ -110,6 +110,10 @@ void TestTodaysAlbum::addressForms_data()
     row("in brackets at a sentence's end", u"("_s + canonical + u")."_s, canonical);
     row("closing bracket of the sentence", canonical + u"/)"_s, canonical + u'/');
     row("quoted in angle brackets, then a full stop", u"\"<"_s + canonical + u">\"."_s, canonical);
+    row("in a line of a mail", u"Our album is at <"_s + canonical + u">, enjoy!"_s, canonical);
+    // A host named in a sentence is no page.
+    row("after the service's name", u"flickr.com: "_s + canonical, canonical);
+    row("with the line after it", canonical + u"\nSent from my phone"_s, canonical);
     // Clicked into the field, which starts with the site's root, and pasted after it.
     row("pasted after the field's own start", u"http://www.flickr.com/"_s + canonical, canonical);
     row("pasted after the root, without a scheme",
