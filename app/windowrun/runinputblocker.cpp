@@ -134,18 +134,39 @@ bool RunInputBlocker::eventFilter(QObject *watched, QEvent *event)
 
 void RunInputBlocker::noteStopClick(const QObject *watched, const QEvent &event)
 {
-    if (!m_stopControl || watched != m_stopControl)
+    const QEvent::Type type = event.type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease)
+        return;
+    const auto &mouse = static_cast<const QMouseEvent &>(event);
+    const std::optional<QPoint> point = pointOnStopControl(watched, mouse);
+    if (!point)
         return;
     // "Get The Set!" double-clicked: its first click started the run, and the second is
     // the same gesture, not a Stop.
-    if (event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick)
-        m_stopPressedTwice = event.type() == QEvent::MouseButtonDblClick;
-    if (event.type() != QEvent::MouseButtonRelease || std::exchange(m_stopPressedTwice, false))
+    if (type != QEvent::MouseButtonRelease) {
+        m_stopPressedTwice = type == QEvent::MouseButtonDblClick;
         return;
-    const auto &mouse = static_cast<const QMouseEvent &>(event);
-    if (mouse.button() == Qt::LeftButton &&
-        m_stopControl->rect().contains(mouse.position().toPoint()))
+    }
+    if (std::exchange(m_stopPressedTwice, false))
+        return;
+    if (mouse.button() == Qt::LeftButton && m_stopControl->rect().contains(*point))
         m_cancelRequested = true;
+}
+
+std::optional<QPoint> RunInputBlocker::pointOnStopControl(const QObject *watched,
+                                                          const QMouseEvent &mouse) const
+{
+    if (!m_stopControl)
+        return std::nullopt;
+    if (watched == m_stopControl)
+        return mouse.position().toPoint();
+    // The window system delivers a click to the native window first, and this filter
+    // eats it there: the Stop control never gets it as its own.
+    QWidget *top = m_stopControl->window();
+    if (watched != top->windowHandle())
+        return std::nullopt;
+    return m_stopControl->mapFrom(top, mouse.position().toPoint());
 }
 
 void RunInputBlocker::noteCancelKeystroke(const QEvent &event)
