@@ -144,22 +144,24 @@ QString withoutRootInFront(const QString &address)
 QString fromPasted(const QString &text)
 {
     const QString address = withoutRootInFront(withoutSurroundings(text));
-    if (!std::ranges::any_of(address, isBlank))
-        return address;
     const QStringList found = addressesIn(address);
     return found.size() == 1 ? found.constFirst() : address;
 }
 
 QStringList addressesIn(const QString &text)
 {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    // Words, and addresses pasted twice with nothing between them.
+    static const QRegularExpression boundaries(QStringLiteral("\\s+|(?=https?://)"),
+                                               QRegularExpression::CaseInsensitiveOption);
     QStringList found;
-    for (const QString &word : withoutSurroundings(text).split(blanks, Qt::SkipEmptyParts)) {
+    for (const QString &word : withoutSurroundings(text).split(boundaries, Qt::SkipEmptyParts)) {
         const QString address = withoutRootInFront(withoutSurroundings(word));
         // A bare host ("flickr.com" in a sentence) names no page.
         if (isPageOfTheService(address))
             found.append(address);
     }
+    // The same address pasted twice is still one.
+    found.removeDuplicates();
     return found;
 }
 

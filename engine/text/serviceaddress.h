@@ -68,8 +68,9 @@ QString sizedFileNameOf(const QString &imageAddress, const QString &sizeKey);
 // Pasted text with words around the address ("Our album: <https://...>.") is read as
 // the one address of the service among its words, where it holds one.
 QString fromPasted(const QString &text);
-// The addresses of pages of the service among the words of pasted text, each read as
-// fromPasted reads one: more than one where several were pasted at once.
+// The addresses of pages of the service among the words of pasted text (an address
+// pasted right after another counts as a word of its own), each read as fromPasted
+// reads one and each named once: more than one where several were pasted at once.
 QStringList addressesIn(const QString &text);
 
 // The address with https added where a page gives it scheme-relative

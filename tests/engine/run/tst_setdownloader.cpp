@@ -224,6 +224,7 @@ void TestSetDownloader::severalAddressesAtOnceRunNothing_data()
     const QString two = u"ERROR!  2 addresses were given as one: give one address at a time."_s;
     QTest::newRow("two lines") << one + u'\n' + other << two;
     QTest::newRow("one line, a space between") << one + u' ' + other << two;
+    QTest::newRow("the second pasted right after the first") << one + other << two;
     QTest::newRow("in a sentence") << u"See "_s + one + u" and <"_s + other + u">."_s << two;
     QTest::newRow("three, one without a scheme")
         << one + u"\n"_s + other + u"\nflic.kr/s/abc"_s

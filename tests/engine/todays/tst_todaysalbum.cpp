@@ -114,6 +114,8 @@ void TestTodaysAlbum::addressForms_data()
     // A host named in a sentence is no page.
     row("after the service's name", u"flickr.com: "_s + canonical, canonical);
     row("with the line after it", canonical + u"\nSent from my phone"_s, canonical);
+    row("pasted twice", canonical + canonical, canonical);
+    row("pasted twice, on two lines", canonical + u"\n"_s + canonical + u"\n"_s, canonical);
     // Clicked into the field, which starts with the site's root, and pasted after it.
     row("pasted after the field's own start", u"http://www.flickr.com/"_s + canonical, canonical);
     row("pasted after the root, without a scheme",
