@@ -483,7 +483,7 @@ void TestWindowRun::stopTakesEffectAtOnce()
             !std::any_of(requests.cbegin(), requests.cend(),
                          [&](const QString &request) { return request.startsWith(stalled); }))
             return;
-        QTest::mouseClick(window().PushButton1(), Qt::LeftButton);
+        windowSystemClick(window().PushButton1());
         sinceTheStop.start();
     });
     watch.start();
