@@ -61,12 +61,11 @@ QString originalFileNameOf(const QString &imageAddress);
 QString sizedFileNameOf(const QString &imageAddress, const QString &sizeKey);
 
 // The address in text a user pasted: without the spaces and line ends around it, the
-// angle brackets or quotes a mail program puts round it, or the full stop, comma or
+// angle brackets or quotes a mail program puts round it, the full stop, comma or
 // closing bracket of the sentence it ended (none of those can end an address of the
 // service), or the site's root left in front of it when it was pasted after the root
-// the field starts with. Anything else is left as it is.
-// Pasted text with words around the address ("Our album: <https://...>.") is read as
-// the one address of the service among its words, where it holds one.
+// the field starts with; among words ("Our album: <https://...>."), the one address of
+// the service they hold, where they hold one. Anything else is left as it is.
 QString fromPasted(const QString &text);
 // The addresses of pages of the service among the words of pasted text (an address
 // pasted right after another counts as a word of its own), each read as fromPasted
