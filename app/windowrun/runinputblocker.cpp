@@ -70,7 +70,7 @@ void RunInputBlocker::start()
     m_cancelRequested = false;
     m_quitRequested = false;
     m_paused = false;
-    m_stopPressedTwice = false;
+    m_stopPressed = false;
     m_active = true;
     install();
 }
@@ -142,15 +142,14 @@ void RunInputBlocker::noteStopClick(const QObject *watched, const QEvent &event)
     const std::optional<QPoint> point = pointOnStopControl(watched, mouse);
     if (!point)
         return;
-    // "Get The Set!" double-clicked: its first click started the run, and the second is
+    const bool onTheControl =
+        mouse.button() == Qt::LeftButton && m_stopControl->rect().contains(*point);
+    // A click is a press and a release on the control, as a button takes it. "Get The
+    // Set!" double-clicked: its first click started the run, and the second press is
     // the same gesture, not a Stop.
-    if (type != QEvent::MouseButtonRelease) {
-        m_stopPressedTwice = type == QEvent::MouseButtonDblClick;
-        return;
-    }
-    if (std::exchange(m_stopPressedTwice, false))
-        return;
-    if (mouse.button() == Qt::LeftButton && m_stopControl->rect().contains(*point))
+    if (type != QEvent::MouseButtonRelease)
+        m_stopPressed = onTheControl && type == QEvent::MouseButtonPress;
+    else if (std::exchange(m_stopPressed, false) && onTheControl)
         m_cancelRequested = true;
 }
 

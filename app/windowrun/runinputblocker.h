@@ -81,6 +81,7 @@ private:
     bool m_paused = false;
     bool m_cancelRequested = false;
     bool m_quitRequested = false;
-    // The press on the Stop control was the second of a double-click.
-    bool m_stopPressedTwice = false;
+    // The last press was a click's first half on the Stop control (not the second press
+    // of a double-click).
+    bool m_stopPressed = false;
 };
