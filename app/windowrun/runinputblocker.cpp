@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
+#include <utility>
 
 namespace {
 
@@ -69,6 +70,7 @@ void RunInputBlocker::start()
     m_cancelRequested = false;
     m_quitRequested = false;
     m_paused = false;
+    m_stopPressed = false;
     m_active = true;
     install();
 }
@@ -132,12 +134,38 @@ bool RunInputBlocker::eventFilter(QObject *watched, QEvent *event)
 
 void RunInputBlocker::noteStopClick(const QObject *watched, const QEvent &event)
 {
-    if (event.type() != QEvent::MouseButtonRelease || !m_stopControl || watched != m_stopControl)
+    const QEvent::Type type = event.type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease)
         return;
     const auto &mouse = static_cast<const QMouseEvent &>(event);
-    if (mouse.button() == Qt::LeftButton &&
-        m_stopControl->rect().contains(mouse.position().toPoint()))
+    const std::optional<QPoint> point = pointOnStopControl(watched, mouse);
+    if (!point)
+        return;
+    const bool onTheControl =
+        mouse.button() == Qt::LeftButton && m_stopControl->rect().contains(*point);
+    // A click is a press and a release on the control, as a button takes it. "Get The
+    // Set!" double-clicked: its first click started the run, and the second press is
+    // the same gesture, not a Stop.
+    if (type != QEvent::MouseButtonRelease)
+        m_stopPressed = onTheControl && type == QEvent::MouseButtonPress;
+    else if (std::exchange(m_stopPressed, false) && onTheControl)
         m_cancelRequested = true;
+}
+
+std::optional<QPoint> RunInputBlocker::pointOnStopControl(const QObject *watched,
+                                                          const QMouseEvent &mouse) const
+{
+    if (!m_stopControl)
+        return std::nullopt;
+    if (watched == m_stopControl)
+        return mouse.position().toPoint();
+    // The window system delivers a click to the native window first, and this filter
+    // eats it there: the Stop control never gets it as its own.
+    QWidget *top = m_stopControl->window();
+    if (watched != top->windowHandle())
+        return std::nullopt;
+    return m_stopControl->mapFrom(top, mouse.position().toPoint());
 }
 
 void RunInputBlocker::noteCancelKeystroke(const QEvent &event)

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <optional>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
 class QEvent;
+class QMouseEvent;
 
 // During a run the event loop keeps turning, so that the windows paint and answer the
 // window manager, but every input to the application is eaten rather than queued:
@@ -66,6 +69,8 @@ private:
     void uninstall();
     void noteCancelKeystroke(const QEvent &event);
     void noteStopClick(const QObject *watched, const QEvent &event);
+    std::optional<QPoint> pointOnStopControl(const QObject *watched,
+                                             const QMouseEvent &mouse) const;
     bool isQuitRequest(const QObject *watched, const QEvent &event) const;
     static bool isQuitShortcut(const QEvent &event);
 
@@ -76,4 +81,7 @@ private:
     bool m_paused = false;
     bool m_cancelRequested = false;
     bool m_quitRequested = false;
+    // The last press was a click's first half on the Stop control (not the second press
+    // of a double-click).
+    bool m_stopPressed = false;
 };

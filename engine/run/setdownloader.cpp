@@ -318,7 +318,7 @@ Failed SetDownloader::writeRecord(const PhotoListing &listing, const SetFolder &
     AlbumRecord::Album album = listing.recordAlbum();
     if (album.id.isEmpty())
         album.id = listing.setIdentifier();
-    album.address = m_view.address().trimmed();
+    album.address = ServiceAddress::fromPasted(m_view.address());
     album.photos = outcome.listed - qMax<qsizetype>(album.videos, 0);
     const QHash<QString, QString> earlierSizes = sizesRecordedIn(folder.path());
     AlbumRecord::Run run;
@@ -386,6 +386,9 @@ RunOutcome SetDownloader::getTheSet(const RunOptions &options)
     m_view.forgetCancel();
     if (m_view.address().isEmpty())
         return fail(Failure::noSet());
+    // Which of several pasted at once was meant is not for the run to guess.
+    if (const qsizetype given = ServiceAddress::addressesIn(m_view.address()).size(); given > 1)
+        return fail({Failure::Cause::SeveralAddresses, QString::number(given), {}});
     if (Failed failed = checkTools())
         return fail(*failed);
     if (Failed failed = ClassicSet::prepareCookieJars())
@@ -399,8 +402,8 @@ RunOutcome SetDownloader::getTheSet(const RunOptions &options)
         // A stop ends the commands under way within a second, whatever they wait for.
         const Shell::StopScope stops([this] { return m_view.stopRequested(); });
         m_view.readingAlbum();
-        // Pasted addresses often carry a stray space or line end, which curl refuses.
-        auto listed = listSet(m_view.address().trimmed(), options);
+        // Pasted addresses often carry a stray space, line end, quote or full stop.
+        auto listed = listSet(ServiceAddress::fromPasted(m_view.address()), options);
         // A listing cut short by the user is neither an error nor a partial album.
         if (Shell::stopNoted() || m_view.stopRequested())
             return stoppedBeforeAnyPhoto();
@@ -428,7 +431,7 @@ RunOutcome SetDownloader::getTheSet(const RunOptions &options)
         outcome.inFolder = photosInFolder(*listing, *folder);
     const QString message =
         SetText::completionMessage(listing->setIdentifier(), outcome.count,
-                                   shownAddress(m_view.address().trimmed())) +
+                                   shownAddress(ServiceAddress::fromPasted(m_view.address()))) +
         SetText::videosSentence(outcome.videos) +
         SetText::completionNotes(outcome.alreadyThere, listing->note(),
                                  outcome.notDownloaded.size(), false) +

@@ -31,6 +31,8 @@ struct Failure
         Favorites,
         // The address leads to the service's sign-in page; subject is the address as typed.
         SignInWall,
+        // The text given as one address holds several; subject is how many.
+        SeveralAddresses,
         // A folder could not be made as a plain folder; subject is the folder, detail the
         // system's words.
         CannotCreate,

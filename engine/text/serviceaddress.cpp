@@ -43,7 +43,127 @@ bool isServiceHost(const QString &host)
     return ServiceHosts.contains(host) || isImageHost(host);
 }
 
+bool isBlank(QChar c)
+{
+    // Copied text also brings zero-width spaces, joiners and marks of direction.
+    return c.isSpace() || c.category() == QChar::Other_Format;
+}
+
+QString withoutBlankEnds(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+QString withoutSpaces(const QString &text)
+{
+    QString kept;
+    for (const QChar c : text) {
+        if (!isBlank(c))
+            kept.append(c);
+    }
+    return kept;
+}
+
+// The pairs that set an address off from the text around it.
+constexpr std::pair<char16_t, char16_t> Wrappers[] = {
+    {u'<', u'>'},           {u'"', u'"'},           {u'\'', u'\''},
+    {u'(', u')'},           {u'[', u']'},           {u'\u201c', u'\u201d'},
+    {u'\u2018', u'\u2019'}, {u'\u00ab', u'\u00bb'}, {u'`', u'`'},
+};
+
+bool isUnopenedClosing(const QString &text)
+{
+    const QChar last = text.back();
+    return std::ranges::any_of(Wrappers, [&](const auto &pair) {
+        return last == QChar(pair.second) && pair.first != pair.second &&
+               !text.contains(QChar(pair.first));
+    });
+}
+
+bool isWrapped(const QString &text)
+{
+    return text.size() >= 2 && std::ranges::any_of(Wrappers, [&](const auto &pair) {
+               return text.front() == QChar(pair.first) && text.back() == QChar(pair.second);
+           });
+}
+
+QString withoutSurroundings(const QString &text)
+{
+    static const QString sentenceEnds = QStringLiteral(".,;:!?");
+    QString address = withoutBlankEnds(text);
+    for (;;) {
+        // A mail program that wraps a long line breaks an address inside its angle
+        // brackets, where no space belongs to it (RFC 3986, appendix C).
+        if (isWrapped(address) && address.front() == u'<')
+            address = withoutSpaces(address.sliced(1, address.size() - 2));
+        else if (isWrapped(address))
+            address = withoutBlankEnds(address.sliced(1, address.size() - 2));
+        else if (!address.isEmpty() &&
+                 (sentenceEnds.contains(address.back()) || isUnopenedClosing(address)))
+            address = withoutBlankEnds(address.chopped(1));
+        else
+            return address;
+    }
+}
+
+bool isServiceWebHost(const QString &host)
+{
+    return std::ranges::any_of(TodaysWebHosts, [&](const QString &web) { return host == web; });
+}
+
+bool isPageOfTheService(const QString &address)
+{
+    const QString withScheme =
+        address.contains(QStringLiteral("://")) ? address : QStringLiteral("http://") + address;
+    const QUrl url(withScheme, QUrl::StrictMode);
+    return url.isValid() && url.path().size() > 1 &&
+           (isServiceHttps(withScheme) || isServiceHttp(withScheme));
+}
+
+// The site's root followed at once by an address of the service: the field's own start
+// left in front of an address pasted after it rather than over it.
+QString withoutRootInFront(const QString &address)
+{
+    static const QRegularExpression root(QStringLiteral("^https?://([a-z0-9.-]+)/+"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = root.match(address);
+    if (!match.hasMatch() || !isServiceWebHost(match.captured(1).toLower()))
+        return address;
+    const QString rest = address.sliced(match.capturedEnd());
+    return isPageOfTheService(rest) ? rest : address;
+}
+
 } // namespace
+
+QString fromPasted(const QString &text)
+{
+    const QString address = withoutRootInFront(withoutSurroundings(text));
+    const QStringList found = addressesIn(address);
+    return found.size() == 1 ? found.constFirst() : address;
+}
+
+QStringList addressesIn(const QString &text)
+{
+    // Words, and addresses pasted twice with nothing between them.
+    static const QRegularExpression boundaries(QStringLiteral("\\s+|(?=https?://)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    for (const QString &word : withoutSurroundings(text).split(boundaries, Qt::SkipEmptyParts)) {
+        const QString address = withoutRootInFront(withoutSurroundings(word));
+        // A bare host ("flickr.com" in a sentence) names no page.
+        if (isPageOfTheService(address))
+            found.append(address);
+    }
+    // The same address pasted twice is still one.
+    found.removeDuplicates();
+    return found;
+}
 
 bool isServiceHttps(const QString &address)
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Which addresses today's route may fetch: https on the service's own hosts, with no
 // user part and no port but 443. Anything a page or a reply names outside them is
@@ -58,6 +59,18 @@ QString originalFileNameOf(const QString &imageAddress);
 // "<id>_<secret>_<size key>.jpg". Empty unless the address is one of isImageHttps with a
 // last part of that form.
 QString sizedFileNameOf(const QString &imageAddress, const QString &sizeKey);
+
+// The address in text a user pasted: without the spaces and line ends around it, the
+// angle brackets or quotes a mail program puts round it, the full stop, comma or
+// closing bracket of the sentence it ended (none of those can end an address of the
+// service), or the site's root left in front of it when it was pasted after the root
+// the field starts with; among words ("Our album: <https://...>."), the one address of
+// the service they hold, where they hold one. Anything else is left as it is.
+QString fromPasted(const QString &text);
+// The addresses of pages of the service among the words of pasted text (an address
+// pasted right after another counts as a word of its own), each read as fromPasted
+// reads one and each named once: more than one where several were pasted at once.
+QStringList addressesIn(const QString &text);
 
 // The address with https added where a page gives it scheme-relative
 // ("//live.staticflickr.com/..."); any other as given.

@@ -216,6 +216,9 @@ QString failureMessage(const Failure &failure)
     case Failure::Cause::SignInWall:
         return notAnAlbum(failure,
                           QStringLiteral(" can be seen only by signing in to the service."));
+    case Failure::Cause::SeveralAddresses:
+        return QStringLiteral("ERROR!  ") + failure.subject +
+               QStringLiteral(" addresses were given as one: give one address at a time.");
     case Failure::Cause::CannotCreate:
     case Failure::Cause::CannotWrite:
         return QStringLiteral("ERROR!  Albumhaul could not write to ") +

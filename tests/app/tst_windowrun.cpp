@@ -83,6 +83,22 @@ private:
     int m_lastShown;
 };
 
+// A click as the window system delivers it: to the native window, where the run's input
+// blocker meets it before any widget does. Each gets a time of its own, far from the
+// last; a click 200 ms after the one before makes it a double-click.
+void windowSystemClick(QWidget *widget, bool secondOfADoubleClick = false)
+{
+    static int time = 1'000'000'000;
+    time += secondOfADoubleClick ? 200 : 100'000;
+    QWidget *top = widget->window();
+    const QPoint local = widget->mapTo(top, widget->rect().center());
+    const QPoint global = widget->mapToGlobal(widget->rect().center());
+    qt_handleMouseEvent(top->windowHandle(), local, global, Qt::LeftButton, Qt::LeftButton,
+                        QEvent::MouseButtonPress, Qt::NoModifier, time);
+    qt_handleMouseEvent(top->windowHandle(), local, global, Qt::NoButton, Qt::LeftButton,
+                        QEvent::MouseButtonRelease, Qt::NoModifier, time + 50);
+}
+
 } // namespace
 
 class TestWindowRun final : public QObject
@@ -102,6 +118,7 @@ private slots:
     void runFollowsWriteTitlesAndTags();
     void cancelKeystrokeEndsTheRun_data();
     void cancelKeystrokeEndsTheRun();
+    void doubleClickOnGetTheSetDoesNotStop();
     void inputDuringTheRunIsSwallowed_data();
     void inputDuringTheRunIsSwallowed();
     void stopTakesEffectAtOnce_data();
@@ -317,7 +334,7 @@ void TestWindowRun::cancelKeystrokeEndsTheRun_data()
     // "Get The Set!" reads "Stop" while the run goes, and stops it.
     QTest::newRow("Stop button") << std::function<void(Window1 &)>([](Window1 &w) {
         QCOMPARE(w.PushButton1()->text(), QStringLiteral("Stop"));
-        QTest::mouseClick(w.PushButton1(), Qt::LeftButton);
+        windowSystemClick(w.PushButton1());
     });
 }
 
@@ -348,6 +365,21 @@ void TestWindowRun::cancelKeystrokeEndsTheRun()
     QVERIFY(!m_site.requests().contains(QStringLiteral("GET ") +
                                         FakeSite::photoPageAddress(TenPhotoSet, 4)));
     QCOMPARE(window().PushButton1()->text(), QStringLiteral("Get The Set!"));
+}
+
+void TestWindowRun::doubleClickOnGetTheSetDoesNotStop()
+{
+    typeAddress(FakeSite::setAddress(SixPhotoSet));
+    MessageBoxAnswerer answerer;
+    // The second click comes while the run it started is under way.
+    DuringRun secondClick(m_site, FakeSite::photoPageAddress(SixPhotoSet, 1),
+                          [&] { windowSystemClick(window().PushButton1(), true); });
+
+    windowSystemClick(window().PushButton1());
+
+    QVERIFY(secondClick.actedInsideRun());
+    QCOMPARE(answerer.texts(), QStringList{completionSentence(SixPhotoSet, 6)});
+    QCOMPARE(largeFiles(SixPhotoSet).size(), 6);
 }
 
 void TestWindowRun::inputDuringTheRunIsSwallowed_data()
@@ -451,7 +483,7 @@ void TestWindowRun::stopTakesEffectAtOnce()
             !std::any_of(requests.cbegin(), requests.cend(),
                          [&](const QString &request) { return request.startsWith(stalled); }))
             return;
-        QTest::mouseClick(window().PushButton1(), Qt::LeftButton);
+        windowSystemClick(window().PushButton1());
         sinceTheStop.start();
     });
     watch.start();

@@ -29,6 +29,8 @@ private slots:
     void emptyAddressRunsNothing();
     void addressWithoutSetWritesNothing_data();
     void addressWithoutSetWritesNothing();
+    void severalAddressesAtOnceRunNothing_data();
+    void severalAddressesAtOnceRunNothing();
     void guestPassLeadsToItsSet();
     void pastedAddressWithStrayWhitespace();
     void missingDesktopIsCreated();
@@ -210,6 +212,39 @@ void TestSetDownloader::addressWithoutSetWritesNothing()
     QCOMPARE(view.messages, QStringList{AddressError});
     QVERIFY(view.barValues.isEmpty());
     QCOMPARE(filesUnderHome(), QStringList());
+    QVERIFY(QDir(sandbox().desktop()).isEmpty());
+}
+
+void TestSetDownloader::severalAddressesAtOnceRunNothing_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("message");
+    const QString one = FakeSite::setAddress(u"72157600000000001"_s);
+    const QString other = FakeSite::setAddress(u"72157600000000004"_s);
+    const QString two = u"ERROR!  2 addresses were given as one: give one address at a time."_s;
+    QTest::newRow("two lines") << one + u'\n' + other << two;
+    QTest::newRow("one line, a space between") << one + u' ' + other << two;
+    QTest::newRow("the second pasted right after the first") << one + other << two;
+    QTest::newRow("in a sentence") << u"See "_s + one + u" and <"_s + other + u">."_s << two;
+    QTest::newRow("three, one without a scheme")
+        << one + u"\n"_s + other + u"\nflic.kr/s/abc"_s
+        << u"ERROR!  3 addresses were given as one: give one address at a time."_s;
+}
+
+void TestSetDownloader::severalAddressesAtOnceRunNothing()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, message);
+    RecordingView view;
+    view.addressText = address;
+    run(view);
+    if (message.isEmpty()) {
+        QCOMPARE(
+            QDir(setFolder(u"72157600000000001"_s) + u"/large"_s).entryList(QDir::Files).size(), 1);
+        return;
+    }
+    QCOMPARE(view.messages, QStringList{message});
+    QVERIFY(site().requests().isEmpty());
     QVERIFY(QDir(sandbox().desktop()).isEmpty());
 }
 

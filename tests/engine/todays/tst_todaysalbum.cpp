@@ -82,27 +82,57 @@ void TestTodaysAlbum::addressForms_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("albumId");
     QTest::addColumn<int>("photos");
+    // The address as the run uses it and names it: what was pasted round it is no part.
+    QTest::addColumn<QString>("used");
     const QString album = FakeSite::albumId(0, 7);
     const QString canonical = FakeSite::albumAddress(album);
-    QTest::newRow("canonical") << canonical << album << 7;
-    QTest::newRow("trailing slash") << canonical + u'/' << album << 7;
-    QTest::newRow("old word sets")
-        << u"https://www.flickr.com/photos/tester/sets/"_s + album << album << 7;
-    QTest::newRow("owner by nsid")
-        << u"https://www.flickr.com/photos/12345678@N02/albums/"_s + album << album << 7;
-    QTest::newRow("without www") << u"https://flickr.com/photos/tester/albums/"_s + album << album
-                                 << 7;
-    QTest::newRow("typed http") << u"http://www.flickr.com/photos/tester/albums/"_s + album << album
-                                << 7;
-    QTest::newRow("page") << canonical + u"/page1"_s << album << 7;
-    QTest::newRow("with a photo") << canonical + u"/with/"_s + FakeSite::albumPhotoId(album, 3)
-                                  << album << 7;
-    QTest::newRow("query") << canonical + u"?rb=1"_s << album << 7;
-    QTest::newRow("fragment") << canonical + u"#top"_s << album << 7;
-    QTest::newRow("pasted with spaces") << u"  "_s + canonical + u"\n"_s << album << 7;
-    QTest::newRow("short link") << u"https://flic.kr/s/"_s + album << album << 7;
+    const auto row = [&](const char *name, const QString &address,
+                         const QString &used = QString()) {
+        QTest::newRow(name) << address << album << 7 << (used.isNull() ? address : used);
+    };
+    row("canonical", canonical);
+    row("trailing slash", canonical + u'/');
+    row("old word sets", u"https://www.flickr.com/photos/tester/sets/"_s + album);
+    row("owner by nsid", u"https://www.flickr.com/photos/12345678@N02/albums/"_s + album);
+    row("without www", u"https://flickr.com/photos/tester/albums/"_s + album);
+    row("typed http", u"http://www.flickr.com/photos/tester/albums/"_s + album);
+    row("page", canonical + u"/page1"_s);
+    row("with a photo", canonical + u"/with/"_s + FakeSite::albumPhotoId(album, 3));
+    row("query", canonical + u"?rb=1"_s);
+    row("fragment", canonical + u"#top"_s);
+    row("pasted with spaces", u"  "_s + canonical + u"\n"_s, canonical);
+    row("tabs and a Windows line end", u"\t"_s + canonical + u"\t\r\n"_s, canonical);
+    row("zero-width space copied along", u"\u200b"_s + canonical + u"\u200b"_s, canonical);
+    row("in angle brackets, as mail quotes it", u"<"_s + canonical + u">"_s, canonical);
+    row("in angle brackets, broken over two lines",
+        u"<"_s + canonical.left(30) + u"\r\n "_s + canonical.mid(30) + u">"_s, canonical);
+    row("in double quotes", u"\""_s + canonical + u"\""_s, canonical);
+    row("in single quotes", u"'"_s + canonical + u"'"_s, canonical);
+    row("in typographic quotes", u"\u201c"_s + canonical + u"\u201d"_s, canonical);
+    row("end of a sentence", canonical + u"."_s, canonical);
+    row("followed by a comma", canonical + u","_s, canonical);
+    row("in brackets at a sentence's end", u"("_s + canonical + u")."_s, canonical);
+    row("closing bracket of the sentence", canonical + u"/)"_s, canonical + u'/');
+    row("quoted in angle brackets, then a full stop", u"\"<"_s + canonical + u">\"."_s, canonical);
+    row("in a line of a mail", u"Our album is at <"_s + canonical + u">, enjoy!"_s, canonical);
+    // A host named in a sentence is no page.
+    row("after the service's name", u"flickr.com: "_s + canonical, canonical);
+    row("with the line after it", canonical + u"\nSent from my phone"_s, canonical);
+    row("pasted twice", canonical + canonical, canonical);
+    row("pasted twice, on two lines", canonical + u"\n"_s + canonical + u"\n"_s, canonical);
+    // Clicked into the field, which starts with the site's root, and pasted after it.
+    row("pasted after the field's own start", u"http://www.flickr.com/"_s + canonical, canonical);
+    row("pasted after the root, without a scheme",
+        u"http://www.flickr.com/flickr.com/photos/tester/albums/"_s + album,
+        u"flickr.com/photos/tester/albums/"_s + album);
+    row("upper-case scheme and host", u"HTTPS://WWW.FLICKR.COM/photos/tester/albums/"_s + album);
+    row("no scheme", u"www.flickr.com/photos/tester/albums/"_s + album);
+    row("no scheme, no www", u"flickr.com/photos/tester/albums/"_s + album);
+    row("short link", u"https://flic.kr/s/"_s + album);
+    row("short link without a scheme", u"flic.kr/s/"_s + album);
     QTest::newRow("guest pass") << u"https://www.flickr.com/gp/12345678@N02/Xy12Ab"_s
-                                << FakeSite::guestPassAlbum() << 30;
+                                << FakeSite::guestPassAlbum() << 30
+                                << u"https://www.flickr.com/gp/12345678@N02/Xy12Ab"_s;
 }
 
 void TestTodaysAlbum::addressForms()
@@ -110,21 +140,20 @@ void TestTodaysAlbum::addressForms()
     QFETCH(QString, address);
     QFETCH(QString, albumId);
     QFETCH(int, photos);
+    QFETCH(QString, used);
     RecordingView view;
     view.addressText = address;
     QCOMPARE(run(view).ending, RunOutcome::Ending::Finished);
 
-    // The address as the run used it: stray spaces and line ends are no part of it.
     QCOMPARE(view.messages,
-             QStringList{RunExpectations::completionSentence(albumId, photos, address.trimmed())});
+             QStringList{RunExpectations::completionSentence(albumId, photos, used)});
     QCOMPARE(files(albumId, u"large"_s).size(), photos);
     QCOMPARE(files(albumId, u"medium"_s), QStringList());
     QCOMPARE(readFile(sandbox().desktop() + u'/' + albumId + u"/large/"_s +
                       FakeSite::albumFileName(albumId, 1, u"b"_s)),
              FakeSite::imageBytes(FakeSite::albumImageAddress(albumId, 1, u"b"_s)));
-    QCOMPARE(
-        readFile(sandbox().desktop() + u'/' + albumId + u"/README.TXT"_s),
-        (RunExpectations::completionSentence(albumId, photos, address.trimmed()) + u'\n').toUtf8());
+    QCOMPARE(readFile(sandbox().desktop() + u'/' + albumId + u"/README.TXT"_s),
+             (RunExpectations::completionSentence(albumId, photos, used) + u'\n').toUtf8());
     // The page the 2008 route found no set on is read by today's route, not asked again.
     QStringList pages;
     for (const QString &request : site().pageRequests()) {
