@@ -14,6 +14,7 @@
 #include "text/siteprofile.h"
 #include "text/textfields.h"
 
+#include <optional>
 #include <QSet>
 
 namespace {
@@ -40,6 +41,29 @@ QString scrape(const QString &address, const QString &cookieJar,
                QString (*linesIn)(const QString &bodyPath))
 {
     return linesOf(PageFetch(cookieJar).fetch(address), linesIn);
+}
+
+// The page's lines, or nothing when it did not arrive (another status, no answer, cut
+// short): a page that never came is not a page without links.
+std::optional<QString> arrivedLines(const QString &address, const QString &cookieJar,
+                                    QString (*linesIn)(const QString &bodyPath))
+{
+    const Landing page = PageFetch(cookieJar).fetch(address);
+    if (!page.arrived())
+        return std::nullopt;
+    return linesOf(page, linesIn);
+}
+
+// As arrivedLines, with a page that did not arrive asked for once more, as a reload
+// would; not once the user has stopped the run.
+std::optional<QString> linesWithReload(const QString &address, const QString &cookieJar,
+                                       QString (*linesIn)(const QString &bodyPath))
+{
+    if (std::optional<QString> lines = arrivedLines(address, cookieJar, linesIn))
+        return lines;
+    if (Shell::stopNoted())
+        return std::nullopt;
+    return arrivedLines(address, cookieJar, linesIn);
 }
 
 // The image saved as `size`, or already there from an earlier run and not fetched again.
@@ -102,11 +126,12 @@ QString ClassicSet::getPages(const QString &pageAddress) const
     return scrape(pageAddress, m_pageLinksJar, CommandLines::pageLinksIn);
 }
 
-QStringList ClassicSet::walkPages(const QString &firstPhotoLinks, const QString &pageAddress) const
+ClassicSet::Walk ClassicSet::walkPages(const QString &firstPhotoLinks,
+                                       const QString &pageAddress) const
 {
+    Walk walk;
+    QStringList &photoLinks = walk.photoLinks;
     // A page linked many times is still one page; a photo linked many times one photo.
-    const QStringList pages = SetText::furtherPageLinks(getPages(pageAddress));
-    QStringList photoLinks;
     QSet<QString> seen;
     const auto addLinks = [&](const QString &list) {
         for (const QString &link : SetText::linkLines(list)) {
@@ -119,12 +144,23 @@ QStringList ClassicSet::walkPages(const QString &firstPhotoLinks, const QString 
         }
     };
     addLinks(firstPhotoLinks);
-    for (const QString &page : pages) {
+    const std::optional<QString> pageLinks =
+        linesWithReload(pageAddress, m_pageLinksJar, CommandLines::pageLinksIn);
+    if (!pageLinks) {
+        walk.paginatorUnread = true;
+        return walk;
+    }
+    for (const QString &page : SetText::furtherPageLinks(*pageLinks)) {
         if (photoLinks.size() == ListingLimits::Photos)
             break;
-        addLinks(getFirstPage(SiteRoot + page));
+        const std::optional<QString> links =
+            linesWithReload(SiteRoot + page, m_pagesJar, CommandLines::photoLinksIn);
+        if (links)
+            addLinks(*links);
+        else
+            ++walk.unreadPages;
     }
-    return photoLinks;
+    return walk;
 }
 
 PhotoListing::Saved ClassicSet::getPhoto(const QString &photoPageAddress, const SetFolder &folder,
@@ -160,11 +196,21 @@ PhotoListing::Saved ClassicSet::getPhoto(const QString &photoPageAddress, const 
     return medium;
 }
 
-ClassicListing::ClassicListing(ClassicSet set, QString setIdentifier, QStringList photoLinks,
+ClassicListing::ClassicListing(ClassicSet set, QString setIdentifier, ClassicSet::Walk walk,
                                bool largePhoto)
     : m_set(std::move(set)), m_setIdentifier(std::move(setIdentifier)),
-      m_photoLinks(std::move(photoLinks)), m_largePhoto(largePhoto)
+      m_photoLinks(std::move(walk.photoLinks)), m_unreadPages(walk.unreadPages),
+      m_paginatorUnread(walk.paginatorUnread), m_largePhoto(largePhoto)
 {}
+
+QString ClassicListing::note() const
+{
+    if (m_paginatorUnread)
+        return SetText::unreadPaginatorSentence();
+    if (m_unreadPages > 0)
+        return SetText::unreadPagesSentence(m_unreadPages);
+    return {};
+}
 
 QList<PhotoListing::Saved> ClassicListing::fetch(const SetFolder &folder, qsizetype first,
                                                  qsizetype count)

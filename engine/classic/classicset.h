@@ -36,9 +36,21 @@ public:
     QString photoLinksOf(const Landing &landing) const;
     // The links to the set's further pages that the page at the address shows.
     QString getPages(const QString &pageAddress) const;
+
+    // What walking a set's pages found, and which pages it could not read.
+    struct Walk
+    {
+        QStringList photoLinks;
+        // Further pages that did not arrive, asked for twice: their photos are not listed.
+        qsizetype unreadPages = 0;
+        // The first page's paginator did not arrive, asked for twice: whatever further
+        // pages the set has are not listed.
+        bool paginatorUnread = false;
+    };
     // Every distinct photo link of the set: the first page's, then those of each
-    // distinct further page but the paginator's last ("next") link.
-    QStringList walkPages(const QString &firstPhotoLinks, const QString &pageAddress) const;
+    // distinct further page but the paginator's last ("next") link. A page that does
+    // not arrive is asked for once more, as a reload would, before it counts as unread.
+    Walk walkPages(const QString &firstPhotoLinks, const QString &pageAddress) const;
 
     // Leaves the large image of the photo page in the set folder's "large" folder,
     // or the page's own image in "medium" when the large one does not arrive. Only
@@ -58,13 +70,15 @@ private:
 class ClassicListing final : public PhotoListing
 {
 public:
-    ClassicListing(ClassicSet set, QString setIdentifier, QStringList photoLinks, bool largePhoto);
+    ClassicListing(ClassicSet set, QString setIdentifier, ClassicSet::Walk walk, bool largePhoto);
 
     QString setIdentifier() const override { return m_setIdentifier; }
     qsizetype photoCount() const override { return m_photoLinks.size(); }
     qsizetype batchSize() const override { return 1; }
     QList<Saved> fetch(const SetFolder &folder, qsizetype first, qsizetype count) override;
     QString photoAddress(qsizetype index) const override;
+    QString note() const override;
+    bool isComplete() const override { return m_unreadPages == 0 && !m_paginatorUnread; }
     AlbumRecord::Item recordItem(qsizetype index, Saved saved) const override;
 
 private:
@@ -73,5 +87,7 @@ private:
     ClassicSet m_set;
     QString m_setIdentifier;
     QStringList m_photoLinks;
+    qsizetype m_unreadPages;
+    bool m_paginatorUnread;
     bool m_largePhoto;
 };

@@ -281,6 +281,21 @@ QString shortListingSentence(qsizetype listed, qsizetype albumTotal)
            Str(albumTotal) + QStringLiteral(" photos could be listed without signing in.");
 }
 
+QString unreadPagesSentence(qsizetype pages)
+{
+    return Str(pages) +
+           (pages == 1 ? QStringLiteral(" page of the set could not be read: the photos on it "
+                                        "were not listed.")
+                       : QStringLiteral(" pages of the set could not be read: the photos on them "
+                                        "were not listed."));
+}
+
+QString unreadPaginatorSentence()
+{
+    return QStringLiteral("The links to the set's other pages could not be read: only the "
+                          "photos of its first page were listed.");
+}
+
 QString stoppedSentence()
 {
     return QStringLiteral("The download was stopped before the end.");

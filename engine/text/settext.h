@@ -77,6 +77,11 @@ QString readme(const QString &message, const QStringList &notDownloaded);
 
 // The sentence added when a listing holds fewer photos than the album has.
 QString shortListingSentence(qsizetype listed, qsizetype albumTotal);
+// The sentence added when further pages of a set did not arrive: "1 page of the set
+// could not be read: the photos on it were not listed." ("N pages ... on them").
+QString unreadPagesSentence(qsizetype pages);
+// The sentence added when the links to a set's further pages did not arrive.
+QString unreadPaginatorSentence();
 // "The download was stopped before the end." alone, for a run stopped before any photo.
 QString stoppedSentence();
 // "The download was stopped before the end: S of the album's T photos are in the

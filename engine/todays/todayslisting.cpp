@@ -139,7 +139,7 @@ void TodaysListing::takeStreams(qsizetype item, const VideoStreams &streams)
         state.reason = QStringLiteral("the stream call failed");
         return;
     }
-    const std::optional<VideoStreams::Stream> best = streams.best();
+    const std::optional<VideoStreams::Stream> best = streams.best(plan.id);
     if (!best) {
         state.reason = QStringLiteral("no stream offered");
         return;

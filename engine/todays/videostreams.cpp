@@ -31,6 +31,21 @@ qsizetype rankOf(const QString &type)
     return std::distance(std::begin(StreamTypesBestFirst), known);
 }
 
+// A reply naming another video's stream, mixed up or hostile, would save that video
+// under this one's name. The address is one isVideoStreamHttps passed: its path follows
+// the host, before any query.
+bool isStreamOf(const QString &photoId, const QString &address)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (!digits.match(photoId).hasMatch())
+        return false;
+    const QRegularExpression folder(QStringLiteral("^https://[^/?#]+") +
+                                        QRegularExpression::escape(VideoStreamPath + photoId) +
+                                        QStringLiteral("/"),
+                                    QRegularExpression::CaseInsensitiveOption);
+    return folder.match(address).hasMatch();
+}
+
 QString encoded(const QString &value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
@@ -56,12 +71,13 @@ VideoStreams VideoStreams::parse(const QByteArray &body)
     return reply;
 }
 
-std::optional<VideoStreams::Stream> VideoStreams::best() const
+std::optional<VideoStreams::Stream> VideoStreams::best(const QString &photoId) const
 {
     std::optional<Stream> best;
     for (const Stream &stream : streams) {
         // An address elsewhere is never fetched; it must not hide a good one either.
-        if (!ServiceAddress::isVideoStreamHttps(stream.address))
+        if (!ServiceAddress::isVideoStreamHttps(stream.address) ||
+            !isStreamOf(photoId, stream.address))
             continue;
         if (!best || rankOf(stream.type) < rankOf(best->type))
             best = stream;

@@ -27,9 +27,10 @@ struct VideoStreams
     // Reads a body, plain JSON or wrapped as jsonFlickrApi(...).
     static VideoStreams parse(const QByteArray &body);
 
-    // The best stream by the service's order of types, among those whose address may be
-    // fetched as a video; of equal types the first offered. None when no stream qualifies.
-    std::optional<Stream> best() const;
+    // The best stream of the video with this id by the service's order of types, among
+    // those whose address may be fetched as a video and lies in that video's folder
+    // (/video/<id>/); of equal types the first offered. None when no stream qualifies.
+    std::optional<Stream> best(const QString &photoId) const;
 };
 
 // The stream call's address for a video, with the key the listing was made with.

@@ -202,7 +202,7 @@ void TestVideoFetch::fromStreamCallToFile()
     QVERIFY2(output.endsWith(u"\r200"_s), qPrintable(output));
     const VideoStreams streams =
         VideoStreams::parse(output.left(output.lastIndexOf(u'\r')).toUtf8());
-    const std::optional<VideoStreams::Stream> best = streams.best();
+    const std::optional<VideoStreams::Stream> best = streams.best(id);
     QCOMPARE(best ? best->type : QString(), type);
     if (!best) {
         QCOMPARE(streams.code, 1);

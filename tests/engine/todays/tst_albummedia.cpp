@@ -7,6 +7,7 @@
 #include "fixtures/recordingview.h"
 #include "fixtures/sitetestcase.h"
 #include "run/setdownloader.h"
+#include "todays/videostreams.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +29,7 @@ class TestAlbumMedia final : public SiteTestCase
 private slots:
     void videos_data();
     void videos();
+    void streamOfAnotherVideoIsRefused();
     void secondRunFetchesNothingAgain();
     void recordOfATodaysAlbum();
     void recordOfASetOf2008();
@@ -137,6 +140,31 @@ void TestAlbumMedia::videos()
     QCOMPARE(entry[u"reason"_s].toString(), reason);
     QCOMPARE(entry[u"file"_s].toString(),
              reason.isEmpty() ? u"video/"_s + id + u".mp4"_s : QString());
+}
+
+void TestAlbumMedia::streamOfAnotherVideoIsRefused()
+{
+    // Video 4's stream call names video 8's stream: kept, video 8 would be saved as video 4.
+    const QString albumId = freshAlbumId(6, 24);
+    const QString id = FakeSite::albumPhotoId(albumId, 4);
+    const QString secret = FakeSite::albumFileName(albumId, 4, u"b"_s).section(u'_', 1, 1);
+    const QString otherStream = AlbumMedia::streamUrl(albumId, 8, u"700"_s);
+    const QByteArray reply = (u"{\"streams\":{\"stream\":[{\"type\":\"orig\",\"_content\":\""_s +
+                              otherStream + u"\"}]},\"stat\":\"ok\"}"_s)
+                                 .toUtf8();
+    QVERIFY(site().setPage(videoStreamsAddress(FakeSite::siteKey(), id, secret), reply, 200,
+                           "application/json"));
+    RecordingView view;
+    view.addressText = FakeSite::albumAddress(albumId);
+    const RunOutcome outcome = run(view);
+
+    // Of the album's three good videos, 4 is now lost; 8 is saved as itself alone.
+    QCOMPARE(outcome.savedVideo, 2);
+    QVERIFY(!QFile::exists(folder(albumId) + u"/video/"_s + id + u".mp4"_s));
+    QCOMPARE(site().pageRequests().filter(QUrl(otherStream).path()).size(), 1);
+    const QJsonObject entry = record(albumId)[u"items"_s].toArray().at(3).toObject();
+    QCOMPARE(entry[u"status"_s].toString(), u"not downloaded"_s);
+    QCOMPARE(entry[u"reason"_s].toString(), u"no stream offered"_s);
 }
 
 void TestAlbumMedia::secondRunFetchesNothingAgain()

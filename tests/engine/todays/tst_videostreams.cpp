@@ -27,7 +27,8 @@ private slots:
 
 namespace {
 
-const QString Host = u"https://live.staticflickr.com/video/52227300009/0a1b2c3d4e/"_s;
+const QString VideoId = u"52227300009"_s;
+const QString Host = u"https://live.staticflickr.com/video/"_s + VideoId + u"/0a1b2c3d4e/"_s;
 
 // An address on the stream host's folder of one video.
 QString at(const QString &tail)
@@ -135,6 +136,22 @@ void TestVideoStreams::bestStream_data()
         << QList<VideoStreams::Stream>{{u"orig"_s,
                                         u"http://live.staticflickr.com/video/1/a/o.mp4"_s}}
         << QString();
+
+    // Another video's streams, mixed up or planted, would land it in this video's file.
+    QList<VideoStreams::Stream> mixed = offer({u"360p"_s});
+    mixed.prepend(
+        {u"orig"_s, u"https://live.staticflickr.com/video/52227300010/0a/orig.mp4?s=x"_s});
+    mixed.prepend(
+        {u"1080p"_s, u"https://live.staticflickr.com/video/522273000091/0a/1080p.mp4?s=x"_s});
+    QTest::newRow("better types of other videos") << mixed << stream(u"360p"_s);
+    QTest::newRow("only another video's")
+        << QList<VideoStreams::Stream>{{u"orig"_s,
+                                        u"https://live.staticflickr.com/video/1/a/o.mp4?s=x"_s}}
+        << QString();
+    QTest::newRow("the id only in the query")
+        << QList<VideoStreams::Stream>{{u"orig"_s, u"https://live.staticflickr.com/video/1/a/"
+                                                   u"o.mp4?p=/video/52227300009/"_s}}
+        << QString();
 }
 
 void TestVideoStreams::bestStream()
@@ -144,7 +161,7 @@ void TestVideoStreams::bestStream()
     VideoStreams streams;
     streams.ok = true;
     streams.streams = offered;
-    const std::optional<VideoStreams::Stream> kept = streams.best();
+    const std::optional<VideoStreams::Stream> kept = streams.best(VideoId);
     QCOMPARE(kept.has_value(), !best.isEmpty());
     if (kept)
         QCOMPARE(kept->address, best);

@@ -193,9 +193,11 @@ public:
     // Retry-After, Set-Cookie...). The header X-Fake-Delivery is not sent but breaks the
     // transfer: "close-delimited" sends the body with no length and no chunks, ended by a
     // close, so that curl takes it as whole; "short" announces twice the body's length,
-    // then closes after the body. False when the server has not started, the address is
-    // not an absolute http or https one, or the page could not be written: a test that
-    // goes on would check the catalogue's answer in place of its own.
+    // then closes after the body. The header X-Fake-Times: N, not sent either, makes the
+    // page answer only the first N requests for the address, the built-in catalogue the
+    // rest (a page that fails once, then comes). False when the server has not started,
+    // the address is not an absolute http or https one, or the page could not be written:
+    // a test that goes on would check the catalogue's answer in place of its own.
     [[nodiscard]] bool setPage(const QString &absoluteUrl, const QByteArray &body, int status = 200,
                                const QByteArray &contentType = "text/html",
                                const Headers &headers = {});

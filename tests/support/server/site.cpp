@@ -52,6 +52,19 @@ Response badGateway()
 // A test's own page is sent as it asks: the header DeliveryHeader, never sent itself,
 // names a broken delivery for its bytes ("close-delimited" or "short").
 const QByteArray DeliveryHeader = "X-Fake-Delivery";
+// The header TimesHeader, never sent either, makes the page answer only the first N
+// requests for its address; the built-in catalogue answers the rest.
+const QByteArray TimesHeader = "X-Fake-Times";
+
+// N, or -1 for a page that answers every time.
+int timesOf(const FixtureStore::Fixture &fixture)
+{
+    for (const auto &header : fixture.headers) {
+        if (header.first.compare(TimesHeader, Qt::CaseInsensitive) == 0)
+            return header.second.trimmed().toInt();
+    }
+    return -1;
+}
 
 // Status 0 closes the connection unanswered; 200 sends the body, then closes short of
 // the twice as long a body it announced.
@@ -75,6 +88,8 @@ Response fixtureResponse(const FixtureStore::Fixture &fixture)
     response.status = fixture.status;
     response.contentType = fixture.contentType;
     for (const auto &header : fixture.headers) {
+        if (header.first.compare(TimesHeader, Qt::CaseInsensitive) == 0)
+            continue;
         if (header.first.compare(DeliveryHeader, Qt::CaseInsensitive) != 0)
             response.headers.append(header);
         else if (header.second == "close-delimited")
@@ -126,8 +141,11 @@ Response Site::unheld(const Request &request)
             FixtureStore::takeFailure(m_fixtureRoot, request.absoluteUrl))
         return failureResponse(*failure);
     if (const std::optional<FixtureStore::Fixture> fixture =
-            FixtureStore::read(m_fixtureRoot, request.absoluteUrl))
-        return fixtureResponse(*fixture);
+            FixtureStore::read(m_fixtureRoot, request.absoluteUrl)) {
+        const int times = timesOf(*fixture);
+        if (times < 0 || m_served[request.absoluteUrl]++ < times)
+            return fixtureResponse(*fixture);
+    }
     if (request.path.startsWith("/stall/"))
         return ImageHost::stall();
     if (request.path.startsWith("/endless/"))

@@ -6,6 +6,7 @@
 #include "server/response.h"
 #include "server/todayssite.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -36,4 +37,6 @@ private:
     ImageHost m_farmImages{ImageHost::Era::Classic};
     ImageHost m_liveImages{ImageHost::Era::Today};
     QSet<QByteArray> m_ended;
+    // How often each test page with a limit has answered.
+    QHash<QByteArray, int> m_served;
 };
