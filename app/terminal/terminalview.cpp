@@ -45,7 +45,7 @@ void TerminalView::photosDone(qsizetype done, qsizetype total)
 
 void TerminalView::waitingForServer(int seconds)
 {
-    printAboveBar(QStringLiteral("waiting %1 s: the service asked to slow down").arg(seconds));
+    printAboveBar(QStringLiteral("waiting %1 s before asking the service again").arg(seconds));
 }
 
 void TerminalView::readingAlbum()

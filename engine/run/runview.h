@@ -58,8 +58,11 @@ public:
     // After every photo (or batch of photos): how many of the total are done. The
     // window's bar moves only every fifth photo; a terminal shows each step.
     virtual void photosDone(qsizetype done, qsizetype total);
-    // The run waits that long because the service asked it to slow down.
+    // The run waits that long before asking the service again.
     virtual void waitingForServer(int seconds);
+    // Waits that long, said through waitingForServer, looking for a cancel as it goes;
+    // false, at once and unsaid, when the user has cancelled.
+    bool waitUnlessCancelled(int seconds);
 
 protected:
     RunView() = default;

@@ -10,17 +10,12 @@
 #include "text/siteprofile.h"
 #include "todays/apicalls.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
 #include <QUrl>
 
 namespace {
 
 // Pages of the listing asked for at once, when the album page says they exist.
 constexpr int PagesAskedAtOnce = 8;
-// How often a wait looks for the cancel keystroke (and lets the window draw).
-constexpr int WaitSliceMs = 50;
-
 QString encoded(const QString &value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
@@ -141,25 +136,13 @@ std::optional<ApiReply> ApiListing::replyFor(int page)
     }
     for (int retry = 0; mayComeWhenAskedAgain(answer) && RetryBudget::mayRetry(retry); ++retry) {
         const int seconds = RetryBudget::waitSeconds(retry, answer.retryAfterSeconds);
-        if (!m_budget.take(seconds) || !waitUnlessCancelled(seconds))
+        if (!m_budget.take(seconds) || !m_view.waitUnlessCancelled(seconds))
             break;
         answer = askPage(page);
     }
     if (!answer.reply.ok)
         return std::nullopt;
     return answer.reply;
-}
-
-bool ApiListing::waitUnlessCancelled(int seconds)
-{
-    m_view.waitingForServer(seconds);
-    const QDeadlineTimer deadline(qint64(seconds) * 1000);
-    while (!deadline.hasExpired()) {
-        if (m_view.cancelRequested())
-            return false;
-        QThread::msleep(qMin<qint64>(WaitSliceMs, qMax<qint64>(deadline.remainingTime(), 1)));
-    }
-    return true;
 }
 
 std::optional<QList<AlbumItem>> ApiListing::list()

@@ -82,8 +82,6 @@ private:
     PageAnswer askPage(int page) const;
     static PageAnswer pageAnswerOf(const ApiCalls::Answer &answer);
     static bool mayComeWhenAskedAgain(const PageAnswer &answer);
-    // False when the user cancelled before the wait was over.
-    bool waitUnlessCancelled(int seconds);
 
     RunView &m_view;
     QString m_scratchFolder;

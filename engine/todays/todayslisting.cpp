@@ -8,9 +8,7 @@
 #include "todays/streamcalls.h"
 
 #include <algorithm>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QThread>
 #include <utility>
 
 namespace {
@@ -21,9 +19,6 @@ constexpr qsizetype ItemsPerStream = 1000;
 // How far beyond the batch being taken the run looks: to begin the next curl before the
 // last runs out, and for further items whose first try has already failed.
 constexpr qsizetype ItemsAhead = 20;
-// How often a wait looks for the cancel keystroke (and lets the window draw).
-constexpr int WaitSliceMs = 50;
-
 // curl's code for a bound that ran out: the time, or a stall.
 constexpr int TimedOut = 28;
 
@@ -254,16 +249,7 @@ void TodaysListing::noteWhatIsInFolder(const SetFolder &folder, qsizetype item)
 
 bool TodaysListing::waitUnlessCancelled(int seconds)
 {
-    if (!m_budget.take(seconds))
-        return false;
-    m_view.waitingForServer(seconds);
-    const QDeadlineTimer deadline(qint64(seconds) * 1000);
-    while (!deadline.hasExpired()) {
-        if (m_view.cancelRequested())
-            return false;
-        QThread::msleep(qMin<qint64>(WaitSliceMs, qMax<qint64>(deadline.remainingTime(), 1)));
-    }
-    return true;
+    return m_budget.take(seconds) && m_view.waitUnlessCancelled(seconds);
 }
 
 void TodaysListing::dropTicket(qsizetype item)
