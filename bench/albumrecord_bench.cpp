@@ -3,6 +3,7 @@
 // takes, for 1,000 to 100,000 items. The items are made one at a time as the writer asks
 // for them, so the memory figure is the writer's own: it should stay flat as the count
 // grows, and the time grow in proportion to it.
+#include "peakmemory.h"
 #include "run/albumrecord.h"
 
 #include <algorithm>
@@ -14,27 +15,6 @@
 #include <QTextStream>
 
 namespace {
-
-// The process's peak resident memory since the last resetPeak(), in KiB (VmHWM).
-qint64 peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Starts the peak afresh (Linux: writing 5 to clear_refs resets VmHWM).
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 AlbumRecord::Item itemAt(qsizetype i)
 {
@@ -69,8 +49,8 @@ int main()
     const AlbumRecord::Run run{QDateTime::currentDateTimeUtc(), AlbumRecord::Outcome::Whole};
 
     for (const qsizetype items : {1000, 10000, 100000}) {
-        resetPeak();
-        const qint64 before = peakKiB();
+        PeakMemory::reset();
+        const qint64 before = PeakMemory::kib();
         qint64 best = std::numeric_limits<qint64>::max();
         for (int round = 0; round < 3; ++round) {
             QElapsedTimer timer;
@@ -83,8 +63,8 @@ int main()
         }
         const qint64 bytes = QFileInfo(folder.filePath(AlbumRecord::FileName)).size();
         out << items << " items: " << double(best) / 1e6 << " ms, " << bytes / 1024
-            << " KiB written, peak memory " << peakKiB() << " KiB (" << peakKiB() - before
-            << " KiB above the start)\n";
+            << " KiB written, peak memory " << PeakMemory::kib() << " KiB ("
+            << PeakMemory::kib() - before << " KiB above the start)\n";
     }
     return 0;
 }

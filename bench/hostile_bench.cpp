@@ -6,6 +6,7 @@
 #include "classic/classicset.h"
 #include "client/fakesite.h"
 #include "client/sandbox.h"
+#include "peakmemory.h"
 #include "quietview.h"
 #include "run/setdownloader.h"
 #include "shell/commandlines.h"
@@ -18,27 +19,6 @@
 namespace {
 
 constexpr qint64 MemoryTargetKb = 200 * 1024;
-
-// The process's peak resident size so far, in kB.
-qint64 peakKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Starts the peak afresh (Linux: writing 5 to clear_refs resets VmHWM).
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 // A one-photo set whose photo page shows this image; empty when the site would not take
 // the pages.
@@ -96,7 +76,7 @@ int main(int argc, char *argv[])
     for (const Case &c : cases) {
         QuietView view(c.address);
         SetDownloader engine(view);
-        resetPeak();
+        PeakMemory::reset();
         QElapsedTimer timer;
         timer.start();
         if (c.wholeRun)
@@ -104,7 +84,7 @@ int main(int argc, char *argv[])
         else if (!ClassicSet::prepareCookieJars())
             ClassicSet(view).getFirstPage(c.address);
         const double seconds = double(timer.elapsed()) / 1000;
-        const qint64 peak = peakKb();
+        const qint64 peak = PeakMemory::kib();
         met = met && seconds <= c.boundSeconds && peak < MemoryTargetKb;
         out << c.what.leftJustified(34) << QString::number(seconds, 'f', 1).rightJustified(8)
             << QString::number(c.boundSeconds).rightJustified(9)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "fixtures/filesizelimit.h"
+#include "fixtures/metadatareadback.h"
 #include "metadata/embedfacts.h"
 #include "metadata/licences.h"
 
@@ -79,54 +80,6 @@ ItemFacts allFacts()
     return facts;
 }
 
-// What Exiv2 reads from a file: its XMP, IPTC and EXIF.
-struct ReadBack
-{
-    explicit ReadBack(const QString &path)
-        : image(Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString()))
-    {
-        image->readMetadata();
-    }
-
-    // A text, a language alternative's default or an array's items joined by "|";
-    // "-" when the image does not hold it.
-    QString xmp(const char *key) const
-    {
-        const Exiv2::XmpData &data = image->xmpData();
-        const auto found = data.findKey(Exiv2::XmpKey(key));
-        if (found == data.end())
-            return u"-"_s;
-        if (found->typeId() == Exiv2::langAlt)
-            return QString::fromStdString(
-                static_cast<const Exiv2::LangAltValue &>(found->value()).toString("x-default"));
-        if (found->typeId() == Exiv2::xmpText)
-            return QString::fromStdString(found->toString());
-        QStringList items;
-        for (long i = 0; i < found->count(); ++i)
-            items += QString::fromStdString(found->toString(i));
-        return items.join(u'|');
-    }
-
-    // Every value of a dataset, joined by "|"; "-" when there is none.
-    QString iptc(const char *key) const
-    {
-        QStringList values;
-        for (const Exiv2::Iptcdatum &datum : image->iptcData())
-            if (datum.key() == key)
-                values += QString::fromStdString(datum.toString());
-        return values.isEmpty() ? u"-"_s : values.join(u'|');
-    }
-
-    QString exif(const char *key) const
-    {
-        const Exiv2::ExifData &data = image->exifData();
-        const auto found = data.findKey(Exiv2::ExifKey(key));
-        return found == data.end() ? u"-"_s : QString::fromStdString(found->toString());
-    }
-
-    Exiv2::Image::AutoPtr image;
-};
-
 // The owner's own EXIF (a camera, a date taken), an XMP title and, in a JPEG, an
 // IPTC caption, as a photo straight from a camera and an editor carries them.
 void giveOwnersMetadata(const QString &path, bool isJpeg)
@@ -184,7 +137,7 @@ void TestEmbedFacts::everyFact()
     // The picture is the one that arrived.
     QCOMPARE(QImage::fromData(written), QImage::fromData(original));
 
-    const ReadBack back(path);
+    const MetadataReadBack back(path);
     QCOMPARE(back.xmp("Xmp.dc.title"), u"Kitchen, café wall"_s);
     QCOMPARE(back.xmp("Xmp.dc.description"), u"Before the works.\nBy me"_s);
     QCOMPARE(back.xmp("Xmp.dc.subject"), u"harbour|1950s"_s);
@@ -246,7 +199,7 @@ void TestEmbedFacts::datePrecision()
     facts.takenPrecision = TakenPrecision(precision);
 
     QVERIFY(embedFacts(path, facts));
-    const ReadBack back(path);
+    const MetadataReadBack back(path);
     QCOMPARE(back.xmp("Xmp.photoshop.DateCreated"), xmpDate);
     QCOMPARE(back.iptc("Iptc.Application2.DateCreated"), iptcDate);
 }
@@ -267,7 +220,7 @@ void TestEmbedFacts::keepsWhatTheImageHolds()
 
     QVERIFY(embedFacts(path, allFacts()));
 
-    const ReadBack back(path);
+    const MetadataReadBack back(path);
     QCOMPARE(back.exif("Exif.Image.Make"), u"Owner Camera"_s);
     QCOMPARE(back.exif("Exif.Photo.DateTimeOriginal"), u"2010:01:02 03:04:05"_s);
     QCOMPARE(back.xmp("Xmp.dc.title"), u"Owner's title"_s);
@@ -312,7 +265,7 @@ void TestEmbedFacts::iptcInAnotherCharacterSet()
     }
 
     QVERIFY(embedFacts(path, allFacts()));
-    const ReadBack back(path);
+    const MetadataReadBack back(path);
     QCOMPARE(back.iptc("Iptc.Application2.ObjectName"), u"-"_s);
     QCOMPARE(back.iptc("Iptc.Envelope.CharacterSet"), u"-"_s);
     QCOMPARE(back.xmp("Xmp.dc.title"), u"Kitchen, café wall"_s);

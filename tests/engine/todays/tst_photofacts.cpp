@@ -2,6 +2,7 @@
 #include "fetch/pagefetch.h"
 #include "fetch/privatefolder.h"
 #include "fetch/setfolder.h"
+#include "fixtures/metadatareadback.h"
 #include "fixtures/pagefixtures.h"
 #include "fixtures/recordingview.h"
 #include "fixtures/sitetestcase.h"
@@ -21,43 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// What Exiv2 reads back from a saved image; "-" for what it does not hold.
-struct ReadBack
-{
-    explicit ReadBack(const QString &path)
-        : image(Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString()))
-    {
-        image->readMetadata();
-    }
-
-    QString xmp(const char *key) const
-    {
-        const Exiv2::XmpData &data = image->xmpData();
-        const auto found = data.findKey(Exiv2::XmpKey(key));
-        if (found == data.end())
-            return u"-"_s;
-        if (found->typeId() == Exiv2::langAlt)
-            return QString::fromStdString(
-                static_cast<const Exiv2::LangAltValue &>(found->value()).toString("x-default"));
-        if (found->typeId() == Exiv2::xmpText)
-            return QString::fromStdString(found->toString());
-        QStringList items;
-        for (long i = 0; i < found->count(); ++i)
-            items += QString::fromStdString(found->toString(i));
-        return items.join(u'|');
-    }
-
-    // As a photo manager shows it (XPTitle decoded from its UTF-16).
-    QString exif(const char *key) const
-    {
-        const Exiv2::ExifData &data = image->exifData();
-        const auto found = data.findKey(Exiv2::ExifKey(key));
-        return found == data.end() ? u"-"_s : QString::fromStdString(found->print(&data));
-    }
-
-    Exiv2::Image::AutoPtr image;
-};
 
 QByteArray digestOf(const QString &path)
 {
@@ -235,7 +199,7 @@ void TestPhotoFacts::filesDatedAndFactsWritten()
         const ItemFacts &facts = todays.item(k - 1).facts;
         const QString path = largePath(albumId, k);
         QCOMPARE(QFileInfo(path).lastModified(), fileTimeOf(facts));
-        const ReadBack back(path);
+        const MetadataReadBack back(path);
         QCOMPARE(back.xmp("Xmp.dc.title"), u"Photo "_s + QString::number(k));
         QCOMPARE(back.xmp("Xmp.dc.creator"), u"Test Owner"_s);
         QCOMPARE(back.xmp("Xmp.dc.source"), facts.page);
@@ -285,7 +249,7 @@ void TestPhotoFacts::originalsOfEachFormat()
     for (const int k : {1, 2, 4}) {
         const QString path =
             folder(albumId) + u"/original/"_s + FakeSite::albumOriginalFileName(albumId, k);
-        QCOMPARE(ReadBack(path).xmp("Xmp.dc.title"), u"Photo "_s + QString::number(k));
+        QCOMPARE(MetadataReadBack(path).xmp("Xmp.dc.title"), u"Photo "_s + QString::number(k));
     }
     // A GIF has no home for them: it stays as sent.
     const QString gif = FakeSite::albumOriginalFileName(albumId, 3);
@@ -322,9 +286,9 @@ void TestPhotoFacts::ownersOwnExifStays()
     answerListing(albumId, {u"https://live.staticflickr.com/65535/88_abownexif_b.jpg"_s});
     QVERIFY(run(albumId, false, true).isWhole());
 
-    const ReadBack back(folder(albumId) + u"/large/88_abownexif_b.jpg"_s);
-    QCOMPARE(back.exif("Exif.Image.XPTitle"), u"Owner's own title"_s);
-    QCOMPARE(back.exif("Exif.Photo.DateTimeOriginal"), u"2001:02:03 04:05:06"_s);
+    const MetadataReadBack back(folder(albumId) + u"/large/88_abownexif_b.jpg"_s);
+    QCOMPARE(back.exifAsShown("Exif.Image.XPTitle"), u"Owner's own title"_s);
+    QCOMPARE(back.exifAsShown("Exif.Photo.DateTimeOriginal"), u"2001:02:03 04:05:06"_s);
     // What the image lacked is added; what it held is not said again differently.
     QCOMPARE(back.xmp("Xmp.dc.title"), u"-"_s);
     QCOMPARE(back.xmp("Xmp.photoshop.DateCreated"), u"-"_s);
