@@ -217,6 +217,9 @@ QString TodaysListing::note() const
 
 bool TodaysListing::isInFolder(const SetFolder &folder, qsizetype index) const
 {
+    // A given-up item's file in place was looked for when it was given up.
+    if (m_firstGivenUp >= 0 && index >= m_firstGivenUp)
+        return m_states.at(index).landed >= 0;
     if (m_plans.at(index).isVideo)
         return !videoInFolder(folder, index).isEmpty();
     return tryInFolder(folder, index) >= 0;
